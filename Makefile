@@ -1,0 +1,27 @@
+# Front door: `make run` builds everything and starts korva in ./work,
+# `make test` builds everything and runs every test.
+BUILD  ?= build
+WERROR ?= OFF
+JOBS   ?= $(shell nproc)
+
+.PHONY: all build run test bench clean
+
+all: build
+
+build:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DKORVA_WERROR=$(WERROR)
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	mkdir -p work
+	@if [ -x $(BUILD)/bin/korva ]; then cd work && ../$(BUILD)/bin/korva; \
+	else echo "korva is not built yet; the modules are in $(BUILD)/bin"; fi
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+clean:
+	rm -rf $(BUILD)
