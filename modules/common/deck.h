@@ -1,0 +1,44 @@
+// Reading an input deck: one value per line, fixed fields, as korva writes
+// them (and as a person may edit them by hand).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korva {
+
+// A condition that ends a module run with an error report (the frame catches it).
+struct RunError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct Deck {
+  std::string name;                // file name, e.g. "MG23.INP"
+  std::vector<std::string> lines;  // without their line ends
+  int next = 0;                    // 0-based index of the next line to read
+};
+
+// Reads the whole file. Throws RunError when it cannot be opened.
+Deck opendeck(const std::string& name);
+// A deck from text already in memory (for tests and benchmarks).
+Deck deckfromtext(std::string name, std::string_view text);
+
+// Each read takes the next line; a missing line throws RunError naming it.
+std::string readtitle(Deck& d);   // first 72 characters, blank-padded
+std::int32_t readint(Deck& d);    // first 2 columns
+double readreal(Deck& d);         // first 10 columns
+
+// Field rules, exposed for testing. nullopt = not a number.
+// Blanks anywhere in the field are ignored; an all-blank field is 0.
+std::optional<std::int32_t> parseint(std::string_view field);
+// A field without a decimal point takes its last two digits as decimals.
+std::optional<double> parsereal(std::string_view field);
+
+// Deck line numbers are 1-based in every message.
+[[noreturn]] void deckerror(const Deck& d, int line, const std::string& what);
+
+}  // namespace korva
