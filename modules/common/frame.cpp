@@ -59,6 +59,21 @@ Common readcommon(Deck& d) {
   return c;
 }
 
+double computetau(const Common& c, double d) {
+  auto positive = [](double v, const std::string& where) {
+    if (!(v > 0))
+      throw RunError(deckname() + " " + where + " " + fmtvalue(v).substr(2) +
+                     " is not greater than 0, so TAU cannot be computed");
+  };
+  positive(c.thickness, "line 6: the thickness");
+  positive(c.time_hours, "line 5: the time");
+  positive(d, c.diffusivity != 0 ? "line 4: the diffusion coefficient"
+                                  : "the estimated diffusion coefficient");
+  const double tau = d * c.seconds() / c.length() / c.length();
+  fmtvalue(tau);  // overflow is an error too
+  return tau;
+}
+
 void writecommoninputs(Listing& l, const Common& c, const CommonWording& w) {
   textline(l, c.title);
   emptyline(l);

@@ -34,6 +34,12 @@ struct CommonWording {
   std::string_view diffusivity_label;   // user-specified D
 };
 
+// TAU = D*t/l^2 (D multiplied by t, then divided twice by l). A thickness,
+// time or diffusion coefficient that is not greater than 0 leaves TAU
+// undefined or meaningless: RunError naming the deck line (the coefficient's
+// line 4 when it was given, else the estimate).
+double computetau(const Common& c, double d);
+
 // Title, "** INPUT PARAMETERS **", then the common input lines up to and
 // including the user-specified diffusion coefficient line.
 void writecommoninputs(Listing& l, const Common& c, const CommonWording& w);

@@ -1,0 +1,92 @@
+// RKCALC: the mass transfer coefficient estimate.
+#include "estimators.h"
+
+#include <cmath>
+#include <string>
+
+#include "deck.h"
+#include "frame.h"
+
+namespace korva {
+
+namespace {
+
+// A correlation constant: the nearest single-precision value, used as a double.
+constexpr double sp(float f) { return static_cast<double>(f); }
+
+[[noreturn]] void fail(const std::string& what) {
+  throw RunError(deckname() + " " + what);
+}
+
+std::string lineof(int line) { return "line " + std::to_string(line); }
+
+}  // namespace
+
+// RKCALC. Air: forced flow K0 = 2 v^0.5 / (S L^0.5), S = (M^0.333+2.5)^1.33;
+// indoor natural convection K2 = 1.3 * 3.3/(M^0.333+2.5)^2; vertical
+// K3 = (p*0.41/H)^0.25; combined as resistances in series. Water: plate
+// and pipe correlations by Reynolds number 100*v*L.
+void RKCALC(double& km, const double& mw, const double& pipe_diameter,
+            const double& plate_length, const std::int32_t& flow_type,
+            const double& water_velocity, const double& surface_height,
+            const double& vp_atm, const double& surface_length,
+            const double& air_velocity, const std::int32_t& location,
+            const std::int32_t& position, const std::int32_t& phase) {
+  const std::string why =
+      ", so the mass transfer coefficient cannot be estimated";
+  auto positive = [&](double v, int line, const char* what) {
+    if (!(v > 0))
+      fail(lineof(line) + ": the " + what + " " + fmtvalue(v).substr(2) +
+           " is not greater than 0" + why);
+  };
+  if (phase == 2) {
+    if (flow_type == 1) {
+      positive(pipe_diameter, 28, "pipe diameter");
+      const double re = 100 * water_velocity * pipe_diameter;
+      if (re <= sp(2100.0f)) {
+        positive(mw, 3, "molecular weight");
+        const double dw = sp(7.45e-05f) / std::pow(mw, sp(0.408f));
+        km = sp(3.65f) * dw / pipe_diameter;
+      } else {
+        km = sp(7.2e-05f) * std::pow(water_velocity, sp(0.8f)) /
+             std::pow(pipe_diameter, sp(0.2f));
+      }
+    } else {
+      positive(plate_length, 27, "plate length");
+      const double re = 100 * water_velocity * plate_length;
+      if (re <= sp(1.0e+06f)) {
+        km = sp(0.00052f) * std::pow(water_velocity / plate_length, sp(0.5f));
+      } else {
+        km = sp(0.00012f) * std::pow(water_velocity, sp(0.8f)) /
+             std::pow(plate_length, sp(0.2f));
+      }
+    }
+  } else {
+    const double m = std::pow(mw, sp(0.333f)) + sp(2.5f);
+    const double s = std::pow(m, sp(1.33f));
+    positive(surface_length, 22, "surface length");
+    positive(air_velocity, 23, "air flow velocity");
+    const double k0 = 2 * std::pow(air_velocity, sp(0.5f)) /
+                      (s * std::pow(surface_length, sp(0.5f)));
+    double k2 = 0, k3 = 0;
+    if (location == 1) {
+      const double k1 = sp(3.3f) / (m * m);
+      k2 = sp(1.3f) * k1;
+    }
+    if (position == 2) {
+      positive(surface_height, 24, "surface height");
+      positive(vp_atm, 16, "vapor pressure");
+      k3 = std::pow(vp_atm * sp(0.41f) / surface_height, sp(0.25f));
+    }
+    if (position == 1 && location == 1) km = 1 / (1 / k2 + 1 / k0);
+    else if (position == 2 && location == 2) km = 1 / (1 / k3 + 1 / k0);
+    else if (position == 2 && location == 1)
+      km = 1 / (1 / k3 + 1 / k2 + 1 / k0);
+    else km = k0;
+  }
+  if (!std::isfinite(km) || !(km > 0))
+    fail("lines 19-28: the estimated mass transfer coefficient is not a "
+         "positive number" + why);
+}
+
+}  // namespace korva
