@@ -24,7 +24,7 @@ constexpr double sp(float f) { return static_cast<double>(f); }
 // Upper bounds inclusive; thresholds compared in their single-precision form.
 void DPCALC(double& d, const double& mw, const std::int32_t& cat, Listing& l) {
   if (!(mw > 0)) {
-    fail("line 3: the molecular weight " + fmtvalue(mw).substr(2) +
+    fail("line 3: the molecular weight " + fmttrim(mw) +
          " is not greater than 0, so the diffusion coefficient cannot be "
          "estimated from it");
   }

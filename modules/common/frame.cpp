@@ -62,7 +62,7 @@ Common readcommon(Deck& d) {
 double computetau(const Common& c, double d) {
   auto positive = [](double v, const std::string& where) {
     if (!(v > 0))
-      throw RunError(deckname() + " " + where + " " + fmtvalue(v).substr(2) +
+      throw RunError(deckname() + " " + where + " " + fmttrim(v) +
                      " is not greater than 0, so TAU cannot be computed");
   };
   positive(c.thickness, "line 6: the thickness");

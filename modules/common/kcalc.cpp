@@ -36,12 +36,12 @@ void KCALC(double& k, const double& kow, const double& melt,
   if (phase == 2) {
     if (water_sat == 0) {
       if (!(mw > 0))
-        fail("line 3: the molecular weight " + fmtvalue(mw).substr(2) +
+        fail("line 3: the molecular weight " + fmttrim(mw) +
              " is not greater than 0, so the saturation concentration in "
              "water cannot be estimated from it");
       if (!(kow > 0))
         fail(lineof(lines.octanol) + ": the octanol-water partition "
-             "coefficient " + fmtvalue(kow).substr(2) +
+             "coefficient " + fmttrim(kow) +
              " is not greater than 0, so the saturation concentration in "
              "water cannot be estimated from it");
       const double kowterm =

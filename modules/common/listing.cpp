@@ -38,6 +38,11 @@ std::string fmtvalue(double v) {
   return s;
 }
 
+std::string fmttrim(double v) {
+  std::string s = fmtvalue(v);
+  return s.substr(s.find_first_not_of(' '));
+}
+
 void emptyline(Listing& l) { l.text += kEol; }
 
 void textline(Listing& l, std::string_view text) {

@@ -16,6 +16,8 @@ struct Listing {
 // zero as "0.00E+00", three-digit exponents as "1.23-100".
 // Throws RunError for NaN or infinity: no such value may reach a listing.
 std::string fmtvalue(double v);
+// The same form without its leading blanks, for messages.
+std::string fmttrim(double v);
 
 void emptyline(Listing& l);
 void textline(Listing& l, std::string_view text);        // six blanks + text

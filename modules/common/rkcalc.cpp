@@ -36,7 +36,7 @@ void RKCALC(double& km, const double& mw, const double& pipe_diameter,
       ", so the mass transfer coefficient cannot be estimated";
   auto positive = [&](double v, int line, const char* what) {
     if (!(v > 0))
-      fail(lineof(line) + ": the " + what + " " + fmtvalue(v).substr(2) +
+      fail(lineof(line) + ": the " + what + " " + fmttrim(v) +
            " is not greater than 0" + why);
   };
   if (phase == 2) {
