@@ -51,6 +51,11 @@ class Backend {
   virtual void present(const Screen& s) = 0;          // make the screen visible
   virtual void read_key(std::uint8_t k[2]) = 0;       // k[0] ASCII, k[1] scan code
   virtual void bell() = 0;
+  // Hint, sent as scrollup/scrolldn move a 0-based inclusive rectangle by
+  // one line (lines 1 up, -1 down), so a terminal can scroll instead of
+  // redrawing. The cells are already moved; present() follows later.
+  virtual void scrolled(int /*top*/, int /*left*/, int /*bottom*/,
+                        int /*right*/, int /*lines*/) {}
 };
 
 Screen& screen();
@@ -167,6 +172,9 @@ class MemoryBackend : public Backend {
 std::string screentext();
 std::string screenrow(int row);            // one 0-based row as UTF-8
 std::uint8_t attrat(int row, int col);     // 0-based
+// A 0-based rectangle of rows x cols cells as UTF-8, rows joined by '\n'.
+std::string screenrect(int row, int col, int rows, int cols);
+std::string toutf8(char32_t c);
 
 // Code page 437 to Unicode.
 char32_t cp437(std::uint8_t ch);
