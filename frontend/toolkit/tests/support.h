@@ -10,8 +10,46 @@
 
 #include "toolkit.h"
 
+
+// A memory backend that keeps the screen as it stood at every key read.
+struct Recorder : tk::MemoryBackend {
+  std::vector<std::string> shots;
+  std::vector<tk::Screen> screens;
+  void read_key(std::uint8_t k[2]) override {
+    shots.push_back(tk::screentext());
+    screens.push_back(tk::screen());
+    tk::MemoryBackend::read_key(k);
+  }
+  // Text of a 0-based screen row as it was at key read number i.
+  std::string rowat(std::size_t i, int row) const {
+    std::size_t start = 0;
+    for (int r = 0; r < row; ++r) start = shots[i].find('\n', start) + 1;
+    return shots[i].substr(start, shots[i].find('\n', start) - start);
+  }
+};
+
+// Items a popmenu may rewrite in place (room for the mark column).
+struct Items {
+  std::vector<std::vector<char>> text;
+  std::vector<char*> ptr;
+  explicit Items(std::initializer_list<std::string> list) {
+    for (auto& s : list) add(s);
+  }
+  explicit Items(int n) {
+    for (int i = 0; i < n; ++i) add("item " + std::to_string(i));
+  }
+  void add(const std::string& s) {
+    text.emplace_back(s.begin(), s.end());
+    text.back().resize(s.size() + 8, '\0');
+    ptr.clear();
+    for (auto& t : text) ptr.push_back(t.data());
+  }
+  char** data() { return ptr.data(); }
+  int count() const { return static_cast<int>(ptr.size()); }
+};
+
 struct Toolkit : ::testing::Test {
-  tk::MemoryBackend mem;
+  Recorder mem;
 
   void SetUp() override {
     tk::screen() = tk::Screen{};
