@@ -1,0 +1,5 @@
+// MG23 program entry: one run of the worst-case module in the current folder.
+#include "frame.h"
+#include "mg23.h"
+
+int main() { return korva::runmodule("MG23", mg23::run); }

@@ -1,0 +1,74 @@
+// MG23: the worst-case model and its run body.
+#include "mg23.h"
+
+#include <cmath>
+#include <complex>
+
+#include "estimators.h"
+#include "frame.h"
+#include "laplace.h"
+
+namespace mg23 {
+
+// FM = 1 - sum_{n>=1} (2/B_n^2) exp(-B_n^2 TAU), B_n = (2n-1) pi/2, summed
+// until |TERM/SUM| <= 1.0E-8 (relative to the running sum), at most 1000
+// terms. The test is met within 13 terms for TAU >= 0.01 and needs 998
+// at TAU = 1.0E-06; below about 9.94E-07 it is never met. An exp that
+// underflows gives 0, so a large TAU converges at once with FM = 1.
+Series dommfiseries(double tau) {
+  constexpr double pi = 3.141592653589793;
+  double sum = 1.0;
+  for (int n = 1; n <= kMaxTerms; ++n) {
+    const double b = (2 * n - 1) * pi / 2;
+    const double b2 = b * b;
+    const double term = 2 * std::exp(-b2 * tau) / b2;
+    sum -= term;
+    if (std::abs(term / sum) <= 1.0e-8) return {sum, n, true};
+  }
+  return {sum, kMaxTerms, false};
+}
+
+// Fixed Talbot inversion of FM's transform. ACCURACY: about 11 digits
+// against 2 sqrt(TAU/pi) for TAU below 1.0E-03 and against the converged
+// series above. The nodes scale with 1/TAU and the transform falls as
+// s^-1.5, which leaves the double range below TAU of about 1.0E-200; below
+// 1.0E-100 the short-time form 2 sqrt(TAU/pi) is used, exact there.
+double fmlaplace(double tau) {
+  if (tau < 1.0e-100) return 2 * std::sqrt(tau / 3.141592653589793);
+  auto fbar = [](std::complex<double> s) {
+    const std::complex<double> q = std::sqrt(s);
+    return std::tanh(q) / (s * q);
+  };
+  return korva::talbot(fbar, tau);
+}
+
+void DOMMFI(const double& tau, double& fm, korva::Listing& l) {
+  const Series s = dommfiseries(tau);
+  if (s.converged) {
+    fm = s.sum;
+    korva::writeresult(l, fm);
+    return;
+  }
+  // The cut-off partial sum is not a fraction migrated, and the advice's
+  // "below 1.0E-04" is false for TAU from about 7.9E-09 up: use the
+  // evaluator that is accurate exactly where the series is slow.
+  fm = fmlaplace(tau);
+  korva::writecutoff(l, fm, false);
+}
+
+void run(korva::Deck& d, korva::Listing& l) {
+  const korva::Common c = korva::readcommon(d);
+  korva::writecommoninputs(
+      l, c, {true, "USER-SPECIFIED DIFFUSION COEFFICIENT (CM2/S)"});
+  korva::writesides(l, c);
+  korva::writeoutputheader(l, 23);
+  if (korva::inputcheckfails(l, c)) return;
+  double dcoef = c.diffusivity;
+  if (dcoef == 0) korva::DPCALC(dcoef, c.molecular_weight, c.polymer_type, l);
+  const double tau = korva::computetau(c, dcoef);
+  korva::valueline(l, "TAU", tau);
+  double fm;
+  DOMMFI(tau, fm, l);
+}
+
+}  // namespace mg23
