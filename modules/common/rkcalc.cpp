@@ -75,7 +75,7 @@ void RKCALC(double& km, const double& mw, const double& pipe_diameter,
     }
     if (position == 2) {
       positive(surface_height, 24, "surface height");
-      positive(vp_atm, 16, "vapor pressure");
+      positive(vp_atm, 16, "vapor pressure in atmospheres");
       k3 = std::pow(vp_atm * sp(0.41f) / surface_height, sp(0.25f));
     }
     if (position == 1 && location == 1) km = 1 / (1 / k2 + 1 / k0);
