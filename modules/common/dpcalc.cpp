@@ -61,6 +61,12 @@ void DPCALC(double& d, const double& mw, const std::int32_t& cat, Listing& l) {
       break;
   }
   d = std::pow(10.0, y);
+  // Only a hand-edited molecular weight far outside any real one gets here
+  // (1.0E-300 in the PVC rule gives 10^2341).
+  if (!std::isfinite(d)) {
+    fail("line 3: the molecular weight " + fmttrim(mw) +
+         " gives a diffusion coefficient beyond the range of numbers");
+  }
   valueline(l, "ESTD. DIFFUSION COEFFICIENT IN POLYMER (CM2/S)", d);
 }
 

@@ -1,6 +1,7 @@
 // Run sequence, common listing sections and the error report of a module.
 #include "frame.h"
 
+#include <cmath>
 #include <cstdio>
 #include <exception>
 
@@ -67,10 +68,18 @@ double computetau(const Common& c, double d) {
   };
   positive(c.thickness, "line 6: the thickness");
   positive(c.time_hours, "line 5: the time");
-  positive(d, c.diffusivity != 0 ? "line 4: the diffusion coefficient"
-                                  : "the estimated diffusion coefficient");
+  if (c.diffusivity != 0) {
+    positive(d, "line 4: the diffusion coefficient");
+  } else if (!(d > 0)) {  // the estimate underflowed
+    throw RunError(deckname() + " line 3: the molecular weight " +
+                   fmttrim(c.molecular_weight) +
+                   " gives an estimated diffusion coefficient of " +
+                   fmttrim(d) + ", so TAU cannot be computed");
+  }
   const double tau = d * c.seconds() / c.length() / c.length();
-  fmtvalue(tau);  // overflow is an error too
+  if (!std::isfinite(tau))  // only hand-edited extremes overflow
+    throw RunError(deckname() +
+                   " lines 4-6: TAU = D*t/l^2 is beyond the range of numbers");
   return tau;
 }
 
