@@ -1,0 +1,370 @@
+// MG17: mass transfer with partitioning. Deck lines 1-28, the input echo,
+// the stagnant-water check, the model values TAU, ALPHA and GAMMA, the root
+// search ROOTBFF and the eigenfunction series DOMBFF.
+#include "mg17.h"
+
+#include <array>
+#include <cmath>
+#include <complex>
+#include <string>
+
+#include "estimators.h"
+#include "frame.h"
+#include "laplace.h"
+
+namespace mg17 {
+
+using korva::Listing;
+using korva::RunError;
+
+namespace {
+
+// Deck lines 8-28 (lines 1-7 are the frame's).
+struct Inputs {
+  double initial_concentration = 0;      // 8
+  std::int32_t phase = 0;                // 9
+  double phase_volume = 0;               // 10, m3
+  double surface_area = 0;               // 11, cm2
+  double partition_coefficient = 0;      // 12
+  double polymer_saturation = 0;         // 13
+  double air_saturation = 0;             // 14
+  double water_saturation = 0;           // 15
+  double vapor_pressure = 0;             // 16, torr
+  double melt_temperature = 0;           // 17
+  double octanol_water_coefficient = 0;  // 18
+  double mass_transfer_coefficient = 0;  // 19
+  std::int32_t position = 0;             // 20
+  std::int32_t location = 0;             // 21
+  double surface_length = 0;             // 22
+  double air_velocity = 0;               // 23
+  double surface_height = 0;             // 24
+  double water_velocity = 0;             // 25
+  std::int32_t flow_type = 0;            // 26
+  double plate_length = 0;               // 27
+  double pipe_diameter = 0;              // 28
+};
+
+Inputs readinputs(korva::Deck& d) {
+  Inputs in;
+  in.initial_concentration = korva::readreal(d);
+  in.phase = korva::readint(d);
+  in.phase_volume = korva::readreal(d);
+  in.surface_area = korva::readreal(d);
+  in.partition_coefficient = korva::readreal(d);
+  in.polymer_saturation = korva::readreal(d);
+  in.air_saturation = korva::readreal(d);
+  in.water_saturation = korva::readreal(d);
+  in.vapor_pressure = korva::readreal(d);
+  in.melt_temperature = korva::readreal(d);
+  in.octanol_water_coefficient = korva::readreal(d);
+  in.mass_transfer_coefficient = korva::readreal(d);
+  in.position = korva::readint(d);
+  in.location = korva::readint(d);
+  in.surface_length = korva::readreal(d);
+  in.air_velocity = korva::readreal(d);
+  in.surface_height = korva::readreal(d);
+  in.water_velocity = korva::readreal(d);
+  in.flow_type = korva::readint(d);
+  in.plate_length = korva::readreal(d);
+  in.pipe_diameter = korva::readreal(d);
+  return in;
+}
+
+// A value as the listing shows it, without the leading blanks (and with
+// its sign), for error messages.
+std::string shown(double v) {
+  if (!std::isfinite(v)) return "(not a finite number)";
+  return korva::fmttrim(v);
+}
+
+// A model value must be a finite number greater than 0; `where` names the
+// deck line (or the estimate) it comes from, `what` what it is needed for.
+void requirepositive(double v, const std::string& where,
+                     const std::string& what) {
+  if (!(v > 0) || !std::isfinite(v))
+    throw RunError(korva::deckname() + " " + where + " " + shown(v) +
+                   " is not " + (std::isfinite(v) ? "greater than 0" : "finite") +
+                   ", so " + what);
+}
+
+void writeinputs(Listing& l, const korva::Common& c, const Inputs& in) {
+  korva::writecommoninputs(
+      l, c, {true, "USER-SPECIFIED DIFFUSION COEFFICIENT(CM2/S)"});
+  korva::writesides(l, c);
+  korva::valueline(l, "VOLUME OF EXTERNAL PHASE (M3)", in.phase_volume);
+  korva::valueline(l, "SURFACE AREA OF POLYMER (CM2)", in.surface_area);
+  if (in.phase == 1) korva::choiceline(l, "EXTERNAL PHASE IS", "  AIR");
+  if (in.phase == 2) korva::choiceline(l, "EXTERNAL PHASE IS", "  WATER");
+
+  if (in.partition_coefficient != 0) {
+    korva::valueline(l, "USER-SPECIFIED PARTITION COEFFICIENT",
+                     in.partition_coefficient);
+  } else {
+    if (in.polymer_saturation != 0)
+      korva::valueline(l, "SATURATION CONC. OF MIGRANT IN POLYMER (G/CM3)",
+                       in.polymer_saturation);
+    else
+      korva::valueline(l, "LET SATUR. CONC. IN POLYMER = INIT CONC. (G/CM3)",
+                       in.initial_concentration);
+    if (in.phase == 1 && in.air_saturation != 0)
+      korva::valueline(l, "SATURATION CONC. IN AIR (G/CM3)", in.air_saturation);
+    if (in.phase == 2 && in.water_saturation != 0)
+      korva::valueline(l, "SATURATION CONC. IN WATER (G/CM3)",
+                       in.water_saturation);
+    if (in.phase == 1 && in.air_saturation == 0)
+      korva::valueline(l, "MIGRANT VAPOR PRESSURE (TORR)", in.vapor_pressure);
+    if (in.phase == 2 && in.water_saturation == 0) {
+      korva::valueline(l, "MIGRANT MELT TEMP (DEG C)", in.melt_temperature);
+      korva::valueline(l, "MIGRANT OCTANOL-WATER PART. COEF.",
+                       in.octanol_water_coefficient);
+    }
+  }
+
+  if (in.mass_transfer_coefficient != 0) {
+    korva::valueline(l, "USER-SPECIFIED MASS TRANSFER COEFFICIENT (CM/S)",
+                     in.mass_transfer_coefficient);
+  } else if (in.phase != 2) {
+    if (in.position == 1) korva::choiceline(l, "POLYMER POSITION", "  HORIZONTAL");
+    if (in.position == 2) korva::choiceline(l, "POLYMER POSITION", "  VERTICAL  ");
+    if (in.location == 1) korva::choiceline(l, "POLYMER LOCATION", "  INDOORS   ");
+    if (in.location == 2) korva::choiceline(l, "POLYMER LOCATION", "  OUTDOORS  ");
+    korva::valueline(l, "AIRFLOW VELOCITY(CM/S)", in.air_velocity);
+    if (in.position == 1)
+      korva::valueline(l, "POLYMER PLATE SURFACE LENGTH (CM)", in.surface_length);
+    if (in.position == 2)
+      korva::valueline(l, "POLYMER PLATE HEIGHT (CM)", in.surface_height);
+  } else {
+    korva::valueline(l, "WATER FLOW VELOCITY (CM/S)", in.water_velocity);
+    if (in.flow_type == 1) korva::choiceline(l, "WATER FLOW IS", "  THROUGH PIPE");
+    if (in.flow_type == 2) korva::choiceline(l, "WATER FLOW IS", "  OVER PLATE  ");
+    if (in.flow_type == 1)
+      korva::valueline(l, "POLYMER PIPE DIAMETER (CM)", in.pipe_diameter);
+    if (in.flow_type == 2)
+      korva::valueline(l, "POLYMER PLATE SURFACE LENGTH (CM)", in.plate_length);
+  }
+}
+
+void writestagnant(Listing& l, double velocity) {
+  korva::emptyline(l);
+  // The velocity stands in columns 40-49, directly after the text.
+  korva::textline(l, "THE WATER FLOW VELOCITY GIVEN IS " +
+                         korva::fmtvalue(velocity) + " CM/S");
+  korva::textline(l, "WATER CAN BE CONSIDERED ESSENTIALLY STAGNANT AT VELOCITIES");
+  korva::textline(l, "LESS THAN 10 CM/S. MODIFY INPUT TO EXECUTE PROGRAM.");
+  korva::textline(l, "RECOMMENDATION: RE-DEFINE EXTERNAL PHASE AS \"SOLID\".");
+}
+
+// The two forms of the eigenvalue equation with their derivatives.
+// f = 0: F0 = cot x + (c - x^2)/(GAMMA x)   (falls from +inf to -inf on
+//        each interval ((n-1)pi, n pi));
+// f = 1: F1 = tan x - GAMMA x/(x^2 - c)     (finite near multiples of pi).
+struct Eval {
+  double f, d1, d2;
+};
+
+Eval evaluate(int form, double x, double gamma, double c) {
+  if (form == 0) {
+    const double cot = 1 / std::tan(x);
+    const double csc = 1 / std::sin(x);
+    const double csc2 = csc * csc;
+    return {cot + (c - x * x) / (gamma * x),
+            -(x * x + c) / (gamma * x * x) - csc2,
+            2 * c / (gamma * x * x * x) + 2 * csc2 * cot};
+  }
+  const double tan = std::tan(x);
+  const double sec = 1 / std::cos(x);
+  const double sec2 = sec * sec;
+  const double w = x * x - c;
+  return {tan - gamma * x / w,
+          gamma * (x * x + c) / (w * w) + sec2,
+          -2 * gamma * x * (x * x + 3 * c) / (w * w * w) + 2 * sec2 * tan};
+}
+
+}  // namespace
+
+RootResult rootsearch(double gamma, double alpha, std::int32_t n) {
+  RootResult r;
+  if (n <= 0) return r;
+  const double eps1 = 1.0e-3;
+  const double eps2 = 1.0e-12;
+  const double pi = 2 * std::acos(0.0);
+  const double c = gamma / alpha;
+  const double s = std::sqrt(c);
+  const double u = n * pi;
+  double m = (n - 0.5) * pi;
+  double h = pi / 2 - eps1;
+  double sigma = s < u ? -1.0 : 1.0;
+  double x = m + sigma * h;
+  int form = 0;
+  int k = 0;  // steps of this pass
+  // The search as the model fixes it, with one guard: a bound on the steps
+  // of all passes together, so that restarts that cycle end.
+  while (r.steps < kStepLimit) {
+    const Eval e = evaluate(form, x, gamma, c);
+    const double next = x - e.f / e.d1;
+    ++k;
+    ++r.steps;
+    if (sigma * e.f > 0 && k == 1) {
+      // The first step of a pass found the wrong sign: the end of the
+      // interval is closer than eps1 to the root; use the tangent form,
+      // which is smooth there.
+      m = sigma > 0 ? n * pi : (n - 1) * pi;
+      h = eps1;
+      form = 1;
+      x = m - sigma * h;
+      continue;
+    }
+    if (std::fabs(next - x) < eps2) {
+      r.x = next;
+      return r;
+    }
+    if (sigma * e.d2 <= 0 && std::fabs(next - m) <= pi / 2) {
+      x = next;
+      continue;
+    }
+    sigma = -sigma;
+    x = form == 0 ? m + sigma * h : m - sigma * h;
+    k = 0;
+  }
+  r.x = x;
+  r.failed = true;
+  return r;
+}
+
+void ROOTBFF(const double& gamma, const double& alpha, const std::int32_t& n,
+             double& x, Listing& l) {
+  const RootResult r = rootsearch(gamma, alpha, n);
+  if (r.failed) korva::freeline(l, "RUNTIME ERROR.Root search failed in ROOTBFF. N = ", n);
+  x = r.x;
+}
+
+SeriesResult series(double gamma, double alpha, double tau, Listing& l) {
+  // Root table of this call: each root is computed once, in order.
+  std::array<double, kTermLimit> roots;
+  int found = 0;
+  double sum = 1.0;
+  int small = 0;  // terms below 1.0E-8 of the sum so far; never reset
+  SeriesResult r;
+  for (std::int32_t n = 0;; ++n) {
+    if (n == kTermLimit) {
+      r.cutoff = true;
+      break;
+    }
+    if (found < n + 1) {
+      ROOTBFF(gamma, alpha, n, roots[found], l);
+      ++found;
+    }
+    const double x = roots[n];
+    // TERM_n = G^2 E / (Q + 1/2 + R), P = GAMMA cos x - x sin x,
+    // Q = ALPHA P^2/GAMMA^2, R = sin x cos x/(2x), G = sin x/x
+    // (R = 1/2, G = 1 for the root 0).
+    const double sn = std::sin(x);
+    const double cs = std::cos(x);
+    const double p = gamma * cs - x * sn;
+    const double q = alpha * p * p / (gamma * gamma);
+    const double rr = n == 0 ? 0.5 : sn * cs / (2 * x);
+    const double g = n == 0 ? 1.0 : sn / x;
+    const double arg = -x * x * tau;
+    const double e = arg > -120 ? std::exp(arg) : 0.0;
+    const double term = g * g * e / (q + 0.5 + rr);
+    sum -= term;
+    r.terms = n + 1;
+    if (std::fabs(term / sum) < 1.0e-8) ++small;
+    if (small >= 3) break;
+  }
+  r.fm = sum;
+  return r;
+}
+
+double laplacefm(double gamma, double alpha, double tau) {
+  auto fbar = [gamma, alpha](std::complex<double> s) {
+    const std::complex<double> q = std::sqrt(s);
+    const std::complex<double> coth = 1.0 / std::tanh(q);
+    return gamma / (s * (s + gamma * q * coth + gamma / alpha));
+  };
+  return korva::talbot(fbar, tau);
+}
+
+void DOMBFF(const double& gamma, const double& alpha, const double& tau,
+            double& fm, Listing& l) {
+  const SeriesResult r = series(gamma, alpha, tau, l);
+  if (!r.cutoff) {
+    fm = r.fm;
+    korva::writeresult(l, fm);
+    return;
+  }
+  // Cut off: the partial sum can be far off for small TAU, so the value
+  // comes from the transform; the note is written only when it holds.
+  fm = laplacefm(gamma, alpha, tau);
+  korva::writecutoff(l, fm, true);
+}
+
+void run(korva::Deck& d, Listing& l) {
+  korva::Common c = korva::readcommon(d);
+  Inputs in = readinputs(d);
+  // A given coefficient needs no velocity: let it pass the stagnant check.
+  if (in.mass_transfer_coefficient != 0 && in.water_velocity == 0)
+    in.water_velocity = 10;
+
+  writeinputs(l, c, in);
+  korva::writeoutputheader(l, 17);
+  if (korva::inputcheckfails(l, c)) return;
+
+  double dp = c.diffusivity;
+  if (dp == 0) korva::DPCALC(dp, c.molecular_weight, c.polymer_type, l);
+
+  const double p = in.vapor_pressure / 760;
+  double k = in.partition_coefficient;
+  if (k == 0) {
+    const double no_solid = 0;
+    korva::KCALC(k, in.octanol_water_coefficient, in.melt_temperature, p,
+                 c.molecular_weight, no_solid, in.initial_concentration,
+                 in.water_saturation, in.air_saturation, in.polymer_saturation,
+                 in.phase, l, {18, 13, 8});
+  }
+
+  if (in.phase == 2 && in.water_velocity < 10) {
+    writestagnant(l, in.water_velocity);
+    return;
+  }
+
+  double h = in.mass_transfer_coefficient;
+  if (h == 0) {
+    korva::RKCALC(h, c.molecular_weight, in.pipe_diameter, in.plate_length,
+                  in.flow_type, in.water_velocity, in.surface_height, p,
+                  in.surface_length, in.air_velocity, in.location, in.position,
+                  in.phase);
+    korva::valueline(l, "ESTD. MASS TRANSFER COEFFICIENT (CM/S)", h);
+  }
+
+  // Every value the model divides by must be positive; say which one is not.
+  const double tau = korva::computetau(c, dp);
+  const double len = c.length();
+  requirepositive(in.surface_area, "line 11: the surface area",
+                  "ALPHA cannot be computed");
+  requirepositive(in.phase_volume, "line 10: the volume of the external phase",
+                  "ALPHA cannot be computed");
+  requirepositive(k, in.partition_coefficient != 0
+                         ? "line 12: the partition coefficient"
+                         : "the estimated partition coefficient",
+                  "ALPHA and GAMMA cannot be computed");
+  requirepositive(h, in.mass_transfer_coefficient != 0
+                         ? "line 19: the mass transfer coefficient"
+                         : "the estimated mass transfer coefficient",
+                  "GAMMA cannot be computed");
+  const double v = in.phase_volume * 1000000;
+  const double alpha = v * k / in.surface_area / len;
+  const double gamma = h * k * len / dp;
+  requirepositive(alpha, "lines 10-12: ALPHA",
+                  "the root equation of the model is undefined");
+  requirepositive(gamma, "lines 12 and 19: GAMMA",
+                  "the root equation of the model is undefined");
+
+  korva::valueline(l, "TAU", tau);
+  korva::valueline(l, "ALPHA", alpha);
+  korva::valueline(l, "GAMMA", gamma);
+  double fm = 0;
+  DOMBFF(gamma, alpha, tau, fm, l);
+}
+
+}  // namespace mg17

@@ -1,0 +1,384 @@
+// Tests of MG17: golden listings of whole runs, the error reports, the root
+// search against a bisection search, the series against worked values and
+// against the Laplace-inversion evaluator, and the cut-off mend.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame.h"
+#include "listing.h"
+#include "mg17.h"
+
+namespace {
+
+const double kPi = 3.141592653589793;
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string goldenpath(const std::string& name) {
+  return std::string(KORVA_SOURCE_DIR) + "/modules/mg17/tests/golden/" + name;
+}
+
+std::vector<std::string> splitlines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t eol = text.find("\r\n", at);
+    if (eol == std::string::npos) eol = text.size();
+    lines.push_back(text.substr(at, eol - at));
+    at = eol + 2;
+  }
+  return lines;
+}
+
+// Byte-for-byte comparison; on failure the first differing line is shown.
+void expectsame(const std::string& name, const std::string& got,
+                const std::string& want) {
+  if (got == want) return;
+  auto g = splitlines(got), w = splitlines(want);
+  std::size_t i = 0;
+  while (i < g.size() && i < w.size() && g[i] == w[i]) ++i;
+  ADD_FAILURE() << name << ": listings differ at line " << i + 1
+                << "\n  got:  [" << (i < g.size() ? g[i] : "<end>") << "]"
+                << "\n  want: [" << (i < w.size() ? w[i] : "<end>") << "]"
+                << (got.size() != want.size() ? "\n  (sizes differ)" : "");
+}
+
+// --- Golden listings ------------------------------------------------------
+
+struct GoldenCase {
+  const char* name;
+  int status;  // exit status of the run
+};
+
+// Each deck shows one branch of the listing (see the deck's title).
+const GoldenCase kGolden[] = {
+    {"AIRGIVEN", 0},      // K and h given, air
+    {"AIRESTIM", 0},      // D, K (from vapour pressure), h estimated: horizontal outdoors
+    {"AIRSATPS0", 0},     // air saturation given, polymer saturation 0; horizontal indoors
+    {"AIRVERTOUT", 0},    // vertical outdoors
+    {"AIRVERTIN", 0},     // vertical indoors
+    {"AIRPOS0", 0},       // position and location 0: no position/location/length lines
+    {"WATPIPE", 0},       // water, K from melt point and Kow; laminar pipe
+    {"WATPIPETURB", 0},   // water saturation given; turbulent pipe; two-sided
+    {"WATPLATETURB", 0},  // K given; turbulent plate
+    {"WATV10", 0},        // velocity exactly 10 passes; laminar plate
+    {"WATV5", 0},         // stagnant-water message, h estimated
+    {"WATV999", 0},       // stagnant-water message at 9.99
+    {"WATHV0", 0},        // h given, velocity 0: counts as 10, run completes
+    {"WATHV5", 0},        // h given, velocity 5: stagnant-water message
+    {"CAT0D", 0},         // category 0 with D given: "UNDEFINED"
+    {"CAT0STOP", 0},      // category 0 without D: the stop message
+    {"CAT8", 0},          // category 8: no category line, D estimated
+    {"CUTSMALL", 0},      // cut off, Laplace value below 1.0E-04: note + result
+    {"CUTLARGE", 0},      // cut off, Laplace value above 1.0E-04: result only
+    {"ERRVOL0", 1},       // volume 0: error report
+};
+
+TEST(Mg17Golden, ListingsMatchApproved) {
+  for (const auto& c : kGolden) {
+    const std::string deck = slurp(goldenpath(std::string(c.name) + ".INP"));
+    const std::string want = slurp(goldenpath(std::string(c.name) + ".LIS"));
+    ASSERT_FALSE(deck.empty()) << c.name;
+    ASSERT_FALSE(want.empty()) << c.name;
+    std::string got;
+    const int status = korva::runtext("MG17", deck, mg17::run, got);
+    EXPECT_EQ(status, c.status) << c.name;
+    expectsame(c.name, got, want);
+  }
+}
+
+// --- Decks built in the test, for the error reports -----------------------
+
+// The 28 deck lines of an air run with K and h given; edit lines by number.
+struct DeckText {
+  std::vector<std::string> lines = {
+      "TITLE> MG17 ERROR CASE", "03", "1.0000E+02", "1.0000E-09",
+      "2.4000E+01", "1.0000E-01", "01", "1.0000E-02", "01",
+      "1.0000E-03", "1.0000E+02", "5.0000E-01", "1.0000E-02", "0.0000E+00",
+      "0.0000E+00", "1.0000E+00", "2.5000E+01", "1.0000E+03", "1.0000E-02",
+      "01", "02", "1.0000E+01", "1.0000E+02", "5.0000E+01", "2.0000E+01",
+      "02", "1.0000E+01", "1.0000E+00"};
+  DeckText& set(int line, std::string v) {
+    lines.at(line - 1) = std::move(v);
+    return *this;
+  }
+  std::string text() const {
+    std::string s;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      s += (i ? "\r\n" : "") + lines[i];
+    return s;
+  }
+};
+
+TEST(Mg17Errors, ZeroModelValuesAreReportedNotComputed) {
+  struct Case {
+    const char* what;
+    DeckText deck;
+    std::string report;
+  };
+  const std::vector<Case> cases = {
+      {"volume 0", DeckText().set(10, "0.0000E+00"),
+       "MG17.INP line 10: the volume of the external phase 0.00E+00 is not "
+       "greater than 0, so ALPHA cannot be computed"},
+      {"area 0", DeckText().set(11, "0.0000E+00"),
+       "MG17.INP line 11: the surface area 0.00E+00 is not greater than 0, "
+       "so ALPHA cannot be computed"},
+      {"negative K", DeckText().set(12, "-5.000E-01"),
+       "MG17.INP line 12: the partition coefficient -5.00E-01 is not greater "
+       "than 0, so ALPHA and GAMMA cannot be computed"},
+      {"negative h", DeckText().set(19, "-1.000E-02"),
+       "MG17.INP line 19: the mass transfer coefficient -1.00E-02 is not "
+       "greater than 0, so GAMMA cannot be computed"},
+      // Vapour pressure 0: the estimated air saturation and so K are 0.
+      {"K estimate 0", DeckText().set(12, "0.0000E+00").set(16, "0.0000E+00"),
+       "MG17.INP the estimated partition coefficient 0.00E+00 is not greater "
+       "than 0, so ALPHA and GAMMA cannot be computed"},
+      {"thickness 0", DeckText().set(6, "0.0000E+00"),
+       "MG17.INP line 6: the thickness 0.00E+00 is not greater than 0, so "
+       "TAU cannot be computed"},
+  };
+  for (const auto& c : cases) {
+    std::string listing, report;
+    EXPECT_EQ(korva::runtext("MG17", c.deck.text(), mg17::run, listing, &report), 1)
+        << c.what;
+    EXPECT_EQ(report, c.report) << c.what;
+    EXPECT_EQ(listing.find("TAU  "), std::string::npos) << c.what;
+    EXPECT_NE(listing.find("      ERROR: " + c.report + "\r\n"), std::string::npos)
+        << c.what;
+  }
+}
+
+TEST(Mg17Errors, ZeroEstimatedMassTransferCoefficientIsReported) {
+  // Air velocity 0 leaves the estimate 0; RKCALC reports it.
+  DeckText d;
+  d.set(19, "0.0000E+00").set(23, "0.0000E+00");
+  std::string listing, report;
+  EXPECT_EQ(korva::runtext("MG17", d.text(), mg17::run, listing, &report), 1);
+  EXPECT_NE(report.find("line 23"), std::string::npos) << report;
+  EXPECT_EQ(listing.find("GAMMA"), std::string::npos);
+}
+
+// --- ROOTBFF ----------------------------------------------------------------
+
+// F0 = cot x + (c - x^2)/(GAMMA x) falls from +inf to -inf on ((n-1)pi, n pi).
+double f0(double x, double gamma, double c) {
+  return 1 / std::tan(x) + (c - x * x) / (gamma * x);
+}
+
+// Independent root: bisection of F0 on ((n-1)pi, n pi) to the last bit.
+double bisect(double gamma, double alpha, int n) {
+  const double c = gamma / alpha;
+  double lo = (n - 1) * kPi, hi = n * kPi;
+  for (int i = 0; i < 80; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    if (mid <= lo || mid >= hi) break;
+    (f0(mid, gamma, c) > 0 ? lo : hi) = mid;
+  }
+  return 0.5 * (lo + hi);
+}
+
+TEST(Mg17Roots, KnownRootsForGammaOneAlphaOne) {
+  const double want[] = {0, 1.2078, 3.4482, 6.4410, 9.5305};
+  for (int n = 0; n < 5; ++n) {
+    korva::Listing l;
+    double x = -1;
+    mg17::ROOTBFF(1.0, 1.0, n, x, l);
+    EXPECT_NEAR(x, want[n], 5e-5) << "n = " << n;
+    EXPECT_TRUE(l.text.empty());
+  }
+}
+
+TEST(Mg17Roots, AgreeWithBisectionOverWideRange) {
+  // GAMMA 1e-4 .. 1e6 and ALPHA 1e-3 .. 1e6 on a log grid, every root a
+  // series can use: the root lies in its own interval and is the bisection
+  // root, and no search comes near the step guard.
+  int worst_steps = 0;
+  for (int ig = 0; ig <= 20; ++ig) {
+    for (int ia = 0; ia <= 18; ++ia) {
+      const double gamma = std::pow(10.0, -4 + 0.5 * ig);
+      const double alpha = std::pow(10.0, -3 + 0.5 * ia);
+      for (int n = 1; n < mg17::kTermLimit; n += (n < 50 ? 1 : 7)) {
+        const mg17::RootResult r = mg17::rootsearch(gamma, alpha, n);
+        ASSERT_FALSE(r.failed) << gamma << " " << alpha << " " << n;
+        ASSERT_GT(r.x, (n - 1) * kPi) << gamma << " " << alpha << " " << n;
+        ASSERT_LT(r.x, n * kPi) << gamma << " " << alpha << " " << n;
+        const double b = bisect(gamma, alpha, n);
+        ASSERT_NEAR(r.x, b, 1e-10 * b) << gamma << " " << alpha << " " << n;
+        worst_steps = std::max(worst_steps, r.steps);
+      }
+    }
+  }
+  EXPECT_LT(worst_steps, mg17::kStepLimit / 10);
+}
+
+TEST(Mg17Roots, GuardEndsASearchThatDoesNotSettle) {
+  // GAMMA 1e-8, ALPHA 1e5: root 1 (about 1e-4) lies inside eps1 of 0, and
+  // the restarts cycle. The guard ends the search with the failure line and
+  // the last iterate.
+  korva::Listing l;
+  double x = 0;
+  mg17::ROOTBFF(1e-8, 1e5, 1, x, l);
+  EXPECT_EQ(l.text, " RUNTIME ERROR.Root search failed in ROOTBFF. N = 1\r\n");
+  EXPECT_TRUE(std::isfinite(x));
+  EXPECT_EQ(mg17::rootsearch(1e-8, 1e5, 1).steps, mg17::kStepLimit);
+
+  // The series goes on with the last iterate and still writes its result.
+  korva::Listing s;
+  double fm = 0;
+  mg17::DOMBFF(1e-8, 1e5, 1.0, fm, s);
+  EXPECT_EQ(s.text.find(" RUNTIME ERROR.Root search failed in ROOTBFF. N = 1\r\n"), 0u);
+  EXPECT_NE(s.text.find("FRACTION MIGRATED"), std::string::npos);
+}
+
+// --- DOMBFF -----------------------------------------------------------------
+
+TEST(Mg17Series, WorkedValues) {
+  struct Case {
+    double tau;
+    const char* printed;
+    int terms;  // 0: not checked
+  };
+  const Case cases[] = {
+      {0.1, "  7.70E-02", 0},
+      {1.0, "  3.87E-01", 0},
+      {10.0, "  5.00E-01", 0},  // ALPHA/(1 + ALPHA)
+      {1.0e-4, "  9.92E-05", 84},
+  };
+  for (const auto& c : cases) {
+    korva::Listing l;
+    const mg17::SeriesResult r = mg17::series(1.0, 1.0, c.tau, l);
+    EXPECT_FALSE(r.cutoff) << c.tau;
+    EXPECT_EQ(korva::fmtvalue(r.fm), c.printed) << c.tau;
+    if (c.terms) {
+      EXPECT_EQ(r.terms, c.terms) << c.tau;
+    }
+    double fm = 0;
+    mg17::DOMBFF(1.0, 1.0, c.tau, fm, l);
+    std::string line = "      FRACTION MIGRATED";
+    line.resize(59, ' ');
+    EXPECT_EQ(l.text, line + c.printed + "\r\n") << c.tau;
+  }
+}
+
+// Cancellation-free form of the same model, independent of both the series
+// as summed by DOMBFF and of the Laplace evaluator: FM = sum over n >= 1 of
+// G^2/DEN (1 - exp(-x^2 TAU)) with bisection roots (the weights sum to 1).
+double longseries(double gamma, double alpha, double tau, int roots) {
+  double fm = 0;
+  for (int n = 1; n <= roots; ++n) {
+    const double x = bisect(gamma, alpha, n);
+    const double sn = std::sin(x), cs = std::cos(x);
+    const double p = gamma * cs - x * sn;
+    const double w = (sn / x) * (sn / x) /
+                     (alpha * p * p / (gamma * gamma) + 0.5 + sn * cs / (2 * x));
+    fm += -w * std::expm1(-x * x * tau);
+  }
+  return fm;
+}
+
+TEST(Mg17Cutoff, LaplaceValueWhereTheSeriesIsCutOff) {
+  // GAMMA 50, ALPHA 1, TAU 1.0E-07: the partial sum after 1000 terms is
+  // 4.944E-06, the transform gives 4.941E-06; both print as 4.94E-06.
+  korva::Listing scratch;
+  const mg17::SeriesResult r = mg17::series(50, 1, 1e-7, scratch);
+  EXPECT_TRUE(r.cutoff);
+  EXPECT_EQ(r.terms, mg17::kTermLimit);
+  EXPECT_NEAR(r.fm, 4.9445e-06, 1e-9);
+  EXPECT_NEAR(mg17::laplacefm(50, 1, 1e-7), 4.9411e-06, 1e-9);
+
+  struct Case {
+    double gamma, alpha, tau;
+  };
+  const Case cases[] = {
+      {50, 1, 1e-7},      {1e4, 1, 1e-7},  {1, 1, 1e-7},
+      {300, 0.01, 3e-8},  {20, 1e4, 1e-8}, {1e3, 100, 4e-7},
+  };
+  for (const auto& c : cases) {
+    korva::Listing l;
+    const mg17::SeriesResult s = mg17::series(c.gamma, c.alpha, c.tau, l);
+    ASSERT_TRUE(s.cutoff) << c.gamma << " " << c.alpha << " " << c.tau;
+    // Enough roots for exp(-x^2 TAU) to vanish and for the weights beyond
+    // the last root x (about 2 GAMMA^2 / (3 pi x^3) together) to stay below
+    // 1.0E-07 of the value (sized from the value under test; only the count
+    // of roots depends on it).
+    const double fm = mg17::laplacefm(c.gamma, c.alpha, c.tau);
+    const double xmax =
+        std::max(8 / std::sqrt(c.tau),
+                 std::cbrt(2 * c.gamma * c.gamma / (3 * kPi * 1e-7 * fm)));
+    const double want =
+        longseries(c.gamma, c.alpha, c.tau, static_cast<int>(xmax / kPi) + 1);
+    EXPECT_NEAR(fm, want, 1e-5 * want)
+        << c.gamma << " " << c.alpha << " " << c.tau;
+  }
+}
+
+TEST(Mg17Cutoff, NoteOnlyWhenTheValueIsBelowTheLimit) {
+  // Both sides of 1.0E-04; the result line always ends the listing.
+  struct Case {
+    double gamma;
+    bool note;
+    const char* printed;
+  };
+  const Case cases[] = {{50, true, "  4.94E-06"}, {1e4, false, "  2.74E-04"}};
+  for (const auto& c : cases) {
+    korva::Listing l;
+    double fm = 0;
+    mg17::DOMBFF(c.gamma, 1.0, 1e-7, fm, l);
+    EXPECT_EQ(korva::fmtvalue(fm), c.printed) << c.gamma;
+    EXPECT_EQ(l.text.find("NOTE: GIVEN THE ABOVE INPUT") != std::string::npos,
+              c.note)
+        << c.gamma;
+    const std::string last = "FRACTION MIGRATED" + std::string(36, ' ') +
+                             c.printed + "\r\n";
+    ASSERT_GE(l.text.size(), last.size());
+    EXPECT_EQ(l.text.substr(l.text.size() - last.size()), last) << c.gamma;
+  }
+}
+
+// Printed values a and b agree to the printed 3 digits, allowing one unit
+// of the last digit for rounding.
+bool sameprinted(double a, double b) {
+  const std::string pa = korva::fmtvalue(a), pb = korva::fmtvalue(b);
+  if (pa == pb) return true;
+  const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(b))) - 2);
+  return std::fabs(a - b) <= unit;
+}
+
+TEST(Mg17Sweep, PrintedFractionMatchesLaplaceEvaluator) {
+  // ALPHA 1e-3..1e6, GAMMA 1e-4..1e6, TAU 1e-8..1e3, log-uniform.
+  std::mt19937_64 rng(17);
+  std::uniform_real_distribution<double> u(0, 1);
+  int converged = 0, cut = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const double alpha = std::pow(10.0, -3 + 9 * u(rng));
+    const double gamma = std::pow(10.0, -4 + 10 * u(rng));
+    const double tau = std::pow(10.0, -8 + 11 * u(rng));
+    korva::Listing l;
+    double fm = 0;
+    mg17::DOMBFF(gamma, alpha, tau, fm, l);
+    const double want = mg17::laplacefm(gamma, alpha, tau);
+    EXPECT_TRUE(sameprinted(fm, want))
+        << "ALPHA " << alpha << " GAMMA " << gamma << " TAU " << tau
+        << ": printed " << korva::fmtvalue(fm) << ", transform "
+        << korva::fmtvalue(want);
+    EXPECT_EQ(l.text.find("RUNTIME ERROR"), std::string::npos)
+        << "ALPHA " << alpha << " GAMMA " << gamma << " TAU " << tau;
+    (mg17::series(gamma, alpha, tau, l).cutoff ? cut : converged)++;
+  }
+  // The sweep covers both the converging and the cut-off regions.
+  EXPECT_GT(converged, 1000);
+  EXPECT_GT(cut, 50);
+}
+
+}  // namespace
