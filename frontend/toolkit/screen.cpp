@@ -72,10 +72,6 @@ void blankrow(int row, int left, int right, int attr) {
     g_screen.cells[row][c] = Cell{' ', static_cast<std::uint8_t>(attr)};
 }
 
-void notescroll(int top, int left, int bottom, int right, int lines) {
-  if (g_backend) g_backend->scrolled(top, left, bottom, right, lines);
-}
-
 }  // namespace
 
 char32_t cp437(std::uint8_t ch) { return kCp437[ch]; }
@@ -123,7 +119,6 @@ void scrollup(int top, int left, int bottom, int right, int lines, int attr) {
       std::copy(&g_screen.cells[r + 1][left], &g_screen.cells[r + 1][right + 1],
                 &g_screen.cells[r][left]);
     blankrow(bottom, left, right, attr);
-    notescroll(top, left, bottom, right, 1);
     return;
   }
   for (int r = top; r <= bottom; ++r) blankrow(r, left, right, attr);
@@ -136,7 +131,6 @@ void scrolldn(int top, int left, int bottom, int right, int lines, int attr) {
       std::copy(&g_screen.cells[r - 1][left], &g_screen.cells[r - 1][right + 1],
                 &g_screen.cells[r][left]);
     blankrow(top, left, right, attr);
-    notescroll(top, left, bottom, right, -1);
     return;
   }
   for (int r = top; r <= bottom; ++r) blankrow(r, left, right, attr);

@@ -51,11 +51,6 @@ class Backend {
   virtual void present(const Screen& s) = 0;          // make the screen visible
   virtual void read_key(std::uint8_t k[2]) = 0;       // k[0] ASCII, k[1] scan code
   virtual void bell() = 0;
-  // Hint, sent as scrollup/scrolldn move a 0-based inclusive rectangle by
-  // one line (lines 1 up, -1 down), so a terminal can scroll instead of
-  // redrawing. The cells are already moved; present() follows later.
-  virtual void scrolled(int /*top*/, int /*left*/, int /*bottom*/,
-                        int /*right*/, int /*lines*/) {}
 };
 
 Screen& screen();

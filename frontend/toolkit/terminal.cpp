@@ -1,0 +1,371 @@
+// The ncurses backend of the toolkit: hands ncurses only the cells that
+// changed since the last present (its line hashing then sends a one-line
+// list scroll as a terminal scroll, idlok being on), maps code page 437 to
+// Unicode and PC attributes to the colours the terminal has, and maps
+// terminal keys to the PC key codes.
+#define NCURSES_NOMACROS 1
+#include "terminal.h"
+
+#include <langinfo.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <curses.h>
+
+namespace tk {
+
+namespace {
+
+// PC colour index (black, blue, green, cyan, red, magenta, brown, white)
+// to the curses colour number.
+constexpr std::array<short, 8> kPcToCurses = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,
+                                              COLOR_CYAN,  COLOR_RED,     COLOR_MAGENTA,
+                                              COLOR_YELLOW, COLOR_WHITE};
+
+struct KeyMap {
+  int curses;
+  std::uint8_t ascii, scan;
+};
+
+// Terminal keys to PC (ASCII, scan code) pairs.
+const KeyMap kKeys[] = {
+    {KEY_F(1), 0, 59},     {KEY_F(2), 0, 60},   {KEY_F(3), 0, 61},    {KEY_F(4), 0, 62},
+    {KEY_F(5), 0, 63},     {KEY_F(6), 0, 64},   {KEY_F(7), 0, 65},    {KEY_F(8), 0, 66},
+    {KEY_F(9), 0, 67},     {KEY_F(10), 0, 68},  {KEY_HOME, 0, 71},    {KEY_UP, 0, 72},
+    {KEY_PPAGE, 0, 73},    {KEY_LEFT, 0, 75},   {KEY_RIGHT, 0, 77},   {KEY_END, 0, 79},
+    {KEY_DOWN, 0, 80},     {KEY_NPAGE, 0, 81},  {KEY_IC, 0, 82},      {KEY_DC, 0, 83},
+    {KEY_BACKSPACE, 8, 14}, {KEY_ENTER, 13, 28}, {KEY_A1, 0, 71},     {KEY_C1, 0, 79},
+    {KEY_A3, 0, 73},       {KEY_C3, 0, 81},     {KEY_FIND, 0, 71},    {KEY_SELECT, 0, 79},
+};
+
+enum class Colours { Sixteen, Eight, Mono };
+
+Terminal::State* g_active = nullptr;
+
+void restoreactive();
+
+extern "C" void onfatalsignal(int sig) {
+  // ncurses does the same in its own handlers; the terminal must not be
+  // left in raw mode on the alternate screen.
+  restoreactive();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+extern "C" void onexit() { restoreactive(); }
+
+bool utf8locale() {
+  const char* cs = nl_langinfo(CODESET);
+  return cs && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
+}
+
+}  // namespace
+
+struct Terminal::State {
+  SCREEN* scr = nullptr;
+  std::FILE* out = nullptr;
+  std::FILE* in = nullptr;
+  bool ok = false, ended = false, utf8 = true;
+  std::string error;
+  Colours colours = Colours::Mono;
+  std::array<bool, 256> pairready{};
+  Screen shown;                 // what the terminal shows now
+  bool valid = false;           // shown is meaningful
+  bool toosmall = false;
+  int curshape = -1;            // 0 hidden, 1 underline, 2 block
+  int errors = 0;               // consecutive read failures
+  std::array<void (*)(int), 4> oldhandlers{};
+  bool signals = false;
+
+  void end() {
+    if (ended || !scr) return;
+    ended = true;
+    curs_set(1);
+    endwin();
+    // After endwin, so ncurses has flushed what it holds.
+    if (const char* se = tigetstr("Se"); se && se != (char*)-1) {
+      std::fputs(se, out);
+      std::fflush(out);
+    }
+  }
+};
+
+namespace {
+
+constexpr int kSignals[4] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+
+void restoreactive() {
+  if (g_active) g_active->end();
+}
+
+}  // namespace
+
+Terminal::Terminal(const TerminalOptions& opt) : st_(std::make_unique<State>()) {
+  State& s = *st_;
+  std::setlocale(LC_ALL, "");
+  if (!utf8locale()) std::setlocale(LC_CTYPE, "C.UTF-8");
+  s.utf8 = utf8locale();
+
+  if (opt.signals) {
+    for (int i = 0; i < 4; ++i) s.oldhandlers[i] = std::signal(kSignals[i], onfatalsignal);
+    s.signals = true;
+  }
+  s.out = opt.out ? opt.out : stdout;
+  s.in = opt.in ? opt.in : stdin;
+  set_escdelay(25);   // Escape is answered at once, not after a second
+  s.scr = newterm(opt.term, s.out, s.in);
+  if (!s.scr) {
+    s.error = "cannot start the terminal (is TERM set?)";
+    return;
+  }
+  set_term(s.scr);
+  g_active = &s;
+  static bool atexitset = false;
+  if (!atexitset) {
+    std::atexit(onexit);
+    atexitset = true;
+  }
+  if (opt.rows > 0 && opt.cols > 0) resize_term(opt.rows, opt.cols);
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  idlok(stdscr, TRUE);
+  scrollok(stdscr, FALSE);
+  set_escdelay(25);
+
+  if (has_colors() && start_color() == OK) {
+    if (COLORS >= 16 && COLOR_PAIRS >= 129) s.colours = Colours::Sixteen;
+    else if (COLOR_PAIRS >= 64) s.colours = Colours::Eight;
+  }
+  s.ok = true;
+  if (opt.install) setbackend(this);
+}
+
+Terminal::~Terminal() {
+  if (backend() == this) setbackend(nullptr);
+  State& s = *st_;
+  s.end();
+  if (s.scr) delscreen(s.scr);
+  if (g_active == &s) g_active = nullptr;
+  if (s.signals)
+    for (int i = 0; i < 4; ++i) std::signal(kSignals[i], s.oldhandlers[i]);
+}
+
+bool Terminal::ok() const { return st_->ok; }
+const std::string& Terminal::error() const { return st_->error; }
+
+const char* Terminal::colourmode() const {
+  switch (st_->colours) {
+    case Colours::Sixteen: return "16 colours";
+    case Colours::Eight: return "8 colours";
+    default: return "monochrome";
+  }
+}
+
+int Terminal::video_mode() { return st_->colours == Colours::Mono ? 7 : 3; }
+
+void Terminal::bell() {
+  if (st_->ok) ::beep();
+}
+
+namespace {
+
+// Curses attributes and colour pair for a PC attribute byte.
+void cursesattr(Terminal::State& s, std::uint8_t a, attr_t& attrs, short& pair) {
+  const int fg = a & 0x0F, bg = (a >> 4) & 0x07;
+  const bool blink = a & 0x80;
+  attrs = blink ? A_BLINK : A_NORMAL;
+  pair = 0;
+  switch (s.colours) {
+    case Colours::Sixteen:
+    case Colours::Eight: {
+      const bool sixteen = s.colours == Colours::Sixteen;
+      // Pair 0 is the terminal's white on black, the PC's 07h.
+      const int fgi = sixteen ? fg : (fg & 7);
+      pair = static_cast<short>(sixteen ? bg * 16 + (fgi ^ 7) : bg * 8 + (fgi ^ 7));
+      if (!sixteen && (fg & 8)) attrs |= A_BOLD;
+      if (pair != 0 && !s.pairready[pair]) {
+        short cfg = kPcToCurses[fg & 7];
+        if (sixteen && (fg & 8)) cfg = static_cast<short>(cfg + 8);
+        init_pair(pair, cfg, kPcToCurses[bg]);
+        s.pairready[pair] = true;
+      }
+      break;
+    }
+    case Colours::Mono:
+      // Backgrounds brighter than blue read as reverse video (highlights,
+      // grey bars); the bright bit as bold.
+      if (bg != 0 && bg != 1) attrs |= A_REVERSE;
+      if (fg & 8) attrs |= A_BOLD;
+      if (bg == 0 && fg == 0) attrs |= A_INVIS;
+      break;
+  }
+}
+
+// Where the locale is not UTF-8 the line-drawing characters fall back to
+// the terminal's own, and the rest of the upper half to '?'.
+cchar_t cellchar(Terminal::State& s, const Cell& c) {
+  attr_t attrs;
+  short pair;
+  cursesattr(s, c.attr, attrs, pair);
+  cchar_t cc;
+  wchar_t wc[2] = {static_cast<wchar_t>(cp437(c.ch)), 0};
+  if (!s.utf8 && c.ch >= 0x80) {
+    switch (c.ch) {
+      case 0xB3: case 0xBA: wc[0] = '|'; break;
+      case 0xC4: case 0xCD: wc[0] = '-'; break;
+      case 0xDA: case 0xBF: case 0xC0: case 0xD9: case 0xC9: case 0xBB: case 0xC8:
+      case 0xBC: case 0xD5: case 0xB8: case 0xD4: case 0xBE: wc[0] = '+'; break;
+      default: wc[0] = '?'; break;
+    }
+  }
+  if (!s.utf8 && c.ch < 0x20) wc[0] = c.ch == 0x10 ? '>' : c.ch == 0x11 ? '<' : ' ';
+  setcchar(&cc, wc, attrs, pair, nullptr);
+  return cc;
+}
+
+void drawtoosmall(Terminal::State& s) {
+  werase(stdscr);
+  char msg[160];
+  std::snprintf(msg, sizeof msg,
+                "KORVA needs a terminal of at least 80 x 25; this one is %d x %d. "
+                "Please make it larger.",
+                COLS, LINES);
+  const int width = std::max(1, COLS - 2);
+  int row = std::max(0, LINES / 2 - 1);
+  const int len = static_cast<int>(std::strlen(msg));
+  for (int at = 0; at < len && row < LINES; at += width, ++row)
+    mvwaddnstr(stdscr, row, 1, msg + at, width);
+  curs_set(0);
+  s.curshape = -1;
+  wrefresh(stdscr);
+  s.valid = false;
+}
+
+void setcursorshape(Terminal::State& s, const Screen& scr) {
+  int shape = 0;
+  if (scr.cursor_visible && scr.cur_start <= scr.cur_end)
+    shape = scr.cur_end - scr.cur_start >= 3 ? 2 : 1;
+  if (shape == s.curshape) return;
+  s.curshape = shape;
+  if (shape == 0) {
+    curs_set(0);
+    return;
+  }
+  // DECSCUSR where the terminal has it: steady block or steady underline.
+  const char* ss = tigetstr("Ss");
+  if (ss && ss != (char*)-1) {
+    curs_set(1);
+    // Straight to our output: putp would write to stdout, which is not
+    // the terminal when ncurses was given another stream.
+    std::fflush(s.out);
+    std::fputs(tiparm(ss, shape == 2 ? 2 : 4), s.out);
+  } else {
+    curs_set(shape);
+  }
+}
+
+}  // namespace
+
+void Terminal::present(const Screen& scr) {
+  State& s = *st_;
+  if (!s.ok || s.ended) return;
+  if (LINES < kRows || COLS < kCols) {
+    if (!s.toosmall) {
+      s.toosmall = true;
+      drawtoosmall(s);
+    }
+    return;
+  }
+  if (s.toosmall) {
+    s.toosmall = false;
+    werase(stdscr);
+    clearok(curscr, TRUE);
+    s.valid = false;
+  }
+
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) {
+      const Cell& n = scr.cells[r][c];
+      Cell& o = s.shown.cells[r][c];
+      if (s.valid && n.ch == o.ch && n.attr == o.attr) continue;
+      cchar_t cc = cellchar(s, n);
+      mvwadd_wch(stdscr, r, c, &cc);   // ERR in the last cell is harmless
+      o = n;
+    }
+  s.valid = true;
+  wmove(stdscr, scr.cur_row, scr.cur_col);
+  wnoutrefresh(stdscr);
+  doupdate();
+  setcursorshape(s, scr);
+  std::fflush(s.out);
+}
+
+void Terminal::read_key(std::uint8_t k[2]) {
+  State& s = *st_;
+  k[0] = key::Escape;
+  k[1] = 1;
+  if (!s.ok || s.ended) return;
+  for (;;) {
+    wint_t ch = 0;
+    const int r = wget_wch(stdscr, &ch);
+    if (r == ERR) {
+      // Input gone for good (the terminal closed): end as on a hang-up
+      // instead of spinning on errors.
+      if (errno != EINTR && ++s.errors > 100) {
+        s.end();
+        std::exit(0);
+      }
+      continue;
+    }
+    s.errors = 0;
+    if (r == KEY_CODE_YES) {
+      if (ch == KEY_RESIZE) {
+        s.valid = false;
+        clearok(curscr, TRUE);
+        s.toosmall = false;
+        present(screen());
+        continue;
+      }
+      if (s.toosmall) continue;
+      for (const KeyMap& m : kKeys)
+        if (static_cast<wint_t>(m.curses) == ch) {
+          k[0] = m.ascii;
+          k[1] = m.scan;
+          return;
+        }
+      continue;   // a key the PC keyboard has no code for
+    }
+    if (s.toosmall) continue;
+    switch (ch) {
+      case 10: case 13: k[0] = 13; k[1] = 28; return;
+      case 8: case 127: k[0] = 8; k[1] = 14; return;
+      case 27: k[0] = 27; k[1] = 1; return;
+      case 9: k[0] = 9; k[1] = 15; return;
+      default: break;
+    }
+    if (ch < 0x80) {
+      k[0] = static_cast<std::uint8_t>(ch);
+      k[1] = 0;
+      return;
+    }
+    for (int c = 0x80; c < 256; ++c)
+      if (cp437(static_cast<std::uint8_t>(c)) == static_cast<char32_t>(ch)) {
+        k[0] = static_cast<std::uint8_t>(c);
+        k[1] = 0;
+        return;
+      }
+    // A character code page 437 cannot hold is dropped.
+  }
+}
+
+}  // namespace tk

@@ -1,0 +1,124 @@
+// The ncurses backend driven into a file as a tmux-256color terminal: what
+// it sends for a first frame, for nothing changed, for one changed cell and
+// for a one-line scroll of a 4992-line listing in the viewer.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include "support.h"
+#include "terminal.h"
+#include "viewer.h"
+
+using namespace tk;
+
+namespace {
+
+// Keys from a script, screens to the terminal; the bytes of every present.
+struct Tee : Backend {
+  Terminal& term;
+  std::FILE* out;
+  MemoryBackend keys;
+  std::vector<long> sent;
+  Tee(Terminal& t, std::FILE* o) : term(t), out(o) {}
+  int video_mode() override { return term.video_mode(); }
+  void present(const Screen& s) override {
+    const long before = std::ftell(out);
+    term.present(s);
+    std::fflush(out);
+    sent.push_back(std::ftell(out) - before);
+  }
+  void read_key(std::uint8_t k[2]) override { keys.read_key(k); }
+  void bell() override { term.bell(); }
+};
+
+struct TerminalFile : Toolkit {
+  std::FILE* out = std::tmpfile();
+  std::FILE* in = std::fopen("/dev/null", "r");
+  void TearDown() override {
+    std::fclose(out);
+    std::fclose(in);
+    Toolkit::TearDown();
+  }
+  std::string sentsince(long from) {
+    std::fflush(out);
+    const long end = std::ftell(out);
+    std::string s(static_cast<std::size_t>(end - from), '\0');
+    std::fseek(out, from, SEEK_SET);
+    std::size_t got = std::fread(s.data(), 1, s.size(), out);
+    s.resize(got);
+    std::fseek(out, 0, SEEK_END);
+    return s;
+  }
+  TerminalOptions options() {
+    TerminalOptions o;
+    o.out = out; o.in = in; o.term = "tmux-256color";
+    o.rows = 25; o.cols = 80;
+    o.install = false; o.signals = false;
+    return o;
+  }
+};
+
+}  // namespace
+
+TEST_F(TerminalFile, DrawsBoxCharactersInColourAndThenOnlyChanges) {
+  Terminal term(options());
+  ASSERT_TRUE(term.ok()) << term.error();
+  EXPECT_STREQ(term.colourmode(), "16 colours");
+  EXPECT_EQ(term.video_mode(), 3);
+  openmain();
+  vputs("Hello", 0x4F, 5, 10, 80);
+  term.present(screen());
+  std::string first = sentsince(0);
+  EXPECT_NE(first.find("\x1b[?1049h"), std::string::npos) << "alternate screen";
+  EXPECT_NE(first.find("╔"), std::string::npos);
+  EXPECT_NE(first.find("═"), std::string::npos);
+  EXPECT_NE(first.find("Hello"), std::string::npos);
+  EXPECT_NE(first.find("44m"), std::string::npos) << "blue background";
+  EXPECT_NE(first.find("41m"), std::string::npos) << "red background";
+
+  long at = std::ftell(out);
+  term.present(screen());
+  EXPECT_LE(sentsince(at).size(), 8u) << "nothing changed, (almost) nothing sent";
+
+  at = std::ftell(out);
+  vputs("J", 0x4F, 5, 10, 1);
+  term.present(screen());
+  std::string one = sentsince(at);
+  EXPECT_NE(one.find('J'), std::string::npos);
+  EXPECT_LT(one.size(), 64u) << one;
+  closemain();
+}
+
+TEST_F(TerminalFile, AOneLineScrollSendsTheNewLineNotAScreen) {
+  const std::string path = testing::TempDir() + "terminal_test.lis";
+  {
+    std::ofstream f(path);
+    for (int i = 1; i <= 4992; ++i)
+      f << "      LINE " << i << "   FRACTION MIGRATED " << i * 7 % 1000 << "\n";
+  }
+  Terminal term(options());
+  ASSERT_TRUE(term.ok());
+  Tee tee(term, out);
+  setbackend(&tee);
+  openmain();
+  for (int i = 0; i < 60; ++i) tee.keys.keys.push_back(key::Down);
+  tee.keys.keys.push_back(key::Up);
+  tee.keys.keys.push_back(key::Escape);
+  korva::viewfile(path.c_str());
+  setbackend(&mem);
+  closemain();
+  std::remove(path.c_str());
+
+  ASSERT_GE(tee.sent.size(), 60u);
+  // Presents 21..60 follow a Down that scrolled the list by one line.
+  std::vector<long> scrolls(tee.sent.begin() + 21, tee.sent.begin() + 60);
+  std::sort(scrolls.begin(), scrolls.end());
+  const long median = scrolls[scrolls.size() / 2];
+  const long firstframe = tee.sent[1];
+  std::printf("first frame %ld bytes, one-line scroll median %ld bytes\n", firstframe, median);
+  EXPECT_GT(firstframe, 1500);
+  // The scroll, the line that came in, and the two lines the highlight
+  // bar left and reached (their colours changed across the whole width).
+  EXPECT_LT(median, 400) << "a scroll and a few lines, not a redraw";
+  EXPECT_LT(median * 5, firstframe);
+}
