@@ -1,0 +1,264 @@
+// End to end: the built korva in a real terminal (tmux, 80 x 25) with the
+// real module programs, driven with send-keys and read with capture-pane.
+// A module that has not been built yet is skipped, never stood in for.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kBin = KORVA_BIN_DIR;
+
+std::string quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string readfile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// One private tmux server holding one 80 x 25 session running a plain shell
+// in a fresh folder.
+class Session {
+ public:
+  Session() {
+    char tmpl[] = "/tmp/korva-e2e-XXXXXX";
+    if (mkdtemp(tmpl)) dir_ = tmpl;
+    socket_ = "korva-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++count_);
+    started_ = !dir_.empty() &&
+               tmux("-f /dev/null new-session -d -s k -x 80 -y 25 -c " +
+                    quote(dir_.string()) + " " + quote("env PS1='$ ' sh")) == 0;
+  }
+  ~Session() {
+    tmux("kill-server");
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+  bool started() const { return started_; }
+  const fs::path& dir() const { return dir_; }
+
+  void keys(const std::vector<std::string>& names) {
+    std::string args;
+    for (const std::string& k : names) args += " " + k;
+    tmux("send-keys -t k" + args);
+  }
+  void type(const std::string& text) { tmux("send-keys -t k -l " + quote(text)); }
+  void line(const std::string& command) {
+    type(command);
+    keys({"Enter"});
+  }
+
+  std::string screen() {
+    std::string out;
+    tmux("capture-pane -p -t k", &out);
+    return out;
+  }
+  // Polls the pane until the text shows (true) or the time is up (false).
+  bool waitfor(const std::string& text, int seconds = 15) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      if (screen().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+    return false;
+  }
+  // Waits for the text, then sends the keys.
+  void at(const std::string& text, const std::vector<std::string>& names) {
+    ASSERT_TRUE(waitfor(text)) << "never showed: " << text << "\n" << screen();
+    keys(names);
+  }
+
+ private:
+  int tmux(const std::string& args, std::string* out = nullptr) {
+    std::string cmd = "tmux -L " + socket_ + " " + args + " 2>/dev/null";
+    std::FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+      if (out) out->append(buf, n);
+    return pclose(p);
+  }
+
+  static inline int count_ = 0;
+  fs::path dir_;
+  std::string socket_;
+  bool started_ = false;
+};
+
+bool built(const std::string& program) {
+  return access((kBin / program).c_str(), X_OK) == 0;
+}
+
+// Starts korva from the shell, remembering the terminal settings first.
+void startkorva(Session& s) {
+  ASSERT_TRUE(s.waitfor("$"));
+  s.line("stty -g > before.stty; echo korva-start; " +
+         quote((kBin / "korva").string()) +
+         "; echo korva-exit-$?; stty -g > after.stty");
+}
+
+// Run Title, Introduction, Worst Case page, the phase given as menu steps
+// down, One Side, the worst-case form, MG23's listing.
+void worstcase(Session& s, int phasedown) {
+  s.at("Run Title:", {});
+  s.type("E2E RUN");
+  s.keys({"F1"});
+  s.at(" Introductory Screen ", {"Enter"});
+  s.at("Keys: PgUp", {"Enter"});   // the Worst Case Scenario page
+  ASSERT_TRUE(s.waitfor(" Select External Phase "));
+  for (int i = 0; i < phasedown; ++i) s.keys({"Down"});
+  s.keys({"Enter"});
+  s.at(" Exposure To External Phase ", {"Enter"});
+  s.at("Polymer Thickness, cm", {});
+  s.type("0.1");
+  s.keys({"Enter"});
+  s.type("24");
+  s.keys({"Enter"});
+  s.type("1e-9");
+  s.keys({"F1"});
+  ASSERT_TRUE(s.waitfor(" File = MG23.LIS ")) << s.screen();
+  ASSERT_TRUE(s.waitfor("FRACTION MIGRATED")) << s.screen();
+}
+
+void quitandcheck(Session& s, const std::string& quitmenu) {
+  ASSERT_TRUE(s.waitfor(quitmenu)) << s.screen();
+  s.keys({"Down", "Down", "Enter"});
+  ASSERT_TRUE(s.waitfor("korva-exit-0")) << s.screen();
+  // The shell's own screen is back, with what it showed before korva.
+  EXPECT_NE(s.screen().find("korva-start"), std::string::npos) << s.screen();
+  ASSERT_TRUE(s.waitfor("$ ", 5));
+  for (int i = 0; i < 100 && !fs::exists(s.dir() / "after.stty"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  EXPECT_EQ(readfile(s.dir() / "after.stty"), readfile(s.dir() / "before.stty"))
+      << "terminal settings not restored";
+}
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(built("korva")) << "korva is not built in " << kBin;
+    ASSERT_EQ(std::system("command -v tmux > /dev/null"), 0) << "tmux is required";
+    if (!built("MG23")) GTEST_SKIP() << "MG23 not built yet";
+  }
+};
+
+TEST_F(EndToEnd, WorstCaseRunShowsTheListingAndQuitRestoresTheTerminal) {
+  Session s;
+  ASSERT_TRUE(s.started());
+  // A program named MG23 in the working folder must never be the one run.
+  {
+    std::ofstream decoy(s.dir() / "MG23");
+    decoy << "#!/bin/sh\necho decoy > decoy.out\n";
+  }
+  fs::permissions(s.dir() / "MG23", fs::perms::owner_all);
+  startkorva(s);
+  worstcase(s, 0);
+  EXPECT_EQ(readfile(s.dir() / "MG23.INP"),
+            "TITLE> E2E RUN\r\n08\r\n0.0000E+00\r\n1.0000E-09\r\n2.4000E+01\r\n"
+            "1.0000E-01\r\n01\r\n0.0000E+00");
+  EXPECT_FALSE(fs::exists(s.dir() / "decoy.out"));
+  // The screen is whole: main window frame and footer are intact.
+  const std::string screen = s.screen();
+  EXPECT_NE(screen.find("KORVA: Quendal, Inc. Polymer Migration Estimation Model"),
+            std::string::npos) << screen;
+  s.keys({"Enter"});   // leave the viewer
+  quitandcheck(s, "Modify Input Values");
+}
+
+// The Consider path to each other module: the fluid ones from phase Air,
+// the solid ones from phase Solid. Answers: mass transfer and partitioning
+// as the module needs, every coefficient specified.
+struct Path {
+  const char* module;
+  bool solid;
+  bool masstransfer;
+  bool partitioning;
+};
+
+class ConsiderPath : public EndToEnd, public ::testing::WithParamInterface<Path> {};
+
+TEST_P(ConsiderPath, RunsTheModuleAndShowsItsListing) {
+  const Path p = GetParam();
+  if (!built(p.module)) GTEST_SKIP() << p.module << " not built yet";
+  Session s;
+  ASSERT_TRUE(s.started());
+  startkorva(s);
+  worstcase(s, p.solid ? 2 : 0);
+  s.keys({"Enter"});
+  s.at("Modify Input Values", {"Down", "Enter"});   // Consider
+
+  s.at(" Identify Polymer Type ", {"Enter"});       // SILICONE RUBBER
+  s.at("Molecular Weight of Migrant", {"Enter"});   // thickness kept
+  s.type("100");
+  s.keys({"Enter", "F1"});                          // period kept
+  s.at(" Diffusion Coefficient of Migrant In Polymer ", {"Down", "Enter"});
+  s.at("(cm2/s)", {"F1"});                          // 1e-09 kept
+  s.at("Initial if unknown", {});
+  s.type("0.01");
+  s.keys({"F1"});
+
+  if (!p.solid) {
+    s.at("Keys: PgUp", {"Enter"});                  // Mass Transfer help
+    ASSERT_TRUE(s.waitfor(" Mass Transfer Resistance "));
+    s.keys(p.masstransfer ? std::vector<std::string>{"Down", "Enter"}
+                          : std::vector<std::string>{"Enter"});
+    if (p.masstransfer) {
+      s.at(" Mass Transfer Coefficient ", {"Down", "Enter"});
+      s.at("Mass transfer coefficient, cm/s", {});
+      s.type("0.001");
+      s.keys({"F1"});
+    }
+  }
+  s.at("Keys: PgUp", {"Enter"});                    // Partitioning help
+  ASSERT_TRUE(s.waitfor(" Partitioning Effects "));
+  s.keys(p.partitioning ? std::vector<std::string>{"Down", "Enter"}
+                        : std::vector<std::string>{"Enter"});
+  if (p.solid) {
+    s.at("External Phase, g/cm3", {});
+    s.type("0.01");
+    s.keys({"Enter"});
+    s.type("1e-8");
+    s.keys({"F1"});
+  }
+  s.at(" Partition Coefficient ", {"Down", "Enter"});
+  s.at("Volume Of External Phase", {});
+  s.type("1");
+  s.keys({"Enter"});
+  s.type("100");
+  s.keys({"Enter"});
+  s.type("10");
+  s.keys({"F1"});
+
+  const std::string listing = std::string(p.module) + ".LIS";
+  ASSERT_TRUE(s.waitfor(" File = " + listing + " ")) << s.screen();
+  EXPECT_TRUE(s.waitfor("[ BEGINNING OF FILE ]")) << s.screen();
+  EXPECT_TRUE(fs::exists(s.dir() / listing));
+  EXPECT_TRUE(fs::exists(s.dir() / (std::string(p.module) + ".INP")));
+  s.keys({"Enter"});
+  quitandcheck(s, " Main Menu ");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modules, ConsiderPath,
+    ::testing::Values(Path{"MG26", false, false, true}, Path{"MG20", false, true, false},
+                      Path{"MG17", false, true, true}, Path{"MG31", true, false, false},
+                      Path{"MG29", true, false, true}),
+    [](const ::testing::TestParamInfo<Path>& info) { return info.param.module; });
+
+}  // namespace
