@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Runs tk_demo in a detached 80 x 25 tmux session, drives it with send-keys
+# and reads it back with capture-pane: frames, colours, F-keys, arrows,
+# Escape and Backspace through the ncurses backend, a too-small terminal,
+# and the terminal put back at the end.
+set -euo pipefail
+
+demo=${1:?usage: tmux_test.sh path/to/tk_demo}
+if ! command -v tmux >/dev/null; then
+  echo "FAIL: tmux is not installed; this test needs it" >&2
+  exit 1
+fi
+
+sock="korva-tk-$$"
+tm() { tmux -L "$sock" -f /dev/null "$@"; }
+cleanup() { tm kill-server 2>/dev/null || true; }
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "---- screen ----" >&2
+  tm capture-pane -p -t t >&2 || true
+  exit 1
+}
+
+# Polls the screen until it holds the text (fixed string), or fails.
+waitfor() {
+  local text=$1 limit=${2:-5}
+  local end=$((SECONDS + limit))
+  while ((SECONDS <= end)); do
+    if tm capture-pane -p -t t | grep -qF -- "$text"; then return 0; fi
+    sleep 0.05
+  done
+  fail "did not see: $text"
+}
+
+tm new-session -d -s t -x 80 -y 25 \
+  "printf 'before-demo\n'; env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color '$demo'; echo DEMO-DONE \$?; sleep 60"
+
+waitfor "[0000/0029]"
+screen=$(tm capture-pane -p -t t)
+grep -qF "╔" <<<"$screen" || fail "no double frame"
+grep -qF "╝" <<<"$screen" || fail "no double frame corner"
+grep -qF "┌" <<<"$screen" || fail "no single frame"
+grep -qF "Item 09" <<<"$screen" || fail "list not drawn"
+grep -qF "before-demo" <<<"$screen" && fail "not on the alternate screen"
+
+colours=$(tm capture-pane -e -p -t t)
+grep -qE $'\e\\[[0-9;]*44m' <<<"$colours" || fail "no blue background in the main window"
+grep -qE $'\e\\[[0-9;]*41m' <<<"$colours" || fail "no red highlight"
+
+# Arrows and paging in the list: Down 3, PgDn (10 lines), Up 1 -> item 12.
+tm send-keys -t t Down Down Down
+waitfor "[0003/0029]"
+tm send-keys -t t NPage
+waitfor "[0013/0029]"
+tm send-keys -t t Up
+waitfor "[0012/0029]"
+tm send-keys -t t End
+waitfor "[0029/0029]"
+waitfor "Item 29"
+tm send-keys -t t Home
+waitfor "[0000/0029]"
+tm send-keys -t t PageDown Down Down Up Enter
+waitfor "list chose 11"
+
+# The form: type, Backspace one character, end with F2.
+waitfor "Press F1 To Continue"
+tm send-keys -t t -l "abcx"
+waitfor "abcx"
+tm send-keys -t t BSpace
+tm send-keys -t t F2
+waitfor "form ended by -60 with [abc]"
+
+# Key codes; Escape must be answered at once, not after a long delay.
+tm send-keys -t t F1
+waitfor "key -59"
+tm send-keys -t t F10
+waitfor "key -68"
+for k in Up:-72 Down:-80 Left:-75 Right:-77 Home:-71 End:-79 PPage:-73 NPage:-81 IC:-82 DC:-83 BSpace:8 Enter:13; do
+  tm send-keys -t t "${k%%:*}"
+  waitfor "key ${k##*:}"
+done
+start=$(date +%s%N)
+tm send-keys -t t Escape
+waitfor "key 27"
+elapsed=$((($(date +%s%N) - start) / 1000000))
+((elapsed < 600)) || fail "Escape took ${elapsed} ms"
+
+# Too small: a message instead of a broken screen, then a full repaint.
+tm resize-window -t t -x 60 -y 20
+waitfor "needs a terminal of at least 80 x 25"
+tm resize-window -t t -x 80 -y 25
+waitfor " Keys "
+waitfor "Toolkit terminal test"
+
+tm send-keys -t t q
+waitfor "DEMO-DONE 0"
+waitfor "before-demo"
+tm capture-pane -p -t t | grep -qF "╔" && fail "the demo's screen was not taken down"
+echo "tmux test passed (Escape answered in ${elapsed} ms)"
