@@ -2,6 +2,10 @@
 // listing viewer; every failure is a bell, a message and one key.
 #include "runs.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -43,6 +47,21 @@ void giveup(tk::WINDOW& notice, const std::string& message) {
   restorescreen();
 }
 
+// The deck is created or emptied in place, but never through a symbolic
+// link and never as anything but a plain file: a link or a pipe left under
+// the deck's name in a shared folder is refused like a write-protected file.
+std::FILE* createdeck(const char* name) {
+  int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK |
+                            O_CLOEXEC,
+                  0666);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  std::FILE* f = nullptr;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) f = fdopen(fd, "wb");
+  if (!f) ::close(fd);
+  return f;
+}
+
 // False when the whole deck could not be written; a short deck would reach
 // the module as a silently different scenario.
 bool writedeck(std::FILE* f, const std::string& bytes) {
@@ -56,7 +75,7 @@ void run(const Module& m) {
   tk::WINDOW notice;
   tk::wnotice(notice, " Please Wait. Calculation In Progress .. ");
 
-  std::FILE* f = std::fopen(m.deck, "wb");
+  std::FILE* f = createdeck(m.deck);
   if (!f) {
     giveup(notice, "\nError Opening " + deck + " for write. Press Enter To Continue");
     return;

@@ -4,7 +4,11 @@
 // stood when its module was started and writes a listing for the viewer.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstring>
 #include <filesystem>
@@ -603,6 +607,25 @@ TEST_F(FlowTest, WriteProtectedDeckInTheFlowGoesOnToTheWorstCaseMenu) {
   EXPECT_NE(menu.find(" Worst Case Scenario "), std::string::npos);
 }
 
+TEST_F(FlowTest, WithoutTheMainWindowEverythingElseRuns) {
+  // The first block korva asks for is the main window's save buffer.
+  tk::heapfailnth(1);
+  Script s;
+  s.start("Bare").menu(0, 0).menu(0, 0).form({"0.1", "24", "1e-9"});
+  s.mark("viewer").viewer().menu(0, 2);
+  ::testing::internal::CaptureStdout();
+  korva(s);
+  std::string out = ::testing::internal::GetCapturedStdout();
+  tk::heapfailnth(0);
+  EXPECT_NE(out.find("Memory Allocation Error in <strnsave>"), std::string::npos);
+  EXPECT_FALSE(tk::mainwin_open);
+  EXPECT_EQ(text(shot("viewer")).find("KORVA: Quendal"), std::string::npos);
+  ASSERT_EQ(modules(), std::vector<std::string>{"MG23"});
+  EXPECT_EQ(modules_.runs[0].deck,
+            "TITLE> Bare\r\n08\r\n0.0000E+00\r\n1.0000E-09\r\n2.4000E+01\r\n"
+            "1.0000E-01\r\n01\r\n0.0000E+00");
+}
+
 // ------------------------------------------------------ run operations --
 
 struct RunOp {
@@ -669,9 +692,32 @@ TEST_F(RunTest, EachOperationWritesItsOwnDeckAndShowsItsOwnListing) {
 }
 
 TEST_F(RunTest, ShortDeckWriteStopsTheRun) {
-  fs::create_symlink("/dev/full", "MG26.INP");
-  std::string out = call(runmg26, Script().enter());
-  EXPECT_EQ(out, "\nError Writing MG26.INP. Press Enter To Continue");
+  // Files may grow to 100 bytes: the message fits, the 28-line deck not.
+  rlimit keep{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &keep), 0);
+  rlimit small = keep;
+  small.rlim_cur = 100;
+  auto sigxfsz = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string out = call(runmg17, Script().enter());
+  setrlimit(RLIMIT_FSIZE, &keep);
+  std::signal(SIGXFSZ, sigxfsz);
+  EXPECT_EQ(out, "\nError Writing MG17.INP. Press Enter To Continue");
+  EXPECT_TRUE(modules_.runs.empty());
+}
+
+TEST_F(RunTest, DeckIsNeverWrittenThroughALinkOrIntoAPipe) {
+  std::ofstream("precious.txt") << "keep me\n";
+  fs::create_symlink("precious.txt", "MG23.INP");
+  ASSERT_EQ(mkfifo("MG26.INP", 0600), 0);
+  const RunOp* ops[] = {&kRunOps[0], &kRunOps[1]};
+  for (const RunOp* op : ops) {
+    SCOPED_TRACE(op->module);
+    std::string out = call(op->run, Script().enter());
+    EXPECT_EQ(out, std::string("\nError Opening ") + op->module +
+                       ".INP for write. Press Enter To Continue");
+  }
+  EXPECT_EQ(readfile("precious.txt"), "keep me\n");
   EXPECT_TRUE(modules_.runs.empty());
 }
 
