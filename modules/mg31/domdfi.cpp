@@ -1,0 +1,198 @@
+// The model routines of MG31: DOMDFI (fraction migrated into a solid
+// external phase), ERFCA (complementary error function) and SHANK (Shanks
+// acceleration of ERFCA's asymptotic series).
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "deck.h"
+#include "frame.h"
+#include "laplace.h"
+#include "mg31.h"
+
+namespace mg31 {
+
+namespace {
+
+// The model's own 14-digit value, not the nearest double to pi.
+constexpr double kPi = 3.1415926535898;
+// n reaching this value ends the series: at most 999 terms.
+constexpr int kTermLimit = 1000;
+constexpr double kStopRatio = 1.0e-8;
+
+// A value for a message; unlike the listing formatter it takes NaN too.
+std::string show(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2E", v);
+  return buf;
+}
+
+}  // namespace
+
+// SHANK: in place, for i = 1 .. M-2,
+//   A(i) = (A(i+2) A(i) - A(i+1)^2) / (A(i+2) + A(i) - 2 A(i+1)),
+// then M = M - 2 and again while M >= 3; the result is A(2) for M = 2 and
+// A(1) for M = 1. Fewer than three sums cannot be transformed: the last one
+// is the result.
+// The same value is computed as A(i) - (A(i+1) - A(i))^2 / (A(i+2) + A(i) -
+// 2 A(i+1)): in the product form both products agree to the last digits
+// and their difference is rounding noise, which the second pass divides by
+// a near-zero denominator (ERFCA lost up to 7 % that way just above x = 4;
+// this form keeps it within 1E-07).
+// A zero denominator (three equally spaced sums, e.g. a sequence that has
+// already converged) leaves the transform undefined: the pass stops and the
+// result is the last sum of the row being transformed, which is still
+// intact because a pass overwrites A(i) only up to i = M-2.
+void SHANK(std::span<double> a, const std::int32_t& m, double& limit) {
+  if (m < 1 || static_cast<std::size_t>(m) > a.size())
+    throw std::invalid_argument("SHANK: " + std::to_string(m) +
+                                " partial sums asked of " +
+                                std::to_string(a.size()));
+  std::int32_t count = m;
+  if (count < 3) {
+    limit = a[count - 1];
+    return;
+  }
+  while (count >= 3) {
+    for (std::int32_t i = 0; i < count - 2; ++i) {
+      const double denominator = a[i + 2] + a[i] - 2.0 * a[i + 1];
+      const double step = a[i + 1] - a[i];
+      const double value = a[i] - step * step / denominator;
+      if (denominator == 0.0 || !std::isfinite(value)) {
+        limit = a[count - 1];
+        return;
+      }
+      a[i] = value;
+    }
+    count -= 2;
+  }
+  limit = count == 2 ? a[1] : a[0];
+}
+
+// ERFCA:
+//   x <= 4: erfc x = 1 - (2/sqrt(pi)) e^{-x^2} sum_k (2x^2)^k x / (1*3*...*(2k+1)),
+//           summed until a term is below 1.0E-16 of the sum;
+//   4 < x <= 12: erfc x ~ e^{-x^2}/(sqrt(pi) x) sum_k (-1)^k (2k-1)!!/(2x^2)^k,
+//           summed until a term is below 1.0E-9 of the sum or, once the terms
+//           start to grow, accelerated by SHANK over five partial sums;
+//   x < 0 or x > 12: 0 (only x >= 0 reaches it from DOMDFI; NaN counts as
+//           outside, so that every call ends).
+// ACCURACY (relative, against the exact function): below 1E-10 for x <= 3;
+// up to 1.5E-07 just below 4, where 1 - erf cancels; below 3E-08 on the
+// asymptotic branch (largest just above 4).
+void ERFCA(const double& x, double& erfc) {
+  constexpr double kRootPi = 1.7724538509055152;
+  if (!(x >= 0.0) || x > 12.0) {
+    erfc = 0.0;
+    return;
+  }
+  if (x <= 4.0) {
+    double t = 2.0 * std::exp(-x * x) * x / kRootPi;
+    double s = 1.0 - t;
+    for (int k = 1;; ++k) {
+      t = t * 2.0 * x * x / (2 * k + 1);
+      s = s - t;
+      if (std::abs(t / s) < 1.0e-16) break;
+    }
+    erfc = s;
+    return;
+  }
+  double t = std::exp(-x * x) / (kRootPi * x);
+  double s = t;
+  double previous = 10.0;
+  int growing = 0;
+  double sums[6];
+  int recorded = 0;
+  for (int k = 1;; ++k) {
+    t = -t * (2 * k - 1) / (2.0 * x * x);
+    s = s + t;
+    const double r = std::abs(t / s);
+    if (std::abs(t) > previous) ++growing;  // the series has begun to diverge
+    previous = std::abs(t);
+    if (growing > 0) {
+      sums[recorded++] = s;
+      if (recorded == 6) {  // the sixth is recorded but not used
+        const std::int32_t five = 5;
+        SHANK(sums, five, erfc);
+        return;
+      }
+    } else if (r < 1.0e-9) {
+      erfc = s;
+      return;
+    }
+  }
+}
+
+// DOMDFI: with b = BETA, tau = TAU,
+//   FM = F0 (1 - sum_n P_n (exp(-x_n^2) - x_n sqrt(pi) erfc x_n)),
+//   F0 = 2b sqrt(tau/pi)/(b+1), q = (1-b)/(1+b), P_n = (2b/(1-b)) q^n,
+//   x_n = n/sqrt(tau),
+// summed until |TERM/SUM| <= 1.0E-8. b = 1 makes q = 0 and the running
+// product undefined, so 1.00001 stands for it here.
+//
+// The stopping rule must bound what is left, not only the last term. For
+// b > 1 the terms alternate and fall, so the rest is below |TERM|. For
+// b < 1 they all have one sign and each is at most q times the one before
+// (P falls by q, the bracket falls with x), so the rest is at most
+// TERM q/(1-q) = TERM (1-b)/(2b): for a small b that is far more than TERM,
+// and stopping on TERM alone ended the series early (BETA 1.0E-09 at a TAU
+// of 1.0E+19 gave a fraction migrated above 1). The rule is therefore
+// |TERM/SUM| <= 1.0E-8 / max(1, (1-b)/(2b)): unchanged for b >= 1/3,
+// stricter below.
+SeriesSum domdfisum(double beta, double tau) {
+  const double b = beta == 1.0 ? 1.00001 : beta;
+  const double rootpi = std::sqrt(kPi);
+  const double f0 = 2.0 * b * std::sqrt(tau / kPi) / (b + 1.0);
+  const double q = (1.0 - b) / (1.0 + b);
+  // b = 0 gives an infinite factor, a limit of 0 and a stop at the first
+  // term, which is 0.
+  const double limit = kStopRatio / std::max(1.0, (1.0 - b) / (2.0 * b));
+  double p = (2.0 * b / (1.0 + b)) / q;
+  double sum = 1.0;
+  const double roottau = std::sqrt(tau);
+  for (int n = 1; n < kTermLimit; ++n) {
+    p = p * q;
+    const double x = n / roottau;
+    const double e = std::exp(-x * x);
+    double w;
+    ERFCA(x, w);
+    const double term = p * (e - x * rootpi * w);
+    sum = sum - term;
+    if (std::abs(term / sum) <= limit) return {f0 * sum, n, false};
+  }
+  return {f0 * sum, kTermLimit - 1, true};
+}
+
+double domdfilaplace(double beta, double tau) {
+  return korva::talbot(
+      [beta](std::complex<double> s) {
+        const std::complex<double> q = std::sqrt(s);
+        const std::complex<double> t = std::tanh(q);
+        return beta * t / (s * q * (t + beta));
+      },
+      tau);
+}
+
+void DOMDFI(const double& beta, const double& tau, double& fm,
+            korva::Listing& l) {
+  if (!(beta >= 0.0) || !std::isfinite(beta) || !(tau > 0.0) ||
+      !std::isfinite(tau))
+    throw korva::RunError("DOMDFI: BETA " + show(beta) + " and TAU " +
+                          show(tau) +
+                          " are outside the model (BETA >= 0, TAU > 0)");
+  const SeriesSum s = domdfisum(beta, tau);
+  if (s.cut_off) {
+    // The partial sum says nothing at the term limit: the inverted
+    // transform gives the fraction, and the note only when it is true.
+    fm = domdfilaplace(beta, tau);
+    korva::writecutoff(l, fm, false);
+    return;
+  }
+  fm = s.fm;
+  korva::writeresult(l, fm);
+}
+
+}  // namespace mg31
