@@ -53,6 +53,7 @@ const Golden kGolden[] = {
     {"MW0", 0},       // no molecular weight line
     {"SIDES1", 0},
     {"SIDES2", 0},     // TAU four times SIDES1's, full thickness shown
+    {"SIDES3", 0},     // another code: whole thickness, no sides line
     {"EXP3", 0},       // TAU 3.60+101
     {"CUTRESULT", 0},  // TAU 1.0E-07: cut off, FM 3.57E-04 shown
     {"CUTADVICE", 0},  // TAU 3.6E-09: cut off, FM below 1.0E-04: advice
