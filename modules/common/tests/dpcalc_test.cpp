@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "deck.h"
@@ -74,8 +75,10 @@ const DpCase kDp[] = {
 
 TEST(Dpcalc, EachRuleAndThreshold) {
   for (const auto& c : kDp) {
-    SCOPED_TRACE("category " + std::to_string(c.cat) + ", log10(MW) = " +
-                 std::to_string(c.x));
+    char where[64];
+    std::snprintf(where, sizeof where, "category %d, log10(MW) = %.10f",
+                  c.cat, c.x);
+    SCOPED_TRACE(where);
     const double mw = std::pow(10.0, c.x);
     double d = 0;
     korva::Listing l;
