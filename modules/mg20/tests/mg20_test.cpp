@@ -1,0 +1,262 @@
+// MG20 tests: the root search against tabulated roots and an independent
+// bisection, its guard and failure line, the series against worked values
+// and against the Laplace-inversion evaluator, the cut-off mend, and golden
+// listings of whole runs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "frame.h"
+#include "mg20.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr double kPi = 3.141592653589793;
+const std::string kFailure =
+    " RUNTIME ERROR.Root search failed in ROOTBFI. N = ";
+
+// Independent root: bisection of x sin x - GAMMA cos x (beta tan beta =
+// GAMMA without the pole) over ((n - 1)pi, (n - 1/2)pi).
+double bisect(double gamma, int n) {
+  auto g = [gamma](double x) { return x * std::sin(x) - gamma * std::cos(x); };
+  double lo = (n - 1) * kPi, hi = (n - 0.5) * kPi;
+  const bool lowneg = g(lo) < 0;
+  for (int i = 0; i < 200; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    if (mid <= lo || mid >= hi) break;
+    ((g(mid) < 0) == lowneg ? lo : hi) = mid;
+  }
+  return 0.5 * (lo + hi);
+}
+
+std::string readfile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Value at columns 60-69 of the last listing line.
+double lastvalue(const std::string& listing) {
+  const auto end = listing.rfind("\r\n");
+  const auto start = listing.rfind("\r\n", end - 1) + 2;
+  return std::stod(listing.substr(start + 59, 10));
+}
+
+TEST(Rootbfi, TabulatedRootsOfBetaTanBetaEqualsGamma) {
+  struct Case {
+    double gamma;
+    double roots[4];
+  };
+  const Case cases[] = {
+      {0.1, {0.3111, 3.1731, 6.2991, 9.4354}},
+      {1.0, {0.8603, 3.4256, 6.4373, 9.5293}},
+      {10.0, {1.4289, 4.3058, 7.2281, 10.2003}},
+  };
+  for (const Case& c : cases)
+    for (int n = 1; n <= 4; ++n)
+      EXPECT_NEAR(mg20::rootsearch(c.gamma, n).beta, c.roots[n - 1], 6e-5)
+          << "GAMMA " << c.gamma << " n " << n;
+  // A first step to the left: the tangent form finds beta_1 ~ sqrt(GAMMA).
+  EXPECT_NEAR(mg20::rootsearch(1.0e-6, 1).beta, 0.001, 1e-9);
+}
+
+// Every root the series can ask for, over the GAMMA range of the model,
+// agrees with bisection and settles in few steps.
+TEST(Rootbfi, AgreesWithBisectionAndNeverNearsTheGuard) {
+  int most = 0;
+  for (double lg = -4; lg <= 6.001; lg += 0.5) {
+    const double gamma = std::pow(10.0, lg);
+    for (int n = 1; n < mg20::kTermLimit; ++n) {
+      const mg20::Root r = mg20::rootsearch(gamma, n);
+      const double want = bisect(gamma, n);
+      ASSERT_NEAR(r.beta, want, want * 1e-12) << "GAMMA " << gamma << " n " << n;
+      ASSERT_TRUE(r.settled);
+      most = std::max(most, r.steps);
+    }
+  }
+  EXPECT_LE(most, 20);  // measured 16; the guard is far away
+  EXPECT_GT(mg20::kStepLimit, 10 * most);
+}
+
+// A search that never settles is stopped by the guard and reported; the
+// series goes on with the value returned and still ends with its result.
+TEST(Rootbfi, GuardStopsASearchThatNeverSettles) {
+  const mg20::Root r = mg20::rootsearch(std::nan(""), 3);
+  EXPECT_FALSE(r.settled);
+  EXPECT_EQ(r.steps, mg20::kStepLimit);
+  korva::Listing l;
+  double beta = 0;
+  mg20::ROOTBFI(std::nan(""), 3, beta, l);
+  EXPECT_EQ(l.text, kFailure + "3\r\n");
+  korva::Listing ok;
+  mg20::ROOTBFI(1.0, 3, beta, ok);
+  EXPECT_EQ(ok.text, "");
+  EXPECT_EQ(mg20::rootsearch(1.0, 0).beta, 0.0);
+}
+
+TEST(Dombfi, WorkedValues) {
+  struct Case {
+    double gamma, tau, fm;
+    int terms;  // 0: not checked
+  };
+  const Case cases[] = {
+      {1, 1, 0.5296, 3},     {1, 0.1, 0.0804, 0}, {10, 0.1, 0.2739, 0},
+      {0.1, 1, 0.0924, 0},   {1.0e4, 0.1, 0.3567, 0},
+  };
+  for (const Case& c : cases) {
+    const mg20::Series s = mg20::series(c.gamma, c.tau);
+    EXPECT_NEAR(s.fm, c.fm, 1e-4) << "GAMMA " << c.gamma << " TAU " << c.tau;
+    EXPECT_FALSE(s.cutoff);
+    if (c.terms) {
+      EXPECT_EQ(s.terms, c.terms);
+    }
+  }
+}
+
+// The series cut off at 999 terms: the fraction migrated comes from the
+// Laplace evaluator (the partial sum is off, twice too large at GAMMA
+// 1.0E+06, TAU 1.0E-08); the advice block only below 1.0E-04, the result
+// line always. Reference values by an independent inversion (mpmath).
+TEST(Dombfi, CutOffSeriesUsesTheLaplaceValue) {
+  struct Case {
+    double gamma, tau;
+    double fm;
+    bool advice;
+    bool partial_off;  // the partial sum differs by more than 1 %
+  };
+  const Case cases[] = {{1.0, 1.0e-7, 9.99762e-8, true, false},
+                        {1.0e4, 1.0e-7, 2.738826e-4, false, true},
+                        {1.0e6, 1.0e-8, 1.118436e-4, false, true},
+                        {100.0, 1.0e-8, 9.92527e-7, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gamma);
+    const mg20::Series s = mg20::series(c.gamma, c.tau);
+    ASSERT_TRUE(s.cutoff);
+    EXPECT_EQ(s.terms, mg20::kTermLimit - 1);
+    EXPECT_NEAR(s.fm, c.fm, c.fm * 1e-5);
+    EXPECT_EQ(std::fabs(s.partial / s.fm - 1) > 0.01, c.partial_off);
+    korva::Listing l;
+    double fm = 0;
+    mg20::DOMBFI(c.gamma, c.tau, fm, l);
+    EXPECT_EQ(l.text.find("VERY CLOSE TO ZERO") != std::string::npos, c.advice);
+    EXPECT_EQ(korva::fmtvalue(lastvalue(l.text)), korva::fmtvalue(fm));
+    EXPECT_NE(l.text.find("FRACTION MIGRATED"), std::string::npos);
+  }
+}
+
+// The printed fraction migrated against the Laplace evaluator, over
+// GAMMA 1.0E-04 .. 1.0E+06 and TAU 1.0E-08 .. 1.0E+03 (log-uniform,
+// fixed seed): the same three digits, or one unit apart in the last digit.
+TEST(Dombfi, PrintedValueAgreesWithLaplaceInversion) {
+  std::mt19937 gen(2026);
+  std::uniform_real_distribution<double> lg(-4, 6), lt(-8, 3);
+  int cutoffs = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const double gamma = std::pow(10.0, lg(gen)), tau = std::pow(10.0, lt(gen));
+    korva::Listing l;
+    double fm = 0;
+    mg20::DOMBFI(gamma, tau, fm, l);
+    ASSERT_EQ(l.text.find("RUNTIME"), std::string::npos);
+    const double printed = lastvalue(l.text);
+    const double want = mg20::laplacefm(gamma, tau);
+    const double unit = std::pow(10.0, std::floor(std::log10(want)) - 2);
+    ASSERT_LE(std::fabs(printed - want), 1.0001 * unit)
+        << "GAMMA " << gamma << " TAU " << tau << " printed " << printed
+        << " Laplace " << want;
+    // 1 - sum cancels: a few 1.0E-16 absolute for the smallest fractions.
+    ASSERT_NEAR(fm, want, want * 1e-5 + 1e-15) << "GAMMA " << gamma << " TAU " << tau;
+    cutoffs += mg20::series(gamma, tau).cutoff;
+  }
+  EXPECT_GT(cutoffs, 100);  // the sample covers the cut-off path too
+}
+
+// Golden listings: each deck under tests/golden run in memory and compared
+// byte for byte with its approved listing.
+TEST(Mg20, GoldenListings) {
+  int checked = 0;
+  for (const auto& e : fs::directory_iterator("tests/golden")) {
+    if (e.path().extension() != ".INP") continue;
+    fs::path lis = e.path();
+    lis.replace_extension(".LIS");
+    const std::string want = readfile(lis);
+    std::string got;
+    korva::runtext("MG20", readfile(e.path()), mg20::run, got);
+    if (got != want) {
+      std::istringstream a(got), b(want);
+      std::string la, lb;
+      int line = 0;
+      while (true) {
+        ++line;
+        const bool ma = bool(std::getline(a, la)), mb = bool(std::getline(b, lb));
+        if (!ma && !mb) break;
+        if (la != lb || ma != mb) {
+          ADD_FAILURE() << e.path().filename() << " line " << line << "\n got: "
+                        << la << "\nwant: " << lb;
+          break;
+        }
+      }
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 0) << "no decks found under tests/golden";
+}
+
+// Zero GAMMA: the report names the value and why.
+TEST(Mg20, UndefinedGammaIsReported) {
+  // Lines 1-11, then 12 (K), 13-18, then 19 (KM), 20-28.
+  auto deck = [](const char* k, const char* line14, const char* km) {
+    return std::string("TITLE> X\r\n03\r\n1.0000E+02\r\n1.0000E-09\r\n"
+                       "2.4000E+01\r\n1.0000E-01\r\n01\r\n1.0000E-02\r\n"
+                       "01\r\n0\r\n0\r\n") +
+           k + "\r\n1.0000E-02\r\n" + line14 +
+           "\r\n0\r\n0\r\n0\r\n0\r\n" + km +
+           "\r\n01\r\n02\r\n1.0000E+01\r\n1.0000E+02\r\n0\r\n0\r\n"
+           "0\r\n0\r\n0";
+  };
+  struct Case {
+    const char* name;
+    std::string deck;
+    std::string expect;
+  };
+  const Case cases[] = {
+      {"K estimated 0", deck("0", "0", "1.0000E-05"),
+       "the estimated partition coefficient 0.00E+00"},
+      {"negative K", deck("-5.000E-01", "0", "1.0000E-05"),
+       "line 12: the partition coefficient -5.00E-01"},
+      {"negative KM", deck("5.0000E-01", "0", "-1.000E-05"),
+       "line 19: the mass transfer coefficient -1.00E-05"},
+      {"KM estimate undefined", deck("5.0000E-01", "0", "0").replace(
+           deck("5.0000E-01", "0", "0").find("1.0000E+01"), 10, "0.0000E+00"),
+       "line 22: the surface length 0.00E+00"},
+  };
+  for (const Case& c : cases) {
+    std::string listing, report;
+    EXPECT_EQ(korva::runtext("MG20", c.deck, mg20::run, listing, &report), 1)
+        << c.name;
+    EXPECT_NE(report.find(c.expect), std::string::npos) << c.name << ": " << report;
+    EXPECT_EQ(listing.find("FRACTION MIGRATED"), std::string::npos);
+  }
+}
+
+// The program itself: run in a folder holding its deck, it writes MG20.LIS.
+TEST(Mg20, ProgramWritesItsListing) {
+  const fs::path dir = fs::temp_directory_path() / "mg20_program_test";
+  fs::create_directories(dir);
+  fs::copy_file("tests/golden/AIR11.INP", dir / "MG20.INP",
+                fs::copy_options::overwrite_existing);
+  const std::string cmd =
+      "cd '" + dir.string() + "' && '" KORVA_BIN_DIR "/MG20' 2>/dev/null";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(readfile(dir / "MG20.LIS"), readfile("tests/golden/AIR11.LIS"));
+  fs::remove_all(dir);
+}
+
+}  // namespace
