@@ -1,0 +1,85 @@
+// MG29: migration out of a polymer sheet into a solid external phase of
+// finite thickness, with partitioning between polymer and solid.
+//
+// Model (dimensionless, TAU = D t / l^2, a' = 1.00001 ALPHA, b = BETA):
+//   FM = a'/(a'+1) - sum_n 2 u^2 exp(-x_n^2 TAU) / (DEN x_n^2),
+//   u = tan x_n, DEN = a' + 1 + (a'/b^2 + 1) u^2,
+// x_n the positive roots of F(x) = tan x + b tan(x/r) = 0, r = b/a'.
+// Laplace transform of FM (q = sqrt s, T = tanh(q a'/b)):
+//   FMbar(s) = b T tanh q / (s q (tanh q + b T)).
+#pragma once
+
+#include <array>
+#include <complex>
+#include <cstdint>
+
+#include "deck.h"
+#include "listing.h"
+
+namespace mg29 {
+
+inline constexpr int kTermLimit = 1000;     // at most kTermLimit - 1 terms
+inline constexpr int kRootSteps = 400;      // step bound of one root search
+inline constexpr double kAlphaFactor = 1.00001;
+
+// Walk along the merged pole sequence of F in the scaled variable y, where
+// the short period is pi and the long one pi*rho (rho = r for r >= 1, y = x;
+// rho = 1/r for r < 1, y = x/r). Poles are counted from 1 in increasing
+// order, coinciding poles twice; root n lies between pole n and pole n + 1.
+struct PoleWalk {
+  double r = 0, rho = 0;
+  long nshort = 0, nlong = 0;  // poles of each family passed so far
+  double lo = 0, hi = 0;       // pole n and pole n + 1 (scaled), lo = 0 at n = 0
+  int n = 0;                   // root number whose bracket (lo, hi) is held
+};
+
+PoleWalk startwalk(double beta, double alphap);
+// Moves the walk forward to root n (n >= walk.n); restarts when n < walk.n.
+void walkto(PoleWalk& w, int n);
+
+struct RootSearch {
+  double x = 0;      // the root; negated in the special cases and on failure
+  bool failed = false;
+  bool fallback = false;  // the Newton search failed, the bracketed one ran
+  int steps = 0;          // Newton steps used
+};
+
+// Root n >= 1 of F inside the bracket held by w (w must be at root n).
+// maxsteps bounds each of the two searches.
+RootSearch findroot(double beta, double alphap, const PoleWalk& w,
+                    int maxsteps = kRootSteps);
+
+// ROOTDFF(BETA, a', n, x): root n of F. A failed search writes its line.
+// walk: DOMDFF's pole cursor, kept between calls of one series; without it
+// the walk starts from the first pole.
+void ROOTDFF(const double& beta, const double& alphap, const std::int32_t& n,
+             double& x, korva::Listing& l, PoleWalk* walk = nullptr,
+             int maxsteps = kRootSteps);
+
+struct SeriesResult {
+  double fm = 0;       // the sum (valid when !cutoff)
+  int terms = 0;       // terms used
+  bool cutoff = false; // kTermLimit reached before the stopping rule held
+};
+
+// The series of DOMDFF without its result line (root failures are written
+// to l). alpha is ALPHA; a' is formed here.
+SeriesResult domseries(double beta, double alpha, double tau,
+                       korva::Listing& l);
+
+// The fraction migrated by Laplace inversion (with a' = 1.00001 ALPHA, as
+// the series), for the inputs where the series is cut off.
+std::complex<double> fmtransform(std::complex<double> s, double beta,
+                                 double alphap);
+double laplacefm(double beta, double alpha, double tau, int nodes);
+inline constexpr int kLaplaceNodes = 24;
+
+// DOMDFF(BETA, ALPHA, TAU, FM): writes "FRACTION MIGRATED" or, when the
+// series is cut off, the Laplace value (advice only below 1.0E-04).
+void DOMDFF(const double& beta, const double& alpha, const double& tau,
+            double& fm, korva::Listing& l);
+
+// The body of one MG29 run (deck lines 1-21, listing, model).
+void run(korva::Deck& d, korva::Listing& l);
+
+}  // namespace mg29

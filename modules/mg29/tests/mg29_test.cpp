@@ -1,0 +1,431 @@
+// Tests of MG29: golden listings, the error reports, ROOTDFF's roots
+// against an independent bracketing search, DOMDFF against worked values,
+// and the printed fraction migrated against Laplace inversion.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame.h"
+#include "mg29.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+const std::string kGoldenDir =
+    std::string(KORVA_SOURCE_DIR) + "/modules/mg29/tests/golden/";
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> splitlines(const std::string& t) {
+  std::vector<std::string> v;
+  std::size_t i = 0;
+  while (i < t.size()) {
+    std::size_t j = t.find("\r\n", i);
+    if (j == std::string::npos) j = t.size();
+    v.push_back(t.substr(i, j - i));
+    i = j + 2;
+  }
+  return v;
+}
+
+// First line where two listings differ, for the failure message.
+std::string firstdiff(const std::string& got, const std::string& want) {
+  auto g = splitlines(got), w = splitlines(want);
+  for (std::size_t i = 0; i < std::max(g.size(), w.size()); ++i) {
+    std::string a = i < g.size() ? g[i] : "<none>";
+    std::string b = i < w.size() ? w[i] : "<none>";
+    if (a != b)
+      return "line " + std::to_string(i + 1) + "\n   got: [" + a +
+             "]\n  want: [" + b + "]";
+  }
+  return "line ends differ";
+}
+
+// ---------------------------------------------------------------- golden
+
+struct Golden {
+  const char* name;
+  int status;  // exit status runmodule would give
+};
+
+// Each deck is approved against tests/golden/approve.py (independent
+// values) and read line by line against the listing layout.
+const Golden kGolden[] = {
+    {"AIRGIVEN", 0},    // all given; phase-diffusivity line before sides
+    {"AIRVAPOR", 0},    // air, K from vapor pressure; D, Ds (LDPE) estimated
+    {"AIRSAT", 0},      // air saturation given, polymer saturation 0; NR solid
+    {"WATEREST", 0},    // water, K from melt/Kow; silicone rubber solid
+    {"WATERSAT", 0},    // water saturation given; HDPE solid; two sides
+    {"SOLIDSAT", 0},    // solid phase saturation given; polystyrene solid
+    {"SOLIDZERO", 1},   // solid saturation 0: warning, K = 0, error report
+    {"SOLIDPVC", 0},    // PVC solid, polymer code 8: cut off, advice
+    {"SOLIDTYPE0", 0},  // solid code 0 estimated, no category line
+    {"PHASE4", 0},      // phase code 4: no phase line, air rule; solid 8
+    {"CUTRESULT", 0},   // cut off at 999 terms, inversion 1.03E-01 printed
+    {"CUTADVICE", 0},   // cut off, inversion below 1.0E-04: advice only
+    {"STOP", 0},        // category 0 without D: stop message
+    {"ZEROVOLUME", 1},  // ALPHA 0: error report
+    {"ZEROAREA", 1},    // division by a zero area: error report
+};
+
+TEST(Mg29Golden, ListingsMatchApprovedFiles) {
+  for (const Golden& g : kGolden) {
+    SCOPED_TRACE(g.name);
+    const std::string base = kGoldenDir + g.name;
+    const std::string deck = slurp(base + ".INP");
+    const std::string want = slurp(base + ".LIS");
+    ASSERT_FALSE(deck.empty());
+    ASSERT_FALSE(want.empty());
+    std::string got, report;
+    const int status = korva::runtext("MG29", deck, mg29::run, got, &report);
+    EXPECT_EQ(status, g.status) << report;
+    EXPECT_TRUE(got == want) << firstdiff(got, want);
+  }
+}
+
+// ---------------------------------------------------------- error reports
+
+// Replaces deck line n (1-based) of a CR LF deck.
+std::string withline(const std::string& deck, int n, const std::string& text) {
+  auto lines = splitlines(deck);
+  lines.at(n - 1) = text;
+  std::string out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i) out += "\r\n";
+    out += lines[i];
+  }
+  return out;
+}
+
+TEST(Mg29Errors, UndefinedModelValuesAreReportedByName) {
+  const std::string base = slurp(kGoldenDir + "AIRGIVEN.INP");
+  ASSERT_FALSE(base.empty());
+  struct Case {
+    int line;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {10, "0.0000E+00", "line 10: the volume of the external phase 0.00E+00"},
+      {11, "0.0000E+00", "line 11: the surface area 0.00E+00"},
+      {6, "0.0000E+00", "line 6: the thickness 0.00E+00"},
+      {12, "-2.000E+00", "line 12: the partition coefficient -2.00E+00"},
+      {21, "-4.000E-09", "line 21: the diffusion coefficient in the external "
+                         "phase -4.00E-09"},
+      // K estimated from a vapor pressure of 0 (air saturation estimated 0)
+      {12, "0.0000E+00", "line 17: the vapor pressure 0.00E+00 gives an "
+                         "estimated partition coefficient of 0.00E+00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::string deck = withline(base, c.line, c.text);
+    if (c.line == 12) deck = withline(deck, 13, "1.0000E-02");
+    std::string listing, report;
+    EXPECT_EQ(korva::runtext("MG29", deck, mg29::run, listing, &report), 1);
+    EXPECT_NE(report.find(c.message), std::string::npos) << report;
+    EXPECT_NE(listing.find("      ERROR: MG29.INP"), std::string::npos);
+    EXPECT_EQ(listing.find("FRACTION MIGRATED"), std::string::npos);
+    EXPECT_EQ(listing.find("nan"), std::string::npos);
+  }
+}
+
+// ------------------------------------------------------------------ roots
+
+// The first m poles of F in x, both families, merged by sorting.
+std::vector<double> mergedpoles(double r, int m) {
+  std::vector<double> p;
+  for (int k = 0; k < m; ++k) {
+    p.push_back((k + 0.5) * kPi);
+    p.push_back((k + 0.5) * kPi * r);
+  }
+  std::sort(p.begin(), p.end());
+  p.resize(m);
+  return p;
+}
+
+double ftan(double x, double beta, double r) {
+  return std::tan(x) + beta * std::tan(x / r);
+}
+
+// Plain bisection of F between two poles (F rises from -inf to +inf).
+double bisectroot(double lo, double hi, double beta, double r) {
+  for (int i = 0; i < 200; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    if (mid <= lo || mid >= hi) break;
+    (ftan(mid, beta, r) < 0 ? lo : hi) = mid;
+  }
+  return 0.5 * (lo + hi);
+}
+
+TEST(Mg29Roots, WorkedRootsForBeta2Alpha1) {
+  const double want[] = {1.91063, 4.37254, 6.28315, 8.19380,
+                         10.65571, 12.56631, 14.47697};
+  const double beta = 2.0, ap = 1.00001;
+  korva::Listing l;
+  for (int n = 1; n <= 7; ++n) {
+    double x = 0;
+    mg29::ROOTDFF(beta, ap, n, x, l);
+    EXPECT_NEAR(x, want[n - 1], 1e-5) << "root " << n;
+  }
+  EXPECT_TRUE(l.text.empty());
+}
+
+TEST(Mg29Roots, RootFourOfTheMisplacedBracketCase) {
+  // The v1/v2 estimate of the bracket gave 7.80314 here, with no failure.
+  korva::Listing l;
+  double x = 0;
+  mg29::ROOTDFF(241.0075, 94.5174 * 1.00001, 4, x, l);
+  EXPECT_NEAR(x, 8.06096, 1e-5);
+  EXPECT_TRUE(l.text.empty());
+}
+
+// Every root lies strictly between its two neighbouring merged poles (the
+// coinciding-pole returns: at a pole) and agrees with plain bisection there.
+TEST(Mg29Roots, AgreeWithBisectionBetweenMergedPoles) {
+  std::mt19937_64 gen(29);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  int fallbacks = 0, maxsteps = 0;
+  for (int c = 0; c < 400; ++c) {
+    const double beta = std::pow(10.0, -3 + 8 * u(gen));
+    const double alpha = std::pow(10.0, -3 + 9 * u(gen));
+    const double ap = 1.00001 * alpha, r = beta / ap;
+    const std::vector<double> poles = mergedpoles(r, 1000);
+    mg29::PoleWalk walk = mg29::startwalk(beta, ap);
+    korva::Listing l;
+    for (int n = 1; n <= 999; ++n) {
+      // DOMDFF's order (one walk for the series), a fresh ROOTDFF for some.
+      mg29::walkto(walk, n);
+      const mg29::RootSearch s = mg29::findroot(beta, ap, walk);
+      const double x = s.x;
+      if (n % 97 == 0) {
+        double fresh = 0;
+        mg29::ROOTDFF(beta, ap, n, fresh, l);
+        ASSERT_EQ(fresh, x) << "n " << n;
+      }
+      ASSERT_FALSE(s.failed);
+      const double lo = poles[n - 1], hi = poles[n];
+      fallbacks += s.fallback;
+      if (!s.fallback) maxsteps = std::max(maxsteps, s.steps);
+      SCOPED_TRACE(::testing::Message() << "beta " << beta << " alpha "
+                                        << alpha << " n " << n);
+      if (x < 0) {  // coinciding or nearly coinciding poles
+        ASSERT_LT(hi - lo, 1e-10 * std::max(1.0, hi));
+        ASSERT_GE(-x, lo * (1 - 1e-15));
+        ASSERT_LE(-x, hi * (1 + 1e-15));
+        continue;
+      }
+      ASSERT_GT(x, lo);
+      ASSERT_LT(x, hi);
+      const double ref = bisectroot(lo, hi, beta, r);
+      ASSERT_NEAR(x, ref, 1e-12 + 1e-15 * ref);
+    }
+    ASSERT_TRUE(l.text.empty()) << l.text;
+  }
+  // The step bound is far from what a converging Newton search needs.
+  EXPECT_LT(maxsteps, mg29::kRootSteps / 4);
+  // The bracketed search does take over now and then (large BETA).
+  EXPECT_GT(fallbacks, 0);
+}
+
+TEST(Mg29Roots, CoincidingPolesReturnThePoleNegated) {
+  // r = 3 exactly: (k + 1/2) pi = (j + 1/2) 3 pi for 2k + 1 = 3 (2j + 1).
+  const double ap = 1.00001, beta = 3 * ap;
+  korva::Listing l;
+  const std::vector<double> poles = mergedpoles(beta / ap, 40);
+  int coinciding = 0;
+  for (int n = 1; n < 39; ++n) {
+    double x = 0;
+    mg29::ROOTDFF(beta, ap, n, x, l);
+    if (poles[n] - poles[n - 1] < 1e-12) {
+      ++coinciding;
+      EXPECT_NEAR(x, -poles[n], 1e-12) << "n " << n;
+    } else {
+      EXPECT_GT(x, poles[n - 1]) << "n " << n;
+      EXPECT_LT(x, poles[n]) << "n " << n;
+    }
+  }
+  EXPECT_GT(coinciding, 5);
+  EXPECT_TRUE(l.text.empty());
+}
+
+TEST(Mg29Roots, ExhaustedStepBoundWritesTheFailureLine) {
+  korva::Listing l;
+  double x = 0;
+  const double beta = 2.0, ap = 1.00001;
+  mg29::ROOTDFF(beta, ap, 5, x, l, nullptr, 2);
+  EXPECT_EQ(l.text, " Root search failed in routine ROOTDFF, N = 5\r\n");
+  // The last iterate, negated, still inside root 5's bracket.
+  const std::vector<double> poles = mergedpoles(beta / ap, 6);
+  EXPECT_LT(x, -poles[4]);
+  EXPECT_GT(x, -poles[5]);
+}
+
+// ----------------------------------------------------------------- series
+
+// The listing value of the fraction migrated ("" when the advice block
+// stands in its place).
+std::string printedfm(const korva::Listing& l) {
+  const std::string label = "FRACTION MIGRATED";
+  auto p = l.text.find(label);
+  if (p == std::string::npos) return "";
+  return l.text.substr(p - 6 + 59, 10);
+}
+
+TEST(Mg29Series, WorkedValuesAndMendedCases) {
+  struct Case {
+    double beta, alpha, tau;
+    const char* printed;  // column 60-69, "" for the advice block
+    bool cutoff;
+  } cases[] = {
+      {1, 1, 0.1, "  1.78E-01", false},
+      {1, 1, 100, "  5.00E-01", false},
+      {2, 1, 0.01, "  7.52E-02", false},
+      {0.5, 3, 1, "  3.54E-01", false},
+      {10, 0.2, 0.5, "  1.65E-01", false},
+      {5, 5, 0.001, "  2.97E-02", false},
+      // misplaced bracket (listing printed -1.84E-02 and -3.15E-02)
+      {241.0075, 94.5174, 3.4653e-6, "  2.09E-03", false},
+      {13.7503, 34.2405, 7.952e-4, "  2.97E-02", false},
+      // the small-term rule stopped at 9.22E-03
+      {1288.83, 42354.9, 3.006e-7, "  6.18E-04", true},
+      // cut off at ordinary times: inversion instead of the note
+      {0.0316, 100, 10, "  1.03E-01", true},
+      // cut off; worst-case-like early migration 2 sqrt(TAU/pi)/2
+      {1, 1, 1e-6, "  5.64E-04", true},
+      // cut off and truly below 1.0E-04: the note alone
+      {0.01, 0.02, 1e-8, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "BETA " << c.beta << " ALPHA "
+                                      << c.alpha << " TAU " << c.tau);
+    korva::Listing scratch;
+    const mg29::SeriesResult s =
+        mg29::domseries(c.beta, c.alpha, c.tau, scratch);
+    EXPECT_EQ(s.cutoff, c.cutoff) << s.terms << " terms";
+    korva::Listing l;
+    double fm = -1;
+    mg29::DOMDFF(c.beta, c.alpha, c.tau, fm, l);
+    EXPECT_EQ(printedfm(l), c.printed);
+    const bool advice =
+        l.text.find("MIGRATION IS VERY CLOSE TO ZERO") != std::string::npos;
+    EXPECT_EQ(advice, std::string(c.printed).empty());
+    EXPECT_EQ(l.text.find("Root search failed"), std::string::npos);
+  }
+}
+
+TEST(Mg29Series, CoincidingAndNearlyCoincidingPolesKeepTheirWeight) {
+  // The pole roots carry the term 2/((a'/b^2 + 1) x^2); dropping or
+  // misplacing them shows against the inversion.
+  for (double f : {1.0, 1.0 + 1e-9, 1.0 + 1e-6}) {
+    const double alpha = 1.0, beta = 3 * 1.00001 * alpha * f;
+    for (double tau : {1e-4, 1e-3, 1e-2}) {
+      SCOPED_TRACE(::testing::Message() << "r factor " << f << " TAU " << tau);
+      korva::Listing l;
+      const mg29::SeriesResult s = mg29::domseries(beta, alpha, tau, l);
+      ASSERT_FALSE(s.cutoff);
+      EXPECT_TRUE(l.text.empty());
+      const double ref = mg29::laplacefm(beta, alpha, tau, 32);
+      EXPECT_NEAR(s.fm, ref, 1e-7 * ref);
+    }
+  }
+}
+
+// Printed value (or advice) against the inversion at 32 nodes, over the
+// whole input range; the printed value never leaves [0, 1].
+TEST(Mg29Series, PrintedFractionAgreesWithInversion) {
+  std::mt19937_64 gen(2910);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  int series = 0, inverted = 0, advice = 0;
+  for (int c = 0; c < 2500; ++c) {
+    const double beta = std::pow(10.0, -3 + 8 * u(gen));
+    const double alpha = std::pow(10.0, -3 + 9 * u(gen));
+    const double tau = std::pow(10.0, -8 + 11 * u(gen));
+    SCOPED_TRACE(::testing::Message() << "BETA " << beta << " ALPHA " << alpha
+                                      << " TAU " << tau);
+    korva::Listing l;
+    double fm = 0;
+    mg29::DOMDFF(beta, alpha, tau, fm, l);
+    ASSERT_EQ(l.text.find("Root search failed"), std::string::npos);
+    const double ref = mg29::laplacefm(beta, alpha, tau, 32);
+    const std::string shown = printedfm(l);
+    if (std::abs(ref - 1e-4) < 1e-4 * 1e-6) continue;  // on the threshold
+    if (shown.empty()) {  // the note: only for a cut-off value below 1.0E-04
+      ASSERT_LT(ref, 1e-4);
+      ++advice;
+      continue;
+    }
+    const double p = std::stod(shown);
+    ASSERT_GE(p, 0.0);
+    ASSERT_LE(p, 1.0);
+    // 3 digits, off by at most one in the last (rounding near a boundary).
+    const double unit = std::pow(10.0, std::floor(std::log10(ref)) - 2);
+    ASSERT_LE(std::abs(p - ref), 1.0 * unit) << shown << " vs " << ref;
+    // DOMDFF's cut-off value is the 24-node inversion, bit for bit.
+    const bool cut = fm == mg29::laplacefm(beta, alpha, tau, 24);
+    ++(cut ? inverted : series);
+  }
+  // The sweep reaches both paths and the note.
+  EXPECT_GT(series, 200);
+  EXPECT_GT(inverted, 200);
+  EXPECT_GT(advice, 50);
+}
+
+// The inversion itself, where the series is trustworthy (converged with
+// every root bracketed): 24 nodes are enough everywhere in the range,
+// including ALPHA/BETA up to 1.0E+09 where tanh(q ALPHA/BETA) turns fast.
+TEST(Mg29Laplace, InversionAgreesWithConvergedSeries) {
+  std::mt19937_64 gen(2911);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  int compared = 0;
+  double worst = 0;
+  for (int c = 0; c < 2500; ++c) {
+    const double beta = std::pow(10.0, -3 + 8 * u(gen));
+    const double alpha = std::pow(10.0, -3 + 9 * u(gen));
+    const double tau = std::pow(10.0, -8 + 11 * u(gen));
+    korva::Listing l;
+    const mg29::SeriesResult s = mg29::domseries(beta, alpha, tau, l);
+    if (s.cutoff) continue;
+    ++compared;
+    const double lap = mg29::laplacefm(beta, alpha, tau, mg29::kLaplaceNodes);
+    const double rel = std::abs(lap - s.fm) / s.fm;
+    worst = std::max(worst, rel);
+    ASSERT_LT(rel, 2e-6) << "BETA " << beta << " ALPHA " << alpha << " TAU "
+                         << tau << " series " << s.fm << " inversion " << lap;
+  }
+  EXPECT_GT(compared, 1000);
+  std::printf("inversion vs series: %d cases, worst relative %.2e\n", compared,
+              worst);
+}
+
+TEST(Mg29Laplace, NodeCountDoesNotMatterAcrossTheRange) {
+  // Where the series is cut off only the inversion speaks: 24 and 32 nodes
+  // must tell the same value there.
+  std::mt19937_64 gen(2912);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  for (int c = 0; c < 20000; ++c) {
+    const double beta = std::pow(10.0, -3 + 8 * u(gen));
+    const double alpha = std::pow(10.0, -3 + 9 * u(gen));
+    const double tau = std::pow(10.0, -8 + 11 * u(gen));
+    const double a = mg29::laplacefm(beta, alpha, tau, 24);
+    const double b = mg29::laplacefm(beta, alpha, tau, 32);
+    if (b < 1e-4) {
+      ASSERT_LT(a, 1e-4);
+      continue;
+    }
+    ASSERT_NEAR(a, b, 1e-8 * b) << "BETA " << beta << " ALPHA " << alpha
+                                << " TAU " << tau;
+  }
+}
+
+}  // namespace
