@@ -89,6 +89,68 @@ TEST_F(TerminalFile, DrawsBoxCharactersInColourAndThenOnlyChanges) {
   closemain();
 }
 
+TEST_F(TerminalFile, FewerColoursDegradeToBoldAndReverse) {
+  struct {
+    const char* term;
+    const char* mode;
+    int vmode;
+    const char* bright;   // how 4Fh (bright white on red) is sent
+  } cases[] = {
+      {"xterm", "8 colours", 3, "\x1b[0;1m\x1b[37m\x1b[41mBright"},   // bold white on red
+      {"vt100", "monochrome", 7, "\x1b[0;1;7m"},                       // bold reverse
+  };
+  for (auto& c : cases) {
+    std::FILE* o = std::tmpfile();
+    TerminalOptions opt = options();
+    opt.out = o;
+    opt.term = c.term;
+    {
+      Terminal term(opt);
+      ASSERT_TRUE(term.ok()) << c.term;
+      EXPECT_STREQ(term.colourmode(), c.mode);
+      EXPECT_EQ(term.video_mode(), c.vmode);
+      screen() = Screen{};
+      vputs("Bright", 0x4F, 3, 3, 80);
+      vputs("Blink", 0x87, 4, 3, 80);
+      term.present(screen());
+      std::fflush(o);
+      std::string sent(static_cast<std::size_t>(std::ftell(o)), '\0');
+      std::rewind(o);
+      sent.resize(std::fread(sent.data(), 1, sent.size(), o));
+      EXPECT_NE(sent.find(c.bright), std::string::npos) << c.term;
+      EXPECT_NE(sent.find("\x1b[0;5m"), std::string::npos) << c.term << ": blink";
+    }
+    std::fclose(o);
+  }
+}
+
+TEST_F(TerminalFile, CursorShapesAndBell) {
+  Terminal term(options());
+  ASSERT_TRUE(term.ok());
+  setcurtype(2, 7);          // insert mode: block
+  gotorc(7, 12, 0);
+  term.present(screen());
+  long at = std::ftell(out);
+  setcurtype(6, 7);          // overtype: underline
+  term.present(screen());
+  std::string over = sentsince(at);
+  EXPECT_NE(over.find("\x1b[4 q"), std::string::npos);
+  at = std::ftell(out);
+  setcurtype(2, 7);
+  gotorc(9, 20, 0);
+  term.present(screen());
+  std::string ins = sentsince(at);
+  EXPECT_NE(ins.find("\x1b[2 q"), std::string::npos);
+  EXPECT_NE(ins.find("\x1b[10;21H"), std::string::npos) << "the hardware cursor follows";
+  at = std::ftell(out);
+  setcurtype(0x20, 0);       // hidden
+  term.present(screen());
+  EXPECT_NE(sentsince(at).find("\x1b[?25l"), std::string::npos);
+  at = std::ftell(out);
+  term.bell();
+  EXPECT_NE(sentsince(at).find('\a'), std::string::npos);
+}
+
 TEST_F(TerminalFile, AOneLineScrollSendsTheNewLineNotAScreen) {
   const std::string path = testing::TempDir() + "terminal_test.lis";
   {

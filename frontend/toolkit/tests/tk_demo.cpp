@@ -63,10 +63,10 @@ int main() {
   tk::wopen(keys);
   tk::wclear(keys);
   tk::wframe(keys);
-  for (;;) {
+  for (int n = 1;; ++n) {
     int k = tk::getkey();
     if (k == 'q') break;
-    std::snprintf(line, sizeof line, "\nkey %d", k);
+    std::snprintf(line, sizeof line, "\n#%02d key %d", n, k);
     tk::wputs(keys, line);
     if (k == tk::key::Escape) tk::beep();
   }

@@ -49,9 +49,14 @@ colours=$(tm capture-pane -e -p -t t)
 grep -qE $'\e\\[[0-9;]*44m' <<<"$colours" || fail "no blue background in the main window"
 grep -qE $'\e\\[[0-9;]*41m' <<<"$colours" || fail "no red highlight"
 
+cursor() { tm display-message -p -t t '#{cursor_x},#{cursor_y}'; }
+# The hardware cursor sits on the list's left frame column, current row.
+[[ $(cursor) == "4,3" ]] || fail "cursor at $(cursor), not 4,3"
+
 # Arrows and paging in the list: Down 3, PgDn (10 lines), Up 1 -> item 12.
 tm send-keys -t t Down Down Down
 waitfor "[0003/0029]"
+[[ $(cursor) == "4,6" ]] || fail "cursor at $(cursor), not 4,6"
 tm send-keys -t t NPage
 waitfor "[0013/0029]"
 tm send-keys -t t Up
@@ -68,22 +73,26 @@ waitfor "list chose 11"
 waitfor "Press F1 To Continue"
 tm send-keys -t t -l "abcx"
 waitfor "abcx"
+# Form: maxw 29, left 25; the field text starts at column 32 (0-based).
+[[ $(cursor) == "36,12" ]] || fail "cursor at $(cursor), not after the text"
 tm send-keys -t t BSpace
 tm send-keys -t t F2
 waitfor "form ended by -60 with [abc]"
 
-# Key codes; Escape must be answered at once, not after a long delay.
-tm send-keys -t t F1
-waitfor "key -59"
-tm send-keys -t t F10
-waitfor "key -68"
-for k in Up:-72 Down:-80 Left:-75 Right:-77 Home:-71 End:-79 PPage:-73 NPage:-81 IC:-82 DC:-83 BSpace:8 Enter:13; do
+# Key codes, numbered in the order sent. Backspace arrives as 127 (BSpace)
+# or 8 (C-h), Enter as 13 (C-m) or 10 (C-j).
+n=0
+for k in F1:-59 F10:-68 F5:-63 Up:-72 Down:-80 Left:-75 Right:-77 Home:-71 End:-79 \
+         PPage:-73 NPage:-81 IC:-82 DC:-83 BSpace:8 C-h:8 Enter:13 C-m:13 C-j:13 a:97 Z:90; do
+  n=$((n + 1))
   tm send-keys -t t "${k%%:*}"
-  waitfor "key ${k##*:}"
+  waitfor "$(printf '#%02d key %s' "$n" "${k##*:}")"
 done
+# Escape must be answered at once, not after the usual one-second wait.
+n=$((n + 1))
 start=$(date +%s%N)
 tm send-keys -t t Escape
-waitfor "key 27"
+waitfor "$(printf '#%02d key 27' "$n")"
 elapsed=$((($(date +%s%N) - start) / 1000000))
 ((elapsed < 600)) || fail "Escape took ${elapsed} ms"
 
@@ -98,4 +107,20 @@ tm send-keys -t t q
 waitfor "DEMO-DONE 0"
 waitfor "before-demo"
 tm capture-pane -p -t t | grep -qF "╔" && fail "the demo's screen was not taken down"
+# A fatal signal still puts the terminal back: normal screen, echo and
+# line mode on again.
+for sig in TERM HUP; do
+  tm new-window -t t -n "$sig" \
+    "printf 'before-$sig\n'; env LANG=C.UTF-8 TERM=tmux-256color '$demo'; echo \"$sig-DONE \$?\"; stty -a | tr ' ' '\n' | grep -x -e echo -e icanon | sort | tr '\n' ' '; echo; sleep 60"
+  waitfor "[0000/0029]"
+  shell=$(tm display-message -p -t t '#{pane_pid}')
+  pid=$(pgrep -P "$shell" -x tk_demo || true)
+  [[ -n $pid ]] || fail "tk_demo not found under pane $shell"
+  kill -s "$sig" "$pid"
+  waitfor "$sig-DONE"
+  waitfor "before-$sig"
+  waitfor "echo icanon"
+  tm capture-pane -p -t t | grep -qF "╔" && fail "screen not restored after SIG$sig"
+done
+
 echo "tmux test passed (Escape answered in ${elapsed} ms)"
