@@ -181,6 +181,59 @@ TEST_F(EndToEnd, WorstCaseRunShowsTheListingAndQuitRestoresTheTerminal) {
   quitandcheck(s, "Modify Input Values");
 }
 
+// korva copied into a folder of its own finds no modules there, and runs
+// neither the MG23 on the search path nor the one in the working folder: it
+// says which program it could not start, and goes on.
+TEST(EndToEndInstall, ModulesComeOnlyFromKorvasOwnFolder) {
+  ASSERT_TRUE(built("korva")) << "korva is not built in " << kBin;
+  ASSERT_EQ(std::system("command -v tmux > /dev/null"), 0) << "tmux is required";
+  Session s;
+  ASSERT_TRUE(s.started());
+  const fs::path inst = s.dir() / "inst";
+  fs::create_directory(inst);
+  fs::copy_file(kBin / "korva", inst / "korva");
+  {
+    std::ofstream decoy(s.dir() / "MG23");
+    decoy << "#!/bin/sh\necho decoy > decoy.out\n";
+  }
+  fs::permissions(s.dir() / "MG23", fs::perms::owner_all);
+  ASSERT_TRUE(s.waitfor("$"));
+  s.line("PATH=" + quote(kBin.string() + ":" + s.dir().string()) + ":$PATH; export PATH");
+  s.line("echo korva-start; " + quote((inst / "korva").string()) + "; echo korva-exit-$?");
+
+  s.at("Run Title:", {});
+  s.type("NO MODULES");
+  s.keys({"F1"});
+  s.at(" Introductory Screen ", {"Enter"});
+  s.at("Keys: PgUp", {"Enter"});
+  s.at(" Select External Phase ", {"Enter"});
+  s.at(" Exposure To External Phase ", {"Enter"});
+  s.at("Polymer Thickness, cm", {});
+  s.type("0.1");
+  s.keys({"Enter"});
+  s.type("24");
+  s.keys({"Enter"});
+  s.type("1e-9");
+  s.keys({"F1"});
+  ASSERT_TRUE(s.waitfor("Cannot Start MG23")) << s.screen();
+  // The message wraps on the main window; read it with the breaks and
+  // blanks taken out.
+  const std::string screen = s.screen();
+  std::string flat, path;
+  for (char c : screen)
+    if (c != '\n' && c != ' ') flat += c;
+  for (char c : (inst / "MG23").string())
+    if (c != ' ') path += c;
+  EXPECT_NE(flat.find(path), std::string::npos) << screen;
+  EXPECT_FALSE(fs::exists(s.dir() / "decoy.out"));
+  EXPECT_FALSE(fs::exists(s.dir() / "MG23.LIS"));
+  s.keys({"Enter"});
+  ASSERT_TRUE(s.waitfor("Modify Input Values")) << s.screen();
+  EXPECT_EQ(s.screen().find("Cannot Start"), std::string::npos) << s.screen();
+  s.keys({"Down", "Down", "Enter"});
+  EXPECT_TRUE(s.waitfor("korva-exit-0")) << s.screen();
+}
+
 // The Consider path to each other module: the fluid ones from phase Air,
 // the solid ones from phase Solid. Answers: mass transfer and partitioning
 // as the module needs, every coefficient specified.
