@@ -4,10 +4,10 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <memory>
 
 namespace korva {
 
@@ -66,14 +66,22 @@ Deck deckfromtext(std::string name, std::string_view text) {
 }
 
 Deck opendeck(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) {
+  // stdio rather than a stream: a stream reports a read error (a folder of
+  // that name, an I/O error) as an empty file, which would read as a deck
+  // that ends after line 0.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(
+      std::fopen(name.c_str(), "rb"), &std::fclose);
+  if (!f) {
     throw RunError(name + " cannot be opened: " + std::strerror(errno));
   }
-  std::ostringstream all;
-  all << in.rdbuf();
-  if (in.bad()) throw RunError(name + " cannot be read");
-  return deckfromtext(name, all.str());
+  std::string text;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) text.append(buf, n);
+  if (std::ferror(f.get())) {
+    throw RunError(name + " cannot be read: " + std::strerror(errno));
+  }
+  return deckfromtext(name, text);
 }
 
 std::optional<std::int32_t> parseint(std::string_view field) {

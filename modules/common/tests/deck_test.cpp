@@ -1,7 +1,10 @@
 // Deck reading: the fixed-field rules (integers in 2 columns, reals in 10,
 // the implied decimal point, blanks), line splitting and the read errors.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "deck.h"
@@ -138,6 +141,33 @@ TEST(DeckLines, UnreadableFieldNamesDeckLineAndField) {
       EXPECT_STREQ(e.what(), c.message);
     }
   }
+}
+
+// A folder in the deck's place must not pass for an empty deck.
+TEST(DeckFile, UnreadableFileIsARunError) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("DIR" + std::to_string(getpid()) + ".INP");
+  std::filesystem::create_directories(dir);
+  try {
+    korva::opendeck(dir.string());
+    ADD_FAILURE() << "read";
+  } catch (const RunError& e) {
+    EXPECT_EQ(std::string(e.what()), dir.string() + " cannot be read: Is a directory");
+  }
+  std::filesystem::remove(dir);
+}
+
+TEST(DeckFile, FileIsReadWhole) {
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("WHOLE" + std::to_string(getpid()) + ".INP");
+  std::string text = "TITLE> T\r\n";
+  for (int i = 0; i < 2000; ++i) text += "1.0000E+00\r\n";  // several buffers
+  { std::ofstream(path, std::ios::binary) << text; }
+  Deck d = korva::opendeck(path.string());
+  EXPECT_EQ(d.name, path.string());
+  EXPECT_EQ(d.lines.size(), 2001u);
+  EXPECT_EQ(d.lines.back(), "1.0000E+00");
+  std::filesystem::remove(path);
 }
 
 TEST(DeckFile, MissingFileIsARunError) {
