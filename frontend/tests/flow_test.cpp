@@ -297,12 +297,20 @@ TEST_F(FlowTest, ModifyInputValuesReturnsToThePhaseMenuWithTheLastChoices) {
       .mark("sides again").menu(1, 1)
       .form({"", "", "2e-9"})            // D given directly now
       .viewer()
+      .menu(0, 1)                        // Consider
+      .mark("consider polymer").menu(0, 0).form({"", "", ""})
+      .menu(0, 0).form({"0.01"})
+      .page().menu(0, 0).page().menu(0, 0)
+      .viewer()
       .menu(0, 2);
   korva(s);
 
   EXPECT_EQ(highlighted(shot("phase again"), 2, 6, 45, 79), "Water");
   EXPECT_EQ(highlighted(shot("sides again"), 7, 10, 45, 79), "Two Sides");
-  ASSERT_EQ(modules(), (std::vector<std::string>{"MG23", "MG23"}));
+  // The Consider path's polymer menu keeps a choice of its own.
+  EXPECT_EQ(highlighted(shot("consider polymer"), 11, 18, 45, 79),
+            "SILICONE RUBBER");
+  ASSERT_EQ(modules(), (std::vector<std::string>{"MG23", "MG23", "MG23"}));
   // The polymer identified in the first round stays in the second.
   EXPECT_EQ(modules_.runs[0].deck,
             "TITLE> Modify\r\n04\r\n1.8000E+02\r\n0.0000E+00\r\n1.0000E+01\r\n"
