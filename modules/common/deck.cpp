@@ -94,7 +94,11 @@ std::optional<std::int32_t> parseint(std::string_view field) {
   return static_cast<std::int32_t>(std::strtol(s.c_str(), nullptr, 10));
 }
 
-std::optional<double> parsereal(std::string_view field) {
+namespace {
+// The real field rule; range is set for a well-formed field whose value is
+// beyond the range of doubles (1.0E+999), reported apart from a non-number.
+std::optional<double> realfield(std::string_view field, bool& range) {
+  range = false;
   std::string s =
       unblanked(field.substr(0, std::min(field.size(), kRealWidth)));
   if (s.empty()) return 0.0;
@@ -131,8 +135,17 @@ std::optional<double> parsereal(std::string_view field) {
   if (!point) exp -= 2;
   std::string text = mant + "e" + std::to_string(exp);
   double v = std::strtod(text.c_str(), nullptr);
-  if (!std::isfinite(v)) return std::nullopt;
+  if (!std::isfinite(v)) {
+    range = true;
+    return std::nullopt;
+  }
   return v;
+}
+}  // namespace
+
+std::optional<double> parsereal(std::string_view field) {
+  bool range;
+  return realfield(field, range);
 }
 
 std::string readtitle(Deck& d) {
@@ -156,11 +169,13 @@ std::int32_t readint(Deck& d) {
 double readreal(Deck& d) {
   int line;
   std::string_view l = takeline(d, line);
-  auto v = parsereal(l);
+  bool range;
+  auto v = realfield(l, range);
   if (!v)
     deckerror(d, line,
               quoted(l.substr(0, std::min(l.size(), kRealWidth))) +
-                  " is not a number");
+                  (range ? " is beyond the range of numbers"
+                                : " is not a number"));
   return *v;
 }
 

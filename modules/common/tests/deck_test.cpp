@@ -120,7 +120,7 @@ TEST(DeckLines, EmptyLineReadsAsZeroMissingLineIsAnError) {
 
 TEST(DeckLines, UnreadableFieldNamesDeckLineAndField) {
   Deck d = korva::deckfromtext("MG23.INP",
-                               "T\r\nx3\r\nabc\r\n1.0000E-01abc\r\n1.0,E-01");
+                               "T\r\nx3\r\nabc\r\n1.0000E-01abc\r\n1.0,E-01\r\n1.0E+999");
   korva::readtitle(d);
   struct Case {
     bool real;
@@ -131,6 +131,7 @@ TEST(DeckLines, UnreadableFieldNamesDeckLineAndField) {
       {true, "MG23.INP line 3: \"abc\" is not a number"},
       {true, ""},  // line 4: column 11 onward is never looked at
       {true, "MG23.INP line 5: \"1.0,E-01\" is not a number"},
+      {true, "MG23.INP line 6: \"1.0E+999\" is beyond the range of numbers"},
   };
   for (const auto& c : cases) {
     try {
