@@ -140,6 +140,7 @@ void popmenu(WINDOW& w, char** items, int count, const char* title,
     return;
   }
   if (*sel == -1 || *sel > count) *sel = 0;
+  if (!flags) marks = 0;   // nowhere to record marks
   char search[80] = "";
 
   if (marks > 0)

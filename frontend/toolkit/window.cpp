@@ -1,5 +1,6 @@
 // Framed windows that save the screen under them, the notice box, the main
 // window and the message routine every failure goes through.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -23,7 +24,7 @@ constexpr std::uint8_t kFrames[4][6] = {
 WINDOW* g_pending = nullptr;
 
 std::uint32_t savesize(const WINDOW& w) {
-  return static_cast<std::uint32_t>(w.width * 2 * w.height);
+  return static_cast<std::uint32_t>(std::max(0, w.width) * 2 * std::max(0, w.height));
 }
 
 // One cell in 1-based screen coordinates.

@@ -1,13 +1,15 @@
 // A small program for the real-terminal test: the toolkit on the ncurses
 // backend with a main window, a numbered list, a one-field form and a key
-// echo window, each reporting what it got on the main window.
+// echo window, each reporting what it got on the main window. Given a file
+// name it shows that file in the listing viewer instead.
 #include <cstdio>
 #include <cstring>
 
 #include "terminal.h"
 #include "toolkit.h"
+#include "viewer.h"
 
-int main() {
+int main(int argc, char** argv) {
   tk::Terminal term;
   if (!term.ok()) {
     std::fprintf(stderr, "tk_demo: %s\n", term.error().c_str());
@@ -26,6 +28,12 @@ int main() {
   tk::wclear(m);
   tk::wframe(m);
   tk::wpark(m);
+  if (argc > 1) {
+    korva::viewfile(argv[1]);
+    tk::mainwin_open = false;
+    tk::wclose(m);
+    return 0;
+  }
 
   // A numbered list of 30 items, 10 visible.
   char text[30][16];

@@ -123,4 +123,40 @@ for sig in TERM HUP; do
   tm capture-pane -p -t t | grep -qF "╔" && fail "screen not restored after SIG$sig"
 done
 
+# The viewer on a 4992-line listing: what the terminal is sent for each
+# one-line scroll, read from the pane's output stream.
+work=$(mktemp -d)
+trap 'cleanup; rm -rf "$work"' EXIT
+for ((i = 1; i <= 4992; i++)); do
+  printf '      LINE %-48d %10s\n' "$i" "1.23E-05"
+done >"$work/big.lis"
+tm new-window -t t -n view "env LANG=C.UTF-8 TERM=tmux-256color '$demo' '$work/big.lis'; echo VIEW-DONE; sleep 60"
+waitfor "[0000/4995]"
+waitfor "LINE 18 "
+tm pipe-pane -t t -O "cat >>'$work/out'"
+for ((i = 1; i <= 19; i++)); do tm send-keys -t t Down; done
+waitfor "[0019/4995]"
+size() { stat -c %s "$work/out" 2>/dev/null || echo 0; }
+settle() {   # until tmux has passed on everything the demo wrote
+  local last=-1 now
+  while now=$(size); [[ $now != "$last" ]]; do last=$now; sleep 0.05; done
+  echo "$now"
+}
+before=$(settle)
+sizes=()
+for ((i = 20; i <= 59; i++)); do
+  tm send-keys -t t Down
+  waitfor "$(printf '[%04d/4995]' "$i")"
+  after=$(settle)
+  sizes+=($((after - before)))
+  before=$after
+done
+tm pipe-pane -t t
+median=$(printf '%s\n' "${sizes[@]}" | sort -n | sed -n "$(( (${#sizes[@]} + 1) / 2 ))p")
+waitfor "LINE 58 "
+((median < 600)) || fail "a one-line scroll sent $median bytes"
+tm send-keys -t t Escape
+waitfor "VIEW-DONE"
+
+echo "one-line scroll in the viewer: median $median bytes sent"
 echo "tmux test passed (Escape answered in ${elapsed} ms)"
