@@ -51,12 +51,6 @@ void writesolidstop(Listing& l) {
   textline(l, "MUST BE INPUT BY USER. REFER TO SEC.4.2 OF REPORT.");
 }
 
-// A value for a message, sign kept.
-std::string shown(double v) {
-  const std::string s = fmtvalue(v);
-  return s.substr(s.find_first_not_of(' '));
-}
-
 }  // namespace
 
 void run(Deck& d, Listing& l) {
@@ -131,12 +125,12 @@ void run(Deck& d, Listing& l) {
                    (k_estimated ? " the estimated partition coefficient "
                                 : " line " + std::to_string(kLinePartition) +
                                       ": the partition coefficient ") +
-                   shown(k) + " is less than 0, so BETA cannot be computed");
+                   fmttrim(k) + " is less than 0, so BETA cannot be computed");
   if (ds < 0)
     throw RunError(deckname() + " line " +
                    std::to_string(kLinePhaseDiffusivity) +
                    ": the diffusion coefficient in the external phase " +
-                   shown(ds) + " is less than 0, so BETA cannot be computed");
+                   fmttrim(ds) + " is less than 0, so BETA cannot be computed");
   const double beta = std::sqrt(ds / dp) * k;
   if (!std::isfinite(beta))
     throw RunError(deckname() +
