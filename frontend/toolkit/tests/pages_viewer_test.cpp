@@ -108,7 +108,9 @@ TEST_F(Pages, ALineWithoutACopyIsShownEmpty) {
 namespace {
 
 struct Viewer : Pages {
-  std::string path = testing::TempDir() + "viewer_test.lis";
+  // One file per test: ctest runs the tests side by side.
+  std::string path = testing::TempDir() + "viewer_" +
+                     testing::UnitTest::GetInstance()->current_test_info()->name() + ".lis";
   void write(const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
   }
