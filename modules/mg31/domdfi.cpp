@@ -41,7 +41,7 @@ std::string show(double v) {
 // 2 A(i+1)): in the product form both products agree to the last digits
 // and their difference is rounding noise, which the second pass divides by
 // a near-zero denominator (ERFCA lost up to 7 % that way just above x = 4;
-// this form keeps it within 1E-07).
+// this form keeps it within 3E-08).
 // A zero denominator (three equally spaced sums, e.g. a sequence that has
 // already converged) leaves the transform undefined: the pass stops and the
 // result is the last sum of the row being transformed, which is still
