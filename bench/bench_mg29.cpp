@@ -1,0 +1,137 @@
+// MG29 timings: DOMDFF at its hardest converging input, the cut-off path
+// (999 roots, then the Laplace inversion), one run in memory, and a whole
+// MG29 process against starting a trivial one.
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "frame.h"
+#include "mg29.h"
+
+namespace {
+
+// Small r = BETA/ALPHA': the roots crowd near 0, each search starts with
+// its doubling steps away from a pole, and the rule is met at term 999.
+constexpr double kHardBeta = 1.7503876449243427;
+constexpr double kHardAlpha = 9008.0188104973877;
+constexpr double kHardTau = 32.88659583588786;
+
+void BM_DOMDFF_Hardest(benchmark::State& state) {
+  korva::Listing probe;
+  const mg29::SeriesResult s =
+      mg29::domseries(kHardBeta, kHardAlpha, kHardTau, probe);
+  if (s.cutoff) {
+    state.SkipWithError("input is cut off, not converging");
+    return;
+  }
+  state.counters["terms"] = s.terms;
+  for (auto _ : state) {
+    korva::Listing l;
+    double fm = 0;
+    mg29::DOMDFF(kHardBeta, kHardAlpha, kHardTau, fm, l);
+    benchmark::DoNotOptimize(fm);
+  }
+}
+BENCHMARK(BM_DOMDFF_Hardest)->Unit(benchmark::kMillisecond);
+
+void BM_DOMDFF_Cutoff(benchmark::State& state) {
+  const double beta = 0.0316, alpha = 100, tau = 10;
+  for (auto _ : state) {
+    korva::Listing l;
+    double fm = 0;
+    mg29::DOMDFF(beta, alpha, tau, fm, l);
+    benchmark::DoNotOptimize(fm);
+  }
+}
+BENCHMARK(BM_DOMDFF_Cutoff)->Unit(benchmark::kMillisecond);
+
+void BM_Laplace_Only(benchmark::State& state) {
+  for (auto _ : state) {
+    double fm = mg29::laplacefm(0.0316, 100, 10, mg29::kLaplaceNodes);
+    benchmark::DoNotOptimize(fm);
+  }
+}
+BENCHMARK(BM_Laplace_Only)->Unit(benchmark::kMicrosecond);
+
+// A deck in the front-end's format (CR LF, "%02d" / "%10.4E").
+std::string deck() {
+  return "TITLE> BENCH\r\n03\r\n1.0000E+02\r\n0.0000E+00\r\n1.0000E+02\r\n"
+         "1.0000E-01\r\n01\r\n1.0000E-02\r\n02\r\n1.0000E-06\r\n2.0000E+01\r\n"
+         "0.0000E+00\r\n1.0000E-02\r\n0.0000E+00\r\n0.0000E+00\r\n"
+         "0.0000E+00\r\n0.0000E+00\r\n2.5000E+01\r\n1.0000E+03\r\n01\r\n"
+         "0.0000E+00";
+}
+
+void BM_Run_InMemory(benchmark::State& state) {
+  const std::string d = deck();
+  for (auto _ : state) {
+    std::string listing;
+    int status = korva::runtext("MG29", d, mg29::run, listing);
+    benchmark::DoNotOptimize(status);
+  }
+}
+BENCHMARK(BM_Run_InMemory)->Unit(benchmark::kMicrosecond);
+
+int spawn(const std::string& path, const std::string& dir) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+// A scratch directory with MG29.INP, removed at exit.
+struct Scratch {
+  std::filesystem::path dir;
+  Scratch() {
+    dir = std::filesystem::temp_directory_path() /
+          ("bench_mg29_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "MG29.INP", std::ios::binary) << deck();
+  }
+  ~Scratch() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
+std::string workdir() {
+  static const Scratch s;
+  return s.dir.string();
+}
+
+void BM_Process_MG29(benchmark::State& state) {
+  const std::string exe = std::string(KORVA_BIN_DIR) + "/MG29";
+  if (access(exe.c_str(), X_OK) != 0) {
+    state.SkipWithError("MG29 is not built");
+    return;
+  }
+  const std::string dir = workdir();
+  for (auto _ : state) {
+    if (spawn(exe, dir) != 0) {
+      state.SkipWithError("MG29 failed");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_Process_MG29)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Process_True(benchmark::State& state) {
+  const std::string dir = workdir();
+  for (auto _ : state) spawn("/bin/true", dir);
+}
+BENCHMARK(BM_Process_True)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
