@@ -109,7 +109,9 @@ void restoreactive() {
 
 Terminal::Terminal(const TerminalOptions& opt) : st_(std::make_unique<State>()) {
   State& s = *st_;
-  std::setlocale(LC_ALL, "");
+  // Only the character type: numbers in forms and decks keep the C
+  // locale's decimal point whatever the user's language.
+  std::setlocale(LC_CTYPE, "");
   if (!utf8locale()) std::setlocale(LC_CTYPE, "C.UTF-8");
   s.utf8 = utf8locale();
 
@@ -119,7 +121,9 @@ Terminal::Terminal(const TerminalOptions& opt) : st_(std::make_unique<State>()) 
   }
   s.out = opt.out ? opt.out : stdout;
   s.in = opt.in ? opt.in : stdin;
-  set_escdelay(25);   // Escape is answered at once, not after a second
+  // Escape is answered after 50 ms, not the usual second; still long
+  // enough for an arrow key's sequence to arrive in one piece.
+  set_escdelay(50);
   s.scr = newterm(opt.term, s.out, s.in);
   if (!s.scr) {
     s.error = "cannot start the terminal (is TERM set?)";
@@ -140,7 +144,7 @@ Terminal::Terminal(const TerminalOptions& opt) : st_(std::make_unique<State>()) 
   keypad(stdscr, TRUE);
   idlok(stdscr, TRUE);
   scrollok(stdscr, FALSE);
-  set_escdelay(25);
+  set_escdelay(50);
 
   if (has_colors() && start_color() == OK) {
     if (COLORS >= 16 && COLOR_PAIRS >= 129) s.colours = Colours::Sixteen;

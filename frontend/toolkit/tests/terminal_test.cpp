@@ -2,6 +2,8 @@
 // it sends for a first frame, for nothing changed, for one changed cell and
 // for a one-line scroll of a 4992-line listing in the viewer.
 #include <algorithm>
+#include <clocale>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 
@@ -122,6 +124,19 @@ TEST_F(TerminalFile, FewerColoursDegradeToBoldAndReverse) {
     }
     std::fclose(o);
   }
+}
+
+TEST_F(TerminalFile, OnlyTheCharacterTypeFollowsTheUsersLocale) {
+  ::setenv("LC_ALL", "C.UTF-8", 1);
+  {
+    Terminal term(options());
+    ASSERT_TRUE(term.ok());
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C")
+        << "forms and decks must keep the decimal point";
+    EXPECT_STRNE(std::setlocale(LC_CTYPE, nullptr), "C");
+  }
+  ::unsetenv("LC_ALL");
+  std::setlocale(LC_CTYPE, "C");
 }
 
 TEST_F(TerminalFile, CursorShapesAndBell) {
