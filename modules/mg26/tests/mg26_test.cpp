@@ -79,13 +79,15 @@ TEST(Rootmff, AgreesWithBisectionAndNeverNearsTheGuard) {
 }
 
 // The old convergence test |f| > 1 raised the failure line for these
-// roots although they are right; the line now needs a root really missed.
+// roots although they are right (measured: ALPHA 10 from n 827, ALPHA 1000
+// from n 50, ALPHA 1.0E+06 from n 3); the line now needs a root really
+// missed.
 TEST(Rootmff, NoFalseAlarmsWhereTheRootIsRight) {
   struct Case {
     double alpha;
     int first, last;
   };
-  const Case cases[] = {{1000, 50, 999}, {8, 990, 999}, {1.0e6, 600, 999}};
+  const Case cases[] = {{10, 827, 999}, {1000, 50, 999}, {1.0e6, 3, 999}};
   for (const Case& c : cases) {
     for (int n = c.first; n <= c.last; ++n) {
       korva::Listing l;
