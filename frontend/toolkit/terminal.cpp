@@ -15,7 +15,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include <curses.h>
 
@@ -121,12 +120,10 @@ Terminal::Terminal(const TerminalOptions& opt) : st_(std::make_unique<State>()) 
   }
   s.out = opt.out ? opt.out : stdout;
   s.in = opt.in ? opt.in : stdin;
-  // Escape is answered after 50 ms, not the usual second; still long
-  // enough for an arrow key's sequence to arrive in one piece.
-  set_escdelay(50);
   s.scr = newterm(opt.term, s.out, s.in);
   if (!s.scr) {
-    s.error = "cannot start the terminal (is TERM set?)";
+    const char* name = opt.term ? opt.term : std::getenv("TERM");
+    s.error = std::string("no terminal description for TERM=") + (name ? name : "(unset)");
     return;
   }
   set_term(s.scr);
@@ -144,10 +141,12 @@ Terminal::Terminal(const TerminalOptions& opt) : st_(std::make_unique<State>()) 
   keypad(stdscr, TRUE);
   idlok(stdscr, TRUE);
   scrollok(stdscr, FALSE);
+  // Escape is answered after 50 ms, not the usual second; still long
+  // enough for an arrow key's sequence to arrive in one piece.
   set_escdelay(50);
 
   if (has_colors() && start_color() == OK) {
-    if (COLORS >= 16 && COLOR_PAIRS >= 129) s.colours = Colours::Sixteen;
+    if (COLORS >= 16 && COLOR_PAIRS >= 128) s.colours = Colours::Sixteen;
     else if (COLOR_PAIRS >= 64) s.colours = Colours::Eight;
   }
   s.ok = true;
