@@ -341,44 +341,49 @@ TEST(Mg29Series, CoincidingAndNearlyCoincidingPolesKeepTheirWeight) {
   }
 }
 
-// Printed value (or advice) against the inversion at 32 nodes, over the
-// whole input range; the printed value never leaves [0, 1].
+// Printed value (or advice) against the inversion at 32 nodes, on a
+// log-spaced grid over the whole input range (corners included); the
+// printed value never leaves [0, 1].
 TEST(Mg29Series, PrintedFractionAgreesWithInversion) {
-  std::mt19937_64 gen(2910);
-  std::uniform_real_distribution<double> u(0.0, 1.0);
+  constexpr int kSteps = 14;
+  auto grid = [](double lo, double hi, int i) {
+    return std::pow(10.0, lo + (hi - lo) * i / (kSteps - 1));
+  };
   int series = 0, inverted = 0, advice = 0;
-  for (int c = 0; c < 2500; ++c) {
-    const double beta = std::pow(10.0, -3 + 8 * u(gen));
-    const double alpha = std::pow(10.0, -3 + 9 * u(gen));
-    const double tau = std::pow(10.0, -8 + 11 * u(gen));
-    SCOPED_TRACE(::testing::Message() << "BETA " << beta << " ALPHA " << alpha
-                                      << " TAU " << tau);
-    korva::Listing l;
-    double fm = 0;
-    mg29::DOMDFF(beta, alpha, tau, fm, l);
-    ASSERT_EQ(l.text.find("Root search failed"), std::string::npos);
-    const double ref = mg29::laplacefm(beta, alpha, tau, 32);
-    const std::string shown = printedfm(l);
-    if (std::abs(ref - 1e-4) < 1e-4 * 1e-6) continue;  // on the threshold
-    if (shown.empty()) {  // the note: only for a cut-off value below 1.0E-04
-      ASSERT_LT(ref, 1e-4);
-      ++advice;
-      continue;
-    }
-    const double p = std::stod(shown);
-    ASSERT_GE(p, 0.0);
-    ASSERT_LE(p, 1.0);
-    // 3 digits, off by at most one in the last (rounding near a boundary).
-    const double unit = std::pow(10.0, std::floor(std::log10(ref)) - 2);
-    ASSERT_LE(std::abs(p - ref), 1.0 * unit) << shown << " vs " << ref;
-    // DOMDFF's cut-off value is the 24-node inversion, bit for bit.
-    const bool cut = fm == mg29::laplacefm(beta, alpha, tau, 24);
-    ++(cut ? inverted : series);
-  }
-  // The sweep reaches both paths and the note.
+  for (int i = 0; i < kSteps; ++i)
+    for (int j = 0; j < kSteps; ++j)
+      for (int k = 0; k < kSteps; ++k) {
+        const double beta = grid(-3, 5, i), alpha = grid(-3, 6, j);
+        const double tau = grid(-8, 3, k);
+        SCOPED_TRACE(::testing::Message() << "BETA " << beta << " ALPHA "
+                                          << alpha << " TAU " << tau);
+        korva::Listing l;
+        double fm = 0;
+        mg29::DOMDFF(beta, alpha, tau, fm, l);
+        ASSERT_EQ(l.text.find("Root search failed"), std::string::npos);
+        const double ref = mg29::laplacefm(beta, alpha, tau, 32);
+        const std::string shown = printedfm(l);
+        if (shown.empty()) {  // the note: only for a cut-off value < 1.0E-04
+          ASSERT_LT(ref, 1e-4);
+          ++advice;
+          continue;
+        }
+        const double p = std::stod(shown);
+        ASSERT_GE(p, 0.0);
+        ASSERT_LE(p, 1.0);
+        // 3 digits, off by at most one in the last (rounding at a boundary).
+        const double unit = std::pow(10.0, std::floor(std::log10(ref)) - 2);
+        ASSERT_LE(std::abs(p - ref), unit) << shown << " vs " << ref;
+        // DOMDFF's cut-off value is the 24-node inversion, bit for bit.
+        const bool cut = fm == mg29::laplacefm(beta, alpha, tau, 24);
+        ++(cut ? inverted : series);
+      }
+  // The grid reaches both paths and the note.
   EXPECT_GT(series, 200);
   EXPECT_GT(inverted, 200);
   EXPECT_GT(advice, 50);
+  std::printf("printed vs inversion: %d series, %d inverted, %d notes\n",
+              series, inverted, advice);
 }
 
 // The inversion itself, where the series is trustworthy (converged with
@@ -408,9 +413,37 @@ TEST(Mg29Laplace, InversionAgreesWithConvergedSeries) {
               worst);
 }
 
+// Where the series is cut off only the inversion speaks. Reference values
+// from an independent inversion (mpmath's Talbot method at 40 digits, the
+// same transform with ALPHA' = 1.00001 ALPHA), at corners of the range.
+TEST(Mg29Laplace, InversionAgreesWithHighPrecisionReference) {
+  struct Case {
+    double beta, alpha, tau, fm;
+  } cases[] = {
+      {0.001, 1000000.0, 1000.0, 0.03470546948278},
+      {100000.0, 0.001, 1e-08, 0.0001035431063458},
+      {0.001, 0.001, 1e-08, 1.12725191518e-7},
+      {100000.0, 1000000.0, 1e-08, 0.0001128367883417},
+      {0.0316, 100.0, 10.0, 0.1032079859878},
+      {1.0, 1000000.0, 0.01, 0.05641895835478},
+      {3.16, 1000000.0, 100.0, 0.9820949817734},
+      {0.001, 1000000.0, 1.0, 0.001127047388623},
+      {0.01, 1000000.0, 1000.0, 0.2764045124087},
+      {100000.0, 1000000.0, 1000.0, 0.999999000011},
+      {0.001, 1.0, 1000.0, 0.03470546948278},
+      {10.0, 100000.0, 0.3, 0.5578842401156},
+      {0.01, 3000.0, 30.0, 0.05889363125411},
+  };
+  for (const Case& c : cases) {
+    const double fm =
+        mg29::laplacefm(c.beta, c.alpha, c.tau, mg29::kLaplaceNodes);
+    EXPECT_NEAR(fm, c.fm, 1e-10 * c.fm)
+        << "BETA " << c.beta << " ALPHA " << c.alpha << " TAU " << c.tau;
+  }
+}
+
 TEST(Mg29Laplace, NodeCountDoesNotMatterAcrossTheRange) {
-  // Where the series is cut off only the inversion speaks: 24 and 32 nodes
-  // must tell the same value there.
+  // 24 and 32 nodes tell the same value everywhere in the range.
   std::mt19937_64 gen(2912);
   std::uniform_real_distribution<double> u(0.0, 1.0);
   for (int c = 0; c < 20000; ++c) {
