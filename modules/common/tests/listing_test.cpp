@@ -15,7 +15,7 @@ struct FmtCase {
   const char* shown;
 };
 
-// Rounding follows the exact binary value (9.995E-05 is stored a little
+// Rounding follows the exact binary value, exact ties away from zero (9.995E-05 is stored a little
 // above, 9.995E-100 a little below its decimal).
 const FmtCase kFmt[] = {
     {1.23e-5, "  1.23E-05"},
@@ -28,6 +28,11 @@ const FmtCase kFmt[] = {
     {9.9949999e-5, "  9.99E-05"},
     {9.9995e-5, "  1.00E-04"},
     {1.005, "  1.00E+00"},  // 1.00499999...
+    {10.25, "  1.03E+01"},  // exact ties round away from zero
+    {-10.25, " -1.03E+01"},
+    {1.125, "  1.13E+00"},
+    {0.009875, "  9.88E-03"},  // 9.87500000000000018e-03: above
+    {std::nextafter(10.25, 0.0), "  1.02E+01"},  // just below a tie stays down
     {1.23e-100, "  1.23-100"},
     {-1.23e-100, " -1.23-100"},
     {9.995e-100, "  9.99-100"},
