@@ -205,7 +205,8 @@ void run(korva::Deck& d, Listing& l) {
     korva::textline(
         l, "WATER CAN BE CONSIDERED ESSENTIALLY STAGNANT AT VELOCITIES");
     korva::textline(l, "LESS THAN 10 CM/S. MODIFY INPUT TO EXECUTE PROGRAM.");
-    korva::textline(l, "RECOMMENDATION: RE-DEFINE EXTERNAL PHASE AS \"SOLID\".");
+    korva::textline(l,
+                    "RECOMMENDATION: RE-DEFINE EXTERNAL PHASE AS \"SOLID\".");
     return;
   }
 

@@ -54,7 +54,7 @@ Root rootsearch(double alpha, std::int32_t n) {
     double x = (n - 0.5) * kPi + h;  // (re)start just right of the asymptote
     double next;
     for (;;) {
-      if (steps == kStepLimit) return {x, steps, isroot(alpha, n, x)};
+      if (steps == kStepLimit) return {x, steps, false};  // the guard
       ++steps;
       const double c = std::cos(x);
       const double f = alpha * x + std::tan(x);
@@ -188,7 +188,8 @@ void run(korva::Deck& d, Listing& l) {
          "cannot be computed");
   if (!(k > 0)) {
     if (partition != 0)
-      fail("line 12: the partition coefficient " + korva::fmttrim(k) + undefined +
+      fail("line 12: the partition coefficient " + korva::fmttrim(k) +
+           undefined +
            "is not positive and the model cannot be evaluated");
     fail("lines 13-18: the estimated partition coefficient " +
          korva::fmttrim(k) + " (a saturation concentration of 0 in the "

@@ -23,7 +23,8 @@ inline constexpr int kStepLimit = 1000;
 struct Root {
   double q = 0;       // the value returned (the last iterate after a failure)
   int steps = 0;      // Newton steps over all restarts
-  bool found = true;  // q is the n-th root (see isroot)
+  // q is the n-th root (isroot) and the step guard did not stop the search.
+  bool found = true;
 };
 
 // True when the n-th root lies within 1.0E-09 x of x: ALPHA x cos x + sin x
