@@ -89,12 +89,14 @@ namespace {
 constexpr double kEps = 1.0e-12;
 
 // The final check of a root: x lies in the bracket and F changes sign
-// across it (+-2 eps).
+// across it (+-2 eps, but never across a pole: with a small b the root can
+// lie closer to a pole than that).
 bool signchange(double x, double beta, double alphap, double r, double b0,
                 double a0) {
   if (!(x > b0 && x < a0)) return false;
-  const double fu = tangentform(x + 2 * kEps, beta, alphap, r).f;
-  const double fl = tangentform(x - 2 * kEps, beta, alphap, r).f;
+  const double d = std::min({2 * kEps, (x - b0) / 2, (a0 - x) / 2});
+  const double fu = tangentform(x + d, beta, alphap, r).f;
+  const double fl = tangentform(x - d, beta, alphap, r).f;
   return (fu >= 0 && fl <= 0) || (fu <= 0 && fl >= 0);
 }
 
@@ -163,25 +165,31 @@ bool newtonsearch(double beta, double alphap, double r, double b, double a,
 }
 
 // Newton on F kept inside the sign bracket of F, halving it whenever a step
-// would leave it. F rises from -inf to +inf between the two poles, so this
-// cannot miss the root (some 30 steps at most over the whole input range).
+// would leave it or a converged step fails the sign check. F rises from
+// -inf to +inf between the two poles, so this cannot miss the root (some
+// 30 steps at most over the whole input range).
 // tol: 1.0E-12 in the scaled variable, so that a root near 0 (small r)
 // keeps its relative accuracy.
 bool bracketsearch(double beta, double alphap, double r, double b, double a,
                    double tol, int maxsteps, double& x, int& steps) {
-  const double b0 = b, a0 = a;
   x = 0.5 * (a + b);
   for (;;) {
     if (++steps > maxsteps) return false;
     const Fvals v = tangentform(x, beta, alphap, r);
     if (v.f < 0) b = x;
     else if (v.f > 0) a = x;
+    if (a - b < tol || v.f == 0) {  // the sign bracket holds the root
+      if (v.f != 0) x = 0.5 * (a + b);
+      return true;
+    }
     double xn = x - v.f / v.f1;
-    if (v.f == 0) xn = x;
     if (!(xn > b && xn < a)) xn = 0.5 * (a + b);
-    if (std::abs(xn - x) < tol || a - b < tol) {
-      x = xn;
-      return signchange(x, beta, alphap, r, b0, a0);
+    if (std::abs(xn - x) < tol) {
+      if (signchange(xn, beta, alphap, r, b, a)) {
+        x = xn;
+        return true;
+      }
+      xn = 0.5 * (a + b);
     }
     x = xn;
   }
@@ -191,8 +199,10 @@ bool bracketsearch(double beta, double alphap, double r, double b, double a,
 
 // Root n of F inside (pole n, pole n + 1).
 //
-// Special cases first: poles closer than r*1.0E-13 (scaled) coincide and
-// the root is the pole; a bracket narrower than 1.0E-10 gives its middle.
+// Special cases first: poles closer than 1.0E-13 of their size (scaled)
+// coincide and the root is the pole; a bracket narrower than 1.0E-10 gives
+// its middle. (A threshold of r*1.0E-13 would call every bracket a pair of
+// coinciding poles once r exceeds about 3.0E+13.)
 // Both come back negated (only x^2 and tan^2 x enter the series), and both
 // lie next to a pole of tan x, where the term has reached its limit
 // 2/((a'/b^2 + 1) x^2), so the exact place does not matter.
@@ -216,7 +226,7 @@ RootSearch findroot(double beta, double alphap, const PoleWalk& w,
   double a = w.hi, b = w.lo;
   RootSearch out;
   if (w.n == 0) return out;  // x = 0: not a root of the series
-  if (std::abs(a - b) < r * 1.0e-13) {
+  if (std::abs(a - b) < a * 1.0e-13) {
     out.x = -a * unscale;
     return out;
   }

@@ -305,6 +305,11 @@ TEST(Mg29Series, WorkedValuesAndMendedCases) {
       {1, 1, 1e-6, "  5.64E-04", true},
       // cut off and truly below 1.0E-04: the note alone
       {0.01, 0.02, 1e-8, "", true},
+      // beyond the usual range. r = 1.0E+15: a coinciding-pole threshold of
+      // r*1.0E-13 took every root for a pole (printed -1.86E-01)
+      {1e7, 1e-8, 1e-5, "  1.00E-08", false},
+      // BETA 1.0E-08: roots 1.0E-13 from a pole failed the sign check
+      {1e-8, 1e-8, 1e-5, "  3.57E-11", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "BETA " << c.beta << " ALPHA "
