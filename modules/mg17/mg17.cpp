@@ -231,10 +231,55 @@ RootResult rootsearch(double gamma, double alpha, std::int32_t n) {
   return r;
 }
 
+RootResult rootbisect(double gamma, double alpha, std::int32_t n) {
+  RootResult r;
+  if (n <= 0) return r;
+  const double pi = 2 * std::acos(0.0);
+  const double c = gamma / alpha;
+  double lo = (n - 1) * pi, hi = n * pi;
+  // F0 > 0 left of the root, < 0 right of it; halve until the bracket
+  // cannot shrink any further.
+  // F0 falls monotonically from +inf to -inf, so the bracket always holds
+  // the root (to rounding, also when the root lies within rounding of an
+  // end); only a value that is not a number defeats it.
+  for (; r.steps < 200; ++r.steps) {
+    const double mid = 0.5 * (lo + hi);
+    if (!(mid > lo && mid < hi)) break;
+    const double f = evaluate(0, mid, gamma, c).f;
+    if (std::isnan(f)) {
+      r.failed = true;
+      break;
+    }
+    (f > 0 ? lo : hi) = mid;
+  }
+  r.x = 0.5 * (lo + hi);
+  r.failed = r.failed || !std::isfinite(r.x);
+  return r;
+}
+
 void ROOTBFF(const double& gamma, const double& alpha, const std::int32_t& n,
              double& x, Listing& l) {
   const RootResult r = rootsearch(gamma, alpha, n);
-  if (r.failed) korva::freeline(l, "RUNTIME ERROR.Root search failed in ROOTBFF. N = ", n);
+  // The root's own interval ((n-1)pi, n pi), closed and widened by a few
+  // rounding units: a root within rounding of a pole of F0 equals the end.
+  const double pi = 2 * std::acos(0.0);
+  const double slack = 8 * 0x1p-52 * n * pi;
+  if (n <= 0 || (!r.failed && r.x >= (n - 1) * pi - slack &&
+                 r.x <= n * pi + slack)) {
+    x = r.x;
+    return;
+  }
+  // The Newton search hit its guard or settled on a value outside the
+  // root's own interval (a wrong root): for GAMMA below about 1.0E-06 root
+  // 1 lies closer to 0 than the starting offset 1.0E-03 and the restarts
+  // cycle. The root is then taken from a bisection of its interval; only
+  // when that finds no sign change either is the search reported failed.
+  const RootResult b = rootbisect(gamma, alpha, n);
+  if (!b.failed) {
+    x = b.x;
+    return;
+  }
+  korva::freeline(l, "RUNTIME ERROR.Root search failed in ROOTBFF. N = ", n);
   x = r.x;
 }
 
@@ -269,6 +314,7 @@ SeriesResult series(double gamma, double alpha, double tau, Listing& l) {
     const double term = g * g * e / (q + 0.5 + rr);
     sum -= term;
     r.terms = n + 1;
+    r.rounding = r.terms * 0x1p-52;
     if (std::fabs(term / sum) < 1.0e-8) ++small;
     if (small >= 3) break;
   }
@@ -289,7 +335,11 @@ void DOMBFF(const double& gamma, const double& alpha, const double& tau,
             double& fm, Listing& l) {
   const SeriesResult r = series(gamma, alpha, tau, l);
   if (!r.cutoff) {
-    fm = r.fm;
+    // 1 - sum cancels: when the rounding of the sum could reach the fourth
+    // digit of the result (a fraction below about 1.0E-09), the transform
+    // gives the value instead.
+    fm = r.rounding <= 1.0e-4 * std::fabs(r.fm) ? r.fm
+                                                 : laplacefm(gamma, alpha, tau);
     korva::writeresult(l, fm);
     return;
   }

@@ -30,9 +30,15 @@ struct RootResult {
 // either end of the interval; ACCURACY: steps below 1.0E-12 at return.
 RootResult rootsearch(double gamma, double alpha, std::int32_t n);
 
-// ROOTBFF(GAMMA, ALPHA, n, x): the root, writing the failure line
-// "RUNTIME ERROR.Root search failed in ROOTBFF. N = n" when the search
-// does not settle within kStepLimit steps (x is then the last iterate).
+// Root n by bisection of the cotangent form on ((n-1)pi, n pi), to the
+// last bit; failed only when the form does not evaluate to a number.
+RootResult rootbisect(double gamma, double alpha, std::int32_t n);
+
+// ROOTBFF(GAMMA, ALPHA, n, x): the root from rootsearch. When that search
+// does not settle within kStepLimit steps, or settles outside the root's
+// interval, the root comes from rootbisect; only when that fails too is the
+// line "RUNTIME ERROR.Root search failed in ROOTBFF. N = n" written, and x
+// is then the last Newton iterate.
 void ROOTBFF(const double& gamma, const double& alpha, const std::int32_t& n,
              double& x, korva::Listing& l);
 
@@ -42,6 +48,7 @@ struct SeriesResult {
   double fm = 0;
   int terms = 0;
   bool cutoff = false;
+  double rounding = 0;  // bound on the rounding error of fm (1 - sum)
 };
 
 // FM = 1 - sum TERM_n over the roots x_n, stopped when three terms (not
@@ -56,7 +63,8 @@ double laplacefm(double gamma, double alpha, double tau);
 
 // DOMBFF(GAMMA, ALPHA, TAU, FM): writes the result line, preceded by the
 // advice block when the series is cut off and the fraction migrated (then
-// from laplacefm) is below 1.0E-04.
+// from laplacefm) is below 1.0E-04. A converged sum whose rounding error
+// could reach 1.0E-04 of it is replaced by laplacefm as well.
 void DOMBFF(const double& gamma, const double& alpha, const double& tau,
             double& fm, korva::Listing& l);
 

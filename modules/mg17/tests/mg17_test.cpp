@@ -222,23 +222,40 @@ TEST(Mg17Roots, AgreeWithBisectionOverWideRange) {
   EXPECT_LT(worst_steps, mg17::kStepLimit / 10);
 }
 
-TEST(Mg17Roots, GuardEndsASearchThatDoesNotSettle) {
-  // GAMMA 1e-8, ALPHA 1e5: root 1 (about 1e-4) lies inside eps1 of 0, and
-  // the restarts cycle. The guard ends the search with the failure line and
-  // the last iterate.
+TEST(Mg17Roots, GuardAndBisectionFallbackForARootNearZero) {
+  // GAMMA 1e-8, ALPHA 1e5: root 1 (about 1.0E-04) lies closer to 0 than the
+  // starting offset 1.0E-03; the restarts cycle until the guard ends them.
+  const mg17::RootResult r = mg17::rootsearch(1e-8, 1e5, 1);
+  EXPECT_TRUE(r.failed);
+  EXPECT_EQ(r.steps, mg17::kStepLimit);
+
+  // ROOTBFF then takes the root from the bisection of its interval: the
+  // right root, and no failure line.
   korva::Listing l;
   double x = 0;
   mg17::ROOTBFF(1e-8, 1e5, 1, x, l);
-  EXPECT_EQ(l.text, " RUNTIME ERROR.Root search failed in ROOTBFF. N = 1\r\n");
-  EXPECT_TRUE(std::isfinite(x));
-  EXPECT_EQ(mg17::rootsearch(1e-8, 1e5, 1).steps, mg17::kStepLimit);
+  EXPECT_TRUE(l.text.empty()) << l.text;
+  EXPECT_NEAR(x, bisect(1e-8, 1e5, 1), 1e-12 * x);
+  // Near 0, tan x = x gives x^2 = GAMMA (1 + 1/ALPHA).
+  EXPECT_NEAR(x, 1.00000499999e-4, 1e-11);
 
-  // The series goes on with the last iterate and still writes its result.
+  // The whole series: without the fallback root 1 was the last iterate
+  // (-1.0E-03) and FM printed near 1 beside the failure line.
   korva::Listing s;
   double fm = 0;
   mg17::DOMBFF(1e-8, 1e5, 1.0, fm, s);
-  EXPECT_EQ(s.text.find(" RUNTIME ERROR.Root search failed in ROOTBFF. N = 1\r\n"), 0u);
-  EXPECT_NE(s.text.find("FRACTION MIGRATED"), std::string::npos);
+  EXPECT_EQ(s.text.find("RUNTIME ERROR"), std::string::npos);
+  EXPECT_EQ(korva::fmtvalue(fm), korva::fmtvalue(mg17::laplacefm(1e-8, 1e5, 1.0)));
+  EXPECT_EQ(korva::fmtvalue(fm), "  1.00E-08");
+}
+
+TEST(Mg17Roots, FailureLineWhenNoRootCanBeFound) {
+  // Only a root equation that does not evaluate to a number defeats both
+  // searches; the line is written and x is the last Newton iterate.
+  korva::Listing l;
+  double x = 0;
+  mg17::ROOTBFF(std::nan(""), 1.0, 3, x, l);
+  EXPECT_EQ(l.text, " RUNTIME ERROR.Root search failed in ROOTBFF. N = 3\r\n");
 }
 
 // --- DOMBFF -----------------------------------------------------------------
@@ -285,6 +302,30 @@ double longseries(double gamma, double alpha, double tau, int roots) {
     fm += -w * std::expm1(-x * x * tau);
   }
   return fm;
+}
+
+TEST(Mg17Series, TinyFractionIsNotLostToCancellation) {
+  // FM = 1 - sum cancels: for FM far below 1.0E-09 the converged sum holds
+  // only rounding (GAMMA 1e-12, ALPHA 1e-6, TAU 1e-8: 1.6E-16 instead of
+  // 1.0E-20). The printed value then comes from the transform; it agrees
+  // with the cancellation-free long series.
+  struct Case {
+    double gamma, alpha, tau;
+  };
+  const Case cases[] = {{1e-12, 1e-6, 1e-8}, {1.79e-12, 0.0851, 7.14e-8},
+                        {1.6e-4, 8.9e4, 1.5e-8}};
+  for (const auto& c : cases) {
+    korva::Listing l;
+    double fm = 0;
+    mg17::DOMBFF(c.gamma, c.alpha, c.tau, fm, l);
+    const double want = longseries(c.gamma, c.alpha, c.tau, 2000);
+    EXPECT_NEAR(fm, want, 1e-6 * want) << c.gamma << " " << c.alpha << " " << c.tau;
+    EXPECT_EQ(l.text.find("NOTE:"), std::string::npos);
+  }
+  korva::Listing scratch;
+  const mg17::SeriesResult r = mg17::series(1e-12, 1e-6, 1e-8, scratch);
+  EXPECT_FALSE(r.cutoff);
+  EXPECT_GT(r.fm, 1e-17);  // the fault the replacement mends
 }
 
 TEST(Mg17Cutoff, LaplaceValueWhereTheSeriesIsCutOff) {
@@ -379,6 +420,29 @@ TEST(Mg17Sweep, PrintedFractionMatchesLaplaceEvaluator) {
   // The sweep covers both the converging and the cut-off regions.
   EXPECT_GT(converged, 1000);
   EXPECT_GT(cut, 50);
+}
+
+TEST(Mg17Sweep, WiderRangeHasNoFailureLinesAndRightValues) {
+  // GAMMA 1e-12..1e12, ALPHA 1e-6..1e9, TAU 1e-10..1e5: small GAMMA puts
+  // root 1 near 0 (bisection fallback) and tiny fractions cancel (transform
+  // value); every printed value still matches the transform.
+  std::mt19937_64 rng(1712);
+  std::uniform_real_distribution<double> u(0, 1);
+  for (int i = 0; i < 2000; ++i) {
+    const double alpha = std::pow(10.0, -6 + 15 * u(rng));
+    const double gamma = std::pow(10.0, -12 + 24 * u(rng));
+    const double tau = std::pow(10.0, -10 + 15 * u(rng));
+    korva::Listing l;
+    double fm = 0;
+    mg17::DOMBFF(gamma, alpha, tau, fm, l);
+    const double want = mg17::laplacefm(gamma, alpha, tau);
+    EXPECT_TRUE(sameprinted(fm, want))
+        << "ALPHA " << alpha << " GAMMA " << gamma << " TAU " << tau
+        << ": printed " << korva::fmtvalue(fm) << ", transform "
+        << korva::fmtvalue(want);
+    EXPECT_EQ(l.text.find("RUNTIME ERROR"), std::string::npos)
+        << "ALPHA " << alpha << " GAMMA " << gamma << " TAU " << tau;
+  }
 }
 
 }  // namespace
