@@ -396,11 +396,11 @@ void run(korva::Deck& d, Listing& l) {
                   "ALPHA cannot be computed");
   requirepositive(k, in.partition_coefficient != 0
                          ? "line 12: the partition coefficient"
-                         : "the estimated partition coefficient",
+                         : "lines 13-18: the estimated partition coefficient",
                   "ALPHA and GAMMA cannot be computed");
   requirepositive(h, in.mass_transfer_coefficient != 0
                          ? "line 19: the mass transfer coefficient"
-                         : "the estimated mass transfer coefficient",
+                         : "lines 19-28: the estimated mass transfer coefficient",
                   "GAMMA cannot be computed");
   const double v = in.phase_volume * 1000000;
   const double alpha = v * k / in.surface_area / len;

@@ -3,7 +3,11 @@
 // against the Laplace-inversion evaluator, and the cut-off mend.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -98,6 +102,23 @@ TEST(Mg17Golden, ListingsMatchApproved) {
   }
 }
 
+TEST(Mg17Golden, ProgramWritesItsListingInTheCurrentFolder) {
+  // The program itself: MG17.INP in, MG17.LIS out, in the current folder.
+  char dir[] = "/tmp/mg17_test_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string folder = dir;
+  std::ofstream(folder + "/MG17.INP", std::ios::binary)
+      << slurp(goldenpath("AIRESTIM.INP"));
+  const std::string command =
+      "cd " + folder + " && " + std::string(KORVA_BIN_DIR) + "/MG17 2>/dev/null";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  expectsame("AIRESTIM (program)", slurp(folder + "/MG17.LIS"),
+             slurp(goldenpath("AIRESTIM.LIS")));
+  std::remove((folder + "/MG17.INP").c_str());
+  std::remove((folder + "/MG17.LIS").c_str());
+  rmdir(dir);
+}
+
 // --- Decks built in the test, for the error reports -----------------------
 
 // The 28 deck lines of an air run with K and h given; edit lines by number.
@@ -142,8 +163,8 @@ TEST(Mg17Errors, ZeroModelValuesAreReportedNotComputed) {
        "greater than 0, so GAMMA cannot be computed"},
       // Vapour pressure 0: the estimated air saturation and so K are 0.
       {"K estimate 0", DeckText().set(12, "0.0000E+00").set(16, "0.0000E+00"),
-       "MG17.INP the estimated partition coefficient 0.00E+00 is not greater "
-       "than 0, so ALPHA and GAMMA cannot be computed"},
+       "MG17.INP lines 13-18: the estimated partition coefficient 0.00E+00 is "
+       "not greater than 0, so ALPHA and GAMMA cannot be computed"},
       {"thickness 0", DeckText().set(6, "0.0000E+00"),
        "MG17.INP line 6: the thickness 0.00E+00 is not greater than 0, so "
        "TAU cannot be computed"},
@@ -408,6 +429,8 @@ TEST(Mg17Sweep, PrintedFractionMatchesLaplaceEvaluator) {
     korva::Listing l;
     double fm = 0;
     mg17::DOMBFF(gamma, alpha, tau, fm, l);
+    // (Where the series is cut off the printed value is the transform's;
+    // Mg17Cutoff checks that one against the long series.)
     const double want = mg17::laplacefm(gamma, alpha, tau);
     EXPECT_TRUE(sameprinted(fm, want))
         << "ALPHA " << alpha << " GAMMA " << gamma << " TAU " << tau
