@@ -19,7 +19,10 @@
 namespace mg29 {
 
 inline constexpr int kTermLimit = 1000;     // at most kTermLimit - 1 terms
-inline constexpr int kRootSteps = 400;      // step bound of one root search
+// Newton steps allowed to each stage of one root search: a converging
+// search needs fewer than 70 over the whole input range, so reaching the
+// bound means the iteration cycles.
+inline constexpr int kRootSteps = 400;
 inline constexpr double kAlphaFactor = 1.00001;
 
 // Walk along the merged pole sequence of F in the scaled variable y, where
@@ -49,9 +52,11 @@ struct RootSearch {
 RootSearch findroot(double beta, double alphap, const PoleWalk& w,
                     int maxsteps = kRootSteps);
 
-// ROOTDFF(BETA, a', n, x): root n of F. A failed search writes its line.
-// walk: DOMDFF's pole cursor, kept between calls of one series; without it
-// the walk starts from the first pole.
+// ROOTDFF(BETA, a', n, x): root n of F. A failed search writes its line
+// " Root search failed in routine ROOTDFF, N = n" and returns the last
+// iterate negated. walk: DOMDFF's pole cursor, kept between the calls of
+// one series; without it the walk starts from the first pole. maxsteps:
+// the step bound (smaller only in tests of the failure line).
 void ROOTDFF(const double& beta, const double& alphap, const std::int32_t& n,
              double& x, korva::Listing& l, PoleWalk* walk = nullptr,
              int maxsteps = kRootSteps);
