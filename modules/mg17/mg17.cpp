@@ -237,11 +237,10 @@ RootResult rootbisect(double gamma, double alpha, std::int32_t n) {
   const double pi = 2 * std::acos(0.0);
   const double c = gamma / alpha;
   double lo = (n - 1) * pi, hi = n * pi;
-  // F0 > 0 left of the root, < 0 right of it; halve until the bracket
-  // cannot shrink any further.
-  // F0 falls monotonically from +inf to -inf, so the bracket always holds
-  // the root (to rounding, also when the root lies within rounding of an
-  // end); only a value that is not a number defeats it.
+  // F0 falls monotonically from +inf to -inf: halve until the bracket
+  // cannot shrink further. It always holds the root (to rounding, also when
+  // the root lies within rounding of an end); only a value that is not a
+  // number defeats it.
   for (; r.steps < 200; ++r.steps) {
     const double mid = 0.5 * (lo + hi);
     if (!(mid > lo && mid < hi)) break;
@@ -269,11 +268,11 @@ void ROOTBFF(const double& gamma, const double& alpha, const std::int32_t& n,
     x = r.x;
     return;
   }
-  // The Newton search hit its guard or settled on a value outside the
-  // root's own interval (a wrong root): for GAMMA below about 1.0E-06 root
-  // 1 lies closer to 0 than the starting offset 1.0E-03 and the restarts
-  // cycle. The root is then taken from a bisection of its interval; only
-  // when that finds no sign change either is the search reported failed.
+  // The Newton search hit its guard, or settled outside the root's own
+  // interval (a wrong root). The guard is reached for GAMMA below about
+  // 1.0E-06, where root 1 lies closer to 0 than the starting offset 1.0E-03
+  // and the restarts cycle. The root then comes from a bisection of its
+  // interval; only when that fails too is the search reported failed.
   const RootResult b = rootbisect(gamma, alpha, n);
   if (!b.failed) {
     x = b.x;
