@@ -3,19 +3,9 @@
 // whole MG17 process run beside starting a trivial process.
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <string>
-
 #include "listing.h"
 #include "mg17.h"
-
-extern char** environ;
+#include "process.h"
 
 namespace {
 
@@ -72,53 +62,15 @@ const char* kDeck =
     "2.5000E+01\r\n1.0000E+03\r\n0.0000E+00\r\n01\r\n02\r\n1.0000E+01\r\n"
     "1.0000E+02\r\n5.0000E+01\r\n2.0000E+01\r\n02\r\n1.0000E+01\r\n1.0000E+00";
 
-// Runs `path` with no arguments and waits for it.
-bool runprocess(const std::string& path) {
-  pid_t pid;
-  char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-  if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) != 0)
-    return false;
-  int status = 0;
-  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-         WEXITSTATUS(status) == 0;
-}
-
 // MG17 reads and writes its files in the current directory: run it in a
 // private temporary folder holding the deck.
 void BM_ProcessMG17(benchmark::State& state) {
-  char dir[] = "/tmp/bench_mg17_XXXXXX";
-  if (!mkdtemp(dir)) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  const std::string folder = dir;
-  std::ofstream(folder + "/MG17.INP", std::ios::binary) << kDeck;
-  char old[4096];
-  if (!getcwd(old, sizeof old) || chdir(dir) != 0) {
-    state.SkipWithError("cannot enter the temporary folder");
-    return;
-  }
-  const std::string program = std::string(KORVA_BIN_DIR) + "/MG17";
-  for (auto _ : state) {
-    if (!runprocess(program)) {
-      state.SkipWithError("MG17 did not run");
-      break;
-    }
-  }
-  if (chdir(old) != 0) std::perror("chdir");
-  std::remove((folder + "/MG17.INP").c_str());
-  std::remove((folder + "/MG17.LIS").c_str());
-  rmdir(dir);
+  korva::bench::moduleprocess(state, "MG17", kDeck);
 }
 BENCHMARK(BM_ProcessMG17)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_ProcessTrue(benchmark::State& state) {
-  for (auto _ : state) {
-    if (!runprocess("/bin/true")) {
-      state.SkipWithError("/bin/true did not run");
-      break;
-    }
-  }
+  korva::bench::trivialprocess(state, "MG17", kDeck);
 }
 BENCHMARK(BM_ProcessTrue)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -2,21 +2,14 @@
 // cut-off path with the Laplace evaluator, a run in memory, and a whole
 // process run of build/bin/MG20 against starting a trivial process.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "frame.h"
 #include "listing.h"
 #include "mg20.h"
-
-extern char** environ;
+#include "process.h"
 
 namespace {
 
@@ -93,47 +86,13 @@ void BM_Mg20RunInMemory(benchmark::State& st) {
 }
 BENCHMARK(BM_Mg20RunInMemory);
 
-// Starts a program in the current folder and waits for it.
-void spawnwait(benchmark::State& st, const char* path) {
-  char* argv[] = {const_cast<char*>(path), nullptr};
-  pid_t pid;
-  if (posix_spawn(&pid, path, nullptr, nullptr, argv, environ) != 0) {
-    st.SkipWithError("cannot start the program");
-    return;
-  }
-  int status;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    st.SkipWithError("the program failed");
-}
-
-// A scratch folder holding MG20.INP, current while a process benchmark runs.
-struct Scratch {
-  std::filesystem::path old = std::filesystem::current_path();
-  std::filesystem::path dir;
-  Scratch() {
-    std::string tmpl =
-        (std::filesystem::temp_directory_path() / "bench-mg20-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) std::abort();
-    dir = tmpl;
-    std::ofstream(dir / "MG20.INP", std::ios::binary) << kDeck;
-    std::filesystem::current_path(dir);
-  }
-  ~Scratch() {
-    std::filesystem::current_path(old);
-    std::filesystem::remove_all(dir);
-  }
-};
-
 void BM_Mg20Process(benchmark::State& st) {
-  Scratch s;
-  for (auto _ : st) spawnwait(st, KORVA_BIN_DIR "/MG20");
+  korva::bench::moduleprocess(st, "MG20", kDeck);
 }
 BENCHMARK(BM_Mg20Process)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_TrivialProcess(benchmark::State& st) {
-  Scratch s;
-  for (auto _ : st) spawnwait(st, "/bin/true");
+  korva::bench::trivialprocess(st, "MG20", kDeck);
 }
 BENCHMARK(BM_TrivialProcess)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -2,17 +2,12 @@
 // (999 roots, then the Laplace inversion), one run in memory, and a whole
 // MG29 process against starting a trivial one.
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "frame.h"
 #include "mg29.h"
+#include "process.h"
 
 namespace {
 
@@ -78,57 +73,13 @@ void BM_Run_InMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_Run_InMemory)->Unit(benchmark::kMicrosecond);
 
-int spawn(const std::string& path, const std::string& dir) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return status;
-}
-
-// A scratch directory with MG29.INP, removed at exit.
-struct Scratch {
-  std::filesystem::path dir;
-  Scratch() {
-    dir = std::filesystem::temp_directory_path() /
-          ("bench_mg29_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "MG29.INP", std::ios::binary) << deck();
-  }
-  ~Scratch() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-};
-
-std::string workdir() {
-  static const Scratch s;
-  return s.dir.string();
-}
-
 void BM_Process_MG29(benchmark::State& state) {
-  const std::string exe = std::string(KORVA_BIN_DIR) + "/MG29";
-  if (access(exe.c_str(), X_OK) != 0) {
-    state.SkipWithError("MG29 is not built");
-    return;
-  }
-  const std::string dir = workdir();
-  for (auto _ : state) {
-    if (spawn(exe, dir) != 0) {
-      state.SkipWithError("MG29 failed");
-      return;
-    }
-  }
+  korva::bench::moduleprocess(state, "MG29", deck());
 }
 BENCHMARK(BM_Process_MG29)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Process_True(benchmark::State& state) {
-  const std::string dir = workdir();
-  for (auto _ : state) spawn("/bin/true", dir);
+  korva::bench::trivialprocess(state, "MG29", deck());
 }
 BENCHMARK(BM_Process_True)->Unit(benchmark::kMillisecond)->UseRealTime();
 

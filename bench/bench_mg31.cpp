@@ -3,20 +3,13 @@
 // memory, and a whole process run of build/bin/MG31 against starting a
 // trivial process.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "frame.h"
 #include "listing.h"
 #include "mg31.h"
-
-extern char** environ;
+#include "process.h"
 
 namespace {
 
@@ -109,47 +102,13 @@ void BM_Mg31RunInMemory(benchmark::State& st) {
 }
 BENCHMARK(BM_Mg31RunInMemory)->Unit(benchmark::kMicrosecond);
 
-// Starts a program in the current folder and waits for it.
-void spawnwait(benchmark::State& st, const char* path) {
-  char* argv[] = {const_cast<char*>(path), nullptr};
-  pid_t pid;
-  if (posix_spawn(&pid, path, nullptr, nullptr, argv, environ) != 0) {
-    st.SkipWithError("cannot start the program");
-    return;
-  }
-  int status;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    st.SkipWithError("the program failed");
-}
-
-// A scratch folder holding MG31.INP, current while a process benchmark runs.
-struct Scratch {
-  std::filesystem::path old = std::filesystem::current_path();
-  std::filesystem::path dir;
-  Scratch() {
-    std::string tmpl =
-        (std::filesystem::temp_directory_path() / "bench-mg31-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) std::abort();
-    dir = tmpl;
-    std::ofstream(dir / "MG31.INP", std::ios::binary) << kDeck;
-    std::filesystem::current_path(dir);
-  }
-  ~Scratch() {
-    std::filesystem::current_path(old);
-    std::filesystem::remove_all(dir);
-  }
-};
-
 void BM_Mg31Process(benchmark::State& st) {
-  Scratch s;
-  for (auto _ : st) spawnwait(st, KORVA_BIN_DIR "/MG31");
+  korva::bench::moduleprocess(st, "MG31", kDeck);
 }
 BENCHMARK(BM_Mg31Process)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_TrivialProcess(benchmark::State& st) {
-  Scratch s;
-  for (auto _ : st) spawnwait(st, "/bin/true");
+  korva::bench::trivialprocess(st, "MG31", kDeck);
 }
 BENCHMARK(BM_TrivialProcess)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
