@@ -2,10 +2,13 @@
 # A GoogleTest executable kept out of build/bin, registered with CTest.
 # Tests run with their own source folder as working directory so that
 # fixtures (decks, golden listings) can be found by relative path.
+# modules/common/testing (golden.h: files, listing checks, scratch folders,
+# program runs) is on every test's include path.
 function(korva_test name)
   cmake_parse_arguments(KT "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${KT_SOURCES})
   target_link_libraries(${name} PRIVATE ${KT_LIBS} GTest::gtest GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/modules/common/testing)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     KORVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

@@ -2,17 +2,15 @@
 // in memory), the common deck lines, TAU and its undefined cases, the
 // cut-off note.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "deck.h"
 #include "frame.h"
+#include "golden.h"
 #include "listing.h"
 
 namespace fs = std::filesystem;
@@ -41,29 +39,19 @@ void internalbody(korva::Deck&, korva::Listing& l) {
   throw std::logic_error("unexpected");
 }
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using korva::testkit::readfile;
 
 // runmodule works on fixed names in the current folder: a scratch folder.
 class RunModule : public testing::Test {
  protected:
   void SetUp() override {
     old_ = fs::current_path();
-    std::string tmpl = (fs::temp_directory_path() / "frame-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    fs::current_path(dir_);
+    ASSERT_FALSE(dir_.path().empty());
+    fs::current_path(dir_.path());
   }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { fs::current_path(old_); }
   static void write(const std::string& name, const std::string& text) {
-    std::ofstream(name, std::ios::binary) << text;
+    korva::testkit::writefile(name, text);
   }
   // Runs the module, returns the status; stderr in err_.
   int run(void (*body)(korva::Deck&, korva::Listing&)) {
@@ -72,7 +60,8 @@ class RunModule : public testing::Test {
     err_ = testing::internal::GetCapturedStderr();
     return status;
   }
-  fs::path old_, dir_;
+  fs::path old_;
+  korva::testkit::TempDir dir_{"frame"};
   std::string err_;
 };
 
@@ -81,7 +70,7 @@ TEST_F(RunModule, CompletedRunExitsZeroAndWritesOnlyTheListing) {
   write("TEST.LIS", "old listing, longer than the new one ...........\r\n");
   EXPECT_EQ(run(echobody), 0);
   EXPECT_EQ(err_, "");
-  EXPECT_EQ(slurp("TEST.LIS"), "      TITLE> RUN" + std::string(62, ' ') +
+  EXPECT_EQ(readfile("TEST.LIS"), "      TITLE> RUN" + std::string(62, ' ') +
                                    "\r\n      THICKNESS" +
                                    std::string(44, ' ') + "  5.00E-02\r\n");
 }
@@ -91,7 +80,7 @@ TEST_F(RunModule, MissingDeckStillReplacesAnOldListing) {
   EXPECT_EQ(run(echobody), 1);
   const std::string report =
       "TEST.INP cannot be opened: No such file or directory";
-  EXPECT_EQ(slurp("TEST.LIS"), "\r\n      ERROR: " + report + "\r\n");
+  EXPECT_EQ(readfile("TEST.LIS"), "\r\n      ERROR: " + report + "\r\n");
   EXPECT_EQ(err_, "ERROR: " + report + "\n");
 }
 
@@ -110,7 +99,7 @@ TEST_F(RunModule, ShortDeckAndUnreadableFieldAreReported) {
     write("TEST.INP", c.deck);
     write("TEST.LIS", "old\r\n");
     EXPECT_EQ(run(echobody), 1) << c.report;
-    EXPECT_EQ(slurp("TEST.LIS"), "\r\n      ERROR: " + c.report + "\r\n");
+    EXPECT_EQ(readfile("TEST.LIS"), "\r\n      ERROR: " + c.report + "\r\n");
     EXPECT_EQ(err_, "ERROR: " + c.report + "\n");
   }
 }
@@ -118,7 +107,7 @@ TEST_F(RunModule, ShortDeckAndUnreadableFieldAreReported) {
 TEST_F(RunModule, ErrorAfterOutputKeepsWhatWasWritten) {
   write("TEST.INP", kDeck);
   EXPECT_EQ(run(failingbody), 1);
-  EXPECT_EQ(slurp("TEST.LIS"),
+  EXPECT_EQ(readfile("TEST.LIS"),
             "      BEFORE\r\n\r\n      ERROR: TEST.INP line 9: broken\r\n");
   EXPECT_EQ(err_, "ERROR: TEST.INP line 9: broken\n");
 }
@@ -126,7 +115,7 @@ TEST_F(RunModule, ErrorAfterOutputKeepsWhatWasWritten) {
 TEST_F(RunModule, UnexpectedFailureIsReportedToo) {
   write("TEST.INP", kDeck);
   EXPECT_EQ(run(internalbody), 1);
-  EXPECT_EQ(slurp("TEST.LIS"),
+  EXPECT_EQ(readfile("TEST.LIS"),
             "      BEFORE\r\n\r\n      ERROR: TEST.INP: internal error: "
             "unexpected\r\n");
   EXPECT_NE(err_.find("internal error: unexpected"), std::string::npos);

@@ -3,18 +3,14 @@
 // against the Laplace-inversion evaluator, and the cut-off mend.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "frame.h"
+#include "golden.h"
 #include "listing.h"
 #include "mg17.h"
 
@@ -22,40 +18,11 @@ namespace {
 
 const double kPi = 3.141592653589793;
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using korva::testkit::readfile;
+using korva::testkit::samelisting;
 
-std::string goldenpath(const std::string& name) {
-  return std::string(KORVA_SOURCE_DIR) + "/modules/mg17/tests/golden/" + name;
-}
-
-std::vector<std::string> splitlines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t eol = text.find("\r\n", at);
-    if (eol == std::string::npos) eol = text.size();
-    lines.push_back(text.substr(at, eol - at));
-    at = eol + 2;
-  }
-  return lines;
-}
-
-// Byte-for-byte comparison; on failure the first differing line is shown.
-void expectsame(const std::string& name, const std::string& got,
-                const std::string& want) {
-  if (got == want) return;
-  auto g = splitlines(got), w = splitlines(want);
-  std::size_t i = 0;
-  while (i < g.size() && i < w.size() && g[i] == w[i]) ++i;
-  ADD_FAILURE() << name << ": listings differ at line " << i + 1
-                << "\n  got:  [" << (i < g.size() ? g[i] : "<end>") << "]"
-                << "\n  want: [" << (i < w.size() ? w[i] : "<end>") << "]"
-                << (got.size() != want.size() ? "\n  (sizes differ)" : "");
+std::filesystem::path goldenpath(const std::string& name) {
+  return korva::testkit::goldendir("MG17") / name;
 }
 
 // --- Golden listings ------------------------------------------------------
@@ -91,32 +58,27 @@ const GoldenCase kGolden[] = {
 
 TEST(Mg17Golden, ListingsMatchApproved) {
   for (const auto& c : kGolden) {
-    const std::string deck = slurp(goldenpath(std::string(c.name) + ".INP"));
-    const std::string want = slurp(goldenpath(std::string(c.name) + ".LIS"));
+    const std::string deck = readfile(goldenpath(std::string(c.name) + ".INP"));
+    const std::string want = readfile(goldenpath(std::string(c.name) + ".LIS"));
     ASSERT_FALSE(deck.empty()) << c.name;
     ASSERT_FALSE(want.empty()) << c.name;
     std::string got;
     const int status = korva::runtext("MG17", deck, mg17::run, got);
     EXPECT_EQ(status, c.status) << c.name;
-    expectsame(c.name, got, want);
+    EXPECT_TRUE(samelisting(got, want)) << c.name;
   }
 }
 
 TEST(Mg17Golden, ProgramWritesItsListingInTheCurrentFolder) {
   // The program itself: MG17.INP in, MG17.LIS out, in the current folder.
-  char dir[] = "/tmp/mg17_test_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string folder = dir;
-  std::ofstream(folder + "/MG17.INP", std::ios::binary)
-      << slurp(goldenpath("AIRESTIM.INP"));
-  const std::string command =
-      "cd " + folder + " && " + std::string(KORVA_BIN_DIR) + "/MG17 2>/dev/null";
-  EXPECT_EQ(std::system(command.c_str()), 0);
-  expectsame("AIRESTIM (program)", slurp(folder + "/MG17.LIS"),
-             slurp(goldenpath("AIRESTIM.LIS")));
-  std::remove((folder + "/MG17.INP").c_str());
-  std::remove((folder + "/MG17.LIS").c_str());
-  rmdir(dir);
+  const korva::testkit::TempDir dir("mg17_test");
+  ASSERT_FALSE(dir.path().empty());
+  korva::testkit::writefile(dir / "MG17.INP",
+                            readfile(goldenpath("AIRESTIM.INP")));
+  EXPECT_EQ(korva::testkit::runprogram(dir.path(), "MG17"), 0);
+  EXPECT_TRUE(samelisting(readfile(dir / "MG17.LIS"),
+                          readfile(goldenpath("AIRESTIM.LIS"))))
+      << "AIRESTIM (program)";
 }
 
 // --- Decks built in the test, for the error reports -----------------------

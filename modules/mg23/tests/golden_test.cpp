@@ -2,38 +2,16 @@
 // its listing compared byte for byte with the approved NAME.LIS.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 #include <string>
 
 #include "frame.h"
+#include "golden.h"
 #include "mg23.h"
 
 namespace {
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << "cannot open " << path;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// First line (CR LF separated) where two listings differ, for the message.
-std::string firstdifference(const std::string& got, const std::string& want) {
-  std::size_t a = 0, b = 0;
-  for (int line = 1;; ++line) {
-    std::size_t ea = got.find("\r\n", a), eb = want.find("\r\n", b);
-    std::string la = got.substr(a, ea == std::string::npos ? ea : ea - a);
-    std::string lb = want.substr(b, eb == std::string::npos ? eb : eb - b);
-    if (la != lb || (ea == std::string::npos) != (eb == std::string::npos))
-      return "line " + std::to_string(line) + "\n  got:  [" + la +
-             "]\n  want: [" + lb + "]";
-    if (ea == std::string::npos) return "identical";
-    a = ea + 2;
-    b = eb + 2;
-  }
-}
+using korva::testkit::readfile;
 
 struct Golden {
   const char* name;
@@ -73,14 +51,13 @@ class GoldenListing : public testing::TestWithParam<Golden> {};
 
 TEST_P(GoldenListing, MatchesByteForByte) {
   const Golden& g = GetParam();
-  const std::string base =
-      std::string(KORVA_SOURCE_DIR "/modules/mg23/tests/golden/") + g.name;
-  const std::string deck = slurp(base + ".INP");
-  const std::string want = slurp(base + ".LIS");
+  const std::filesystem::path base = korva::testkit::goldendir("MG23") / g.name;
+  const std::string deck = readfile(base.string() + ".INP");
+  const std::string want = readfile(base.string() + ".LIS");
   std::string got, report;
   const int status = korva::runtext("MG23", deck, mg23::run, got, &report);
   EXPECT_EQ(status, g.status);
-  EXPECT_TRUE(got == want) << firstdifference(got, want);
+  EXPECT_TRUE(korva::testkit::samelisting(got, want));
   if (g.status != 0) {
     // The listing ends with the same report that goes to standard error.
     const std::string tail = "      ERROR: " + report + "\r\n";

@@ -5,19 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 
 #include "frame.h"
+#include "golden.h"
 #include "mg26.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using korva::testkit::readfile;
+using korva::testkit::samelisting;
 constexpr double kPi = 3.141592653589793;
 const std::string kFailure =
     " RUNTIME ERROR.Root search failed in ROOTMFF. N = ";
@@ -34,13 +34,6 @@ double bisect(double alpha, int n) {
     ((g(mid) < 0) == lowneg ? lo : hi) = mid;
   }
   return 0.5 * (lo + hi);
-}
-
-std::string readfile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // Value at columns 60-69 of the last listing line.
@@ -215,28 +208,13 @@ TEST(Dommff, PrintedValueAgreesWithLaplaceInversion) {
 // byte for byte with its approved listing.
 TEST(Mg26, GoldenListings) {
   int checked = 0;
-  for (const auto& e : fs::directory_iterator("tests/golden")) {
-    if (e.path().extension() != ".INP") continue;
-    fs::path lis = e.path();
+  for (const fs::path& inp : korva::testkit::goldendecks("tests/golden")) {
+    fs::path lis = inp;
     lis.replace_extension(".LIS");
     const std::string want = readfile(lis);
     std::string got;
-    korva::runtext("MG26", readfile(e.path()), mg26::run, got);
-    if (got != want) {
-      std::istringstream a(got), b(want);
-      std::string la, lb;
-      int line = 0;
-      while (true) {
-        ++line;
-        const bool ma = bool(std::getline(a, la)), mb = bool(std::getline(b, lb));
-        if (!ma && !mb) break;
-        if (la != lb || ma != mb) {
-          ADD_FAILURE() << e.path().filename() << " line " << line << "\n got: "
-                        << la << "\nwant: " << lb;
-          break;
-        }
-      }
-    }
+    korva::runtext("MG26", readfile(inp), mg26::run, got);
+    EXPECT_TRUE(samelisting(got, want)) << inp.filename();
     ++checked;
   }
   EXPECT_GT(checked, 0) << "no decks found under tests/golden";
@@ -280,15 +258,12 @@ TEST(Mg26, UndefinedAlphaIsReported) {
 
 // The program itself: run in a folder holding its deck, it writes MG26.LIS.
 TEST(Mg26, ProgramWritesItsListing) {
-  const fs::path dir = fs::temp_directory_path() / "mg26_program_test";
-  fs::create_directories(dir);
-  fs::copy_file("tests/golden/GIVEN.INP", dir / "MG26.INP",
-                fs::copy_options::overwrite_existing);
-  const std::string cmd =
-      "cd '" + dir.string() + "' && '" KORVA_BIN_DIR "/MG26' 2>/dev/null";
-  EXPECT_EQ(std::system(cmd.c_str()), 0);
-  EXPECT_EQ(readfile(dir / "MG26.LIS"), readfile("tests/golden/GIVEN.LIS"));
-  fs::remove_all(dir);
+  const korva::testkit::TempDir dir("mg26_program_test");
+  ASSERT_FALSE(dir.path().empty());
+  fs::copy_file("tests/golden/GIVEN.INP", dir / "MG26.INP");
+  EXPECT_EQ(korva::testkit::runprogram(dir.path(), "MG26"), 0);
+  EXPECT_TRUE(samelisting(readfile(dir / "MG26.LIS"),
+                          readfile("tests/golden/GIVEN.LIS")));
 }
 
 }  // namespace

@@ -6,52 +6,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "frame.h"
+#include "golden.h"
 #include "mg29.h"
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-const std::string kGoldenDir =
-    std::string(KORVA_SOURCE_DIR) + "/modules/mg29/tests/golden/";
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<std::string> splitlines(const std::string& t) {
-  std::vector<std::string> v;
-  std::size_t i = 0;
-  while (i < t.size()) {
-    std::size_t j = t.find("\r\n", i);
-    if (j == std::string::npos) j = t.size();
-    v.push_back(t.substr(i, j - i));
-    i = j + 2;
-  }
-  return v;
-}
-
-// First line where two listings differ, for the failure message.
-std::string firstdiff(const std::string& got, const std::string& want) {
-  auto g = splitlines(got), w = splitlines(want);
-  for (std::size_t i = 0; i < std::max(g.size(), w.size()); ++i) {
-    std::string a = i < g.size() ? g[i] : "<none>";
-    std::string b = i < w.size() ? w[i] : "<none>";
-    if (a != b)
-      return "line " + std::to_string(i + 1) + "\n   got: [" + a +
-             "]\n  want: [" + b + "]";
-  }
-  return "line ends differ";
-}
+const std::string kGoldenDir = korva::testkit::goldendir("MG29").string() + "/";
+using korva::testkit::readfile;
+using korva::testkit::samelisting;
+using korva::testkit::splitlines;
 
 // ---------------------------------------------------------------- golden
 
@@ -84,14 +53,14 @@ TEST(Mg29Golden, ListingsMatchApprovedFiles) {
   for (const Golden& g : kGolden) {
     SCOPED_TRACE(g.name);
     const std::string base = kGoldenDir + g.name;
-    const std::string deck = slurp(base + ".INP");
-    const std::string want = slurp(base + ".LIS");
+    const std::string deck = readfile(base + ".INP");
+    const std::string want = readfile(base + ".LIS");
     ASSERT_FALSE(deck.empty());
     ASSERT_FALSE(want.empty());
     std::string got, report;
     const int status = korva::runtext("MG29", deck, mg29::run, got, &report);
     EXPECT_EQ(status, g.status) << report;
-    EXPECT_TRUE(got == want) << firstdiff(got, want);
+    EXPECT_TRUE(samelisting(got, want));
   }
 }
 
@@ -110,7 +79,7 @@ std::string withline(const std::string& deck, int n, const std::string& text) {
 }
 
 TEST(Mg29Errors, UndefinedModelValuesAreReportedByName) {
-  const std::string base = slurp(kGoldenDir + "AIRGIVEN.INP");
+  const std::string base = readfile(kGoldenDir + "AIRGIVEN.INP");
   ASSERT_FALSE(base.empty());
   struct Case {
     int line;

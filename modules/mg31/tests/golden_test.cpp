@@ -4,75 +4,33 @@
 // One run of the real program checks the file handling end to end.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "frame.h"
+#include "golden.h"
 #include "mg31.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kGolden = fs::path(KORVA_SOURCE_DIR) / "modules/mg31/tests/golden";
+const fs::path kGolden = korva::testkit::goldendir("MG31");
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    out.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return out;
-}
-
-// Empty when equal, else the first differing line of both.
-std::string firstdifference(const std::string& want, const std::string& got) {
-  if (want == got) return "";
-  const auto w = lines(want), g = lines(got);
-  for (std::size_t i = 0; i < std::max(w.size(), g.size()); ++i) {
-    const std::string a = i < w.size() ? w[i] : "<none>";
-    const std::string b = i < g.size() ? g[i] : "<none>";
-    if (a != b)
-      return "line " + std::to_string(i + 1) + "\n  want: [" + a +
-             "]\n  got:  [" + b + "]";
-  }
-  return "same lines, different bytes (line ends?)";
-}
-
-std::vector<fs::path> decks() {
-  std::vector<fs::path> out;
-  for (const auto& e : fs::directory_iterator(kGolden))
-    if (e.path().extension() == ".INP") out.push_back(e.path());
-  std::sort(out.begin(), out.end());
-  return out;
-}
+using korva::testkit::readfile;
+using korva::testkit::samelisting;
 
 TEST(Golden, EveryDeckGivesItsApprovedListing) {
-  const auto all = decks();
+  const auto all = korva::testkit::goldendecks(kGolden);
   ASSERT_FALSE(all.empty()) << "no golden decks under " << kGolden;
   for (const auto& inp : all) {
     fs::path lis = inp;
     lis.replace_extension(".LIS");
     ASSERT_TRUE(fs::exists(lis)) << lis;
-    const std::string want = slurp(lis);
+    const std::string want = readfile(lis);
     std::string got;
-    const int status = korva::runtext("MG31", slurp(inp), mg31::run, got);
-    EXPECT_EQ(firstdifference(want, got), "") << inp.filename();
+    const int status = korva::runtext("MG31", readfile(inp), mg31::run, got);
+    EXPECT_TRUE(samelisting(got, want)) << inp.filename();
     const bool reported = want.find("\r\n      ERROR: ") != std::string::npos;
     EXPECT_EQ(status, reported ? 1 : 0) << inp.filename();
   }
@@ -80,21 +38,16 @@ TEST(Golden, EveryDeckGivesItsApprovedListing) {
 
 // The program reads MG31.INP and writes MG31.LIS in the current directory.
 TEST(Program, WritesItsListingFromItsDeck) {
-  const fs::path dir = fs::temp_directory_path() / "mg31_program_test";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const korva::testkit::TempDir dir("mg31_program_test");
+  ASSERT_FALSE(dir.path().empty());
   fs::copy_file(kGolden / "air_k_estimated.INP", dir / "MG31.INP");
-  const std::string cmd = "cd '" + dir.string() + "' && '" KORVA_BIN_DIR
-                          "/MG31' 2>/dev/null";
-  EXPECT_EQ(std::system(cmd.c_str()), 0);
-  EXPECT_EQ(firstdifference(slurp(kGolden / "air_k_estimated.LIS"),
-                            slurp(dir / "MG31.LIS")),
-            "");
+  EXPECT_EQ(korva::testkit::runprogram(dir.path(), "MG31"), 0);
+  EXPECT_TRUE(samelisting(readfile(dir / "MG31.LIS"),
+                          readfile(kGolden / "air_k_estimated.LIS")));
   // A missing deck still replaces an older listing and fails.
   fs::remove(dir / "MG31.INP");
-  EXPECT_NE(std::system(cmd.c_str()), 0);
-  EXPECT_EQ(slurp(dir / "MG31.LIS").find("FRACTION MIGRATED"), std::string::npos);
-  fs::remove_all(dir);
+  EXPECT_NE(korva::testkit::runprogram(dir.path(), "MG31"), 0);
+  EXPECT_EQ(readfile(dir / "MG31.LIS").find("FRACTION MIGRATED"), std::string::npos);
 }
 
 }  // namespace
