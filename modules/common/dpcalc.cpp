@@ -4,21 +4,13 @@
 #include <cmath>
 #include <string>
 
-#include "deck.h"
+#include "calcsupport.h"
 #include "frame.h"
 
 namespace korva {
 
-namespace {
-
-// A correlation constant: the nearest single-precision value, used as a double.
-constexpr double sp(float f) { return static_cast<double>(f); }
-
-[[noreturn]] void fail(const std::string& what) {
-  throw RunError(deckname() + " " + what);
-}
-
-}  // namespace
+using calc::fail;
+using calc::sp;
 
 // DPCALC: log10 D = a*log10(M) + b, piecewise in log10(M) per category.
 // Upper bounds inclusive; thresholds compared in their single-precision form.

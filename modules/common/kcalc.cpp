@@ -4,23 +4,14 @@
 #include <cmath>
 #include <string>
 
-#include "deck.h"
+#include "calcsupport.h"
 #include "frame.h"
 
 namespace korva {
 
-namespace {
-
-// A correlation constant: the nearest single-precision value, used as a double.
-constexpr double sp(float f) { return static_cast<double>(f); }
-
-[[noreturn]] void fail(const std::string& what) {
-  throw RunError(deckname() + " " + what);
-}
-
-std::string lineof(int line) { return "line " + std::to_string(line); }
-
-}  // namespace
+using calc::fail;
+using calc::lineof;
+using calc::sp;
 
 // KCALC: K = C_external / C_polymer. Air: C = p(atm)*M*40.626*1.0E-6.
 // Water: log10 C = log10 M - 1.123 log10 Kow - 0.0099 Tm - 2.067, the Kow

@@ -4,23 +4,14 @@
 #include <cmath>
 #include <string>
 
-#include "deck.h"
+#include "calcsupport.h"
 #include "frame.h"
 
 namespace korva {
 
-namespace {
-
-// A correlation constant: the nearest single-precision value, used as a double.
-constexpr double sp(float f) { return static_cast<double>(f); }
-
-[[noreturn]] void fail(const std::string& what) {
-  throw RunError(deckname() + " " + what);
-}
-
-std::string lineof(int line) { return "line " + std::to_string(line); }
-
-}  // namespace
+using calc::fail;
+using calc::lineof;
+using calc::sp;
 
 // RKCALC. Air: forced flow K0 = 2 v^0.5 / (S L^0.5), S = (M^0.333+2.5)^1.33;
 // indoor natural convection K2 = 1.3 * 3.3/(M^0.333+2.5)^2; vertical
