@@ -46,6 +46,27 @@ int guarded(Deck& d, Listing& l, void (*body)(Deck&, Listing&),
 
 }  // namespace
 
+std::string_view phasetext(std::int32_t code) {
+  switch (code) {
+    case 1: return "  AIR";
+    case 2: return "  WATER";
+    case 3: return "  SOLID";
+    default: return "";
+  }
+}
+
+std::string_view solidtext(std::int32_t code) {
+  switch (code) {
+    case 1: return "  SILICONE RUBBER";
+    case 2: return "  NATURAL RUBBER";
+    case 3: return "  LDPE";
+    case 4: return "  HDPE";
+    case 5: return "  POLYSTYRENE";
+    case 6: return "  PVC(UNPLASTICIZED)";
+    default: return "";
+  }
+}
+
 const std::string& deckname() { return g_deckname; }
 
 Common readcommon(Deck& d) {

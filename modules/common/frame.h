@@ -63,6 +63,13 @@ void writeresult(Listing& l, double fm);  // "FRACTION MIGRATED"
 // 1.0E-04, or always when always_result is set.
 void writecutoff(Listing& l, double fm, bool always_result);
 
+// Texts of the solid-phase modules (MG29, MG31), "" (no line) for any other
+// code. External phase: 1 air, 2 water, 3 solid. Solid category, codes 1-6:
+// one blank in NATURAL RUBBER and no padding, unlike the polymer category
+// texts of the common inputs.
+std::string_view phasetext(std::int32_t code);
+std::string_view solidtext(std::int32_t code);
+
 // Name of the deck of this run ("MG23.INP"), for error messages.
 const std::string& deckname();
 

@@ -372,27 +372,6 @@ Inputs readinputs(korva::Deck& d) {
   return in;
 }
 
-std::string_view solidtext(std::int32_t code) {
-  switch (code) {
-    case 1: return "  SILICONE RUBBER";
-    case 2: return "  NATURAL RUBBER";
-    case 3: return "  LDPE";
-    case 4: return "  HDPE";
-    case 5: return "  POLYSTYRENE";
-    case 6: return "  PVC(UNPLASTICIZED)";
-    default: return "";
-  }
-}
-
-std::string_view phasetext(std::int32_t code) {
-  switch (code) {
-    case 1: return "  AIR";
-    case 2: return "  WATER";
-    case 3: return "  SOLID";
-    default: return "";
-  }
-}
-
 void writeinputs(Listing& l, const korva::Common& c, const Inputs& in) {
   korva::writecommoninputs(
       l, c, {false, "USER-SPECIFIED DIFF. COEFF. IN POLYMER (CM2/S)"});
@@ -402,7 +381,7 @@ void writeinputs(Listing& l, const korva::Common& c, const Inputs& in) {
   korva::writesides(l, c);
   korva::valueline(l, "VOLUME OF EXTERNAL PHASE (M3)", in.volume);
   korva::valueline(l, "SURFACE AREA OF POLYMER (CM2)", in.area);
-  if (auto t = phasetext(in.phase); !t.empty())
+  if (auto t = korva::phasetext(in.phase); !t.empty())
     korva::choiceline(l, "EXTERNAL PHASE IS", t);
   if (in.k != 0) {
     korva::valueline(l, "USER-SPECIFIED PARTITION COEFFICIENT", in.k);
@@ -513,7 +492,7 @@ void run(korva::Deck& d, Listing& l) {
   double ds = in.phase_diff;
   if (ds == 0) {
     korva::DPCALC(ds, c.molecular_weight, in.solid_type, l);
-    if (auto t = solidtext(in.solid_type); !t.empty())
+    if (auto t = korva::solidtext(in.solid_type); !t.empty())
       korva::choiceline(l, "EXTERNAL PHASE POLYMER CATEGORY  :", t);
   }
 

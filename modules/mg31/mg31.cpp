@@ -20,29 +20,6 @@ constexpr int kLinePartition = 10;
 constexpr int kLinePhaseDiffusivity = 19;
 constexpr KcalcLines kKcalcLines{17, 11, 8};
 
-std::string_view phasetext(std::int32_t phase) {
-  switch (phase) {
-    case 1: return "  AIR";
-    case 2: return "  WATER";
-    case 3: return "  SOLID";
-    default: return "";
-  }
-}
-
-// Solid categories: one blank in NATURAL RUBBER, no padding (unlike the
-// polymer category texts of the frame).
-std::string_view solidtext(std::int32_t code) {
-  switch (code) {
-    case 1: return "  SILICONE RUBBER";
-    case 2: return "  NATURAL RUBBER";
-    case 3: return "  LDPE";
-    case 4: return "  HDPE";
-    case 5: return "  POLYSTYRENE";
-    case 6: return "  PVC(UNPLASTICIZED)";
-    default: return "";
-  }
-}
-
 void writesolidstop(Listing& l) {
   emptyline(l);
   textline(l, "PROGRAM STOP. INPUT ERROR. SOLID EXTERNAL PHASE ");
