@@ -8,6 +8,7 @@
 #include "estimators.h"
 #include "frame.h"
 #include "laplace.h"
+#include "rootseries.h"
 
 namespace mg20 {
 
@@ -74,36 +75,21 @@ double laplacefm(double gamma, double tau) {
 }
 
 Series series(double gamma, double tau) {
-  Series r;
   const double g2 = gamma * gamma;
-  double sum = 1.0;
-  for (std::int32_t n = 1;; ++n) {
-    if (n == kTermLimit) {
-      r.partial = sum;
-      r.cutoff = true;
-      r.fm = laplacefm(gamma, tau);
-      return r;
-    }
-    const Root root = rootsearch(gamma, n);
-    if (!root.settled) r.failed.push_back(n);
-    const double b2 = root.beta * root.beta;
-    const double e = b2 * tau < 120 ? std::exp(-b2 * tau) : 0.0;
-    const double term = 2 * g2 * e / ((b2 + g2 + gamma) * b2);
-    sum -= term;
-    r.terms = n;
-    if (std::fabs(term / sum) <= 1.0e-8) {
-      r.partial = r.fm = sum;
-      return r;
-    }
-  }
+  return korva::sumroots(
+      1.0, kTermLimit,
+      [&](std::int32_t n, bool& found) {
+        const Root root = rootsearch(gamma, n);
+        found = root.settled;
+        const double b2 = root.beta * root.beta;
+        const double e = b2 * tau < 120 ? std::exp(-b2 * tau) : 0.0;
+        return 2 * g2 * e / ((b2 + g2 + gamma) * b2);
+      },
+      [&] { return laplacefm(gamma, tau); });
 }
 
 void DOMBFI(const double& gamma, const double& tau, double& fm, Listing& l) {
-  const Series s = series(gamma, tau);
-  for (std::int32_t n : s.failed) korva::freeline(l, kFailure, n);
-  fm = s.fm;
-  if (s.cutoff) korva::writecutoff(l, fm, true);
-  else korva::writeresult(l, fm);
+  korva::writeroots(l, series(gamma, tau), kFailure, fm);
 }
 
 void run(korva::Deck& d, Listing& l) {

@@ -5,10 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "deck.h"
 #include "listing.h"
+#include "rootseries.h"
 
 namespace mg20 {
 
@@ -38,14 +38,8 @@ Root rootsearch(double gamma, std::int32_t n);
 void ROOTBFI(const double& gamma, const std::int32_t& n, double& beta,
              korva::Listing& l);
 
-// Outcome of the series.
-struct Series {
-  double fm = 0;        // the fraction migrated to print
-  double partial = 0;   // the sum of the terms evaluated
-  int terms = 0;        // terms evaluated
-  bool cutoff = false;  // the term limit was reached; fm is then laplacefm
-  std::vector<std::int32_t> failed;  // root numbers whose search failed
-};
+// Outcome of the series (fm, partial sum, terms, cut-off, failed roots).
+using Series = korva::RootSeries;
 
 // FM = 1 - sum 2 GAMMA^2 exp(-b_n^2 TAU) / (b_n^2 (b_n^2 + GAMMA^2 + GAMMA))
 // term by term until |TERM/SUM| <= 1.0E-08, at most kTermLimit - 1 terms

@@ -8,6 +8,7 @@
 #include "estimators.h"
 #include "frame.h"
 #include "laplace.h"
+#include "rootseries.h"
 
 namespace mg26 {
 
@@ -89,35 +90,20 @@ double laplacefm(double alpha, double tau) {
 }
 
 Series series(double alpha, double tau) {
-  Series r;
-  double sum = alpha / (1 + alpha);
   const double w = (1 / alpha) * (1 + 1 / alpha);
-  for (std::int32_t n = 1;; ++n) {
-    if (n == kTermLimit) {
-      r.partial = sum;
-      r.cutoff = true;
-      r.fm = laplacefm(alpha, tau);
-      return r;
-    }
-    const Root root = rootsearch(alpha, n);
-    if (!root.found) r.failed.push_back(n);
-    const double q2 = root.q * root.q;
-    const double term = 2 * std::exp(-q2 * tau) / (q2 + w);
-    sum -= term;
-    r.terms = n;
-    if (std::fabs(term / sum) <= 1.0e-8) {
-      r.partial = r.fm = sum;
-      return r;
-    }
-  }
+  return korva::sumroots(
+      alpha / (1 + alpha), kTermLimit,
+      [&](std::int32_t n, bool& found) {
+        const Root root = rootsearch(alpha, n);
+        found = root.found;
+        const double q2 = root.q * root.q;
+        return 2 * std::exp(-q2 * tau) / (q2 + w);
+      },
+      [&] { return laplacefm(alpha, tau); });
 }
 
 void DOMMFF(const double& alpha, const double& tau, double& fm, Listing& l) {
-  const Series s = series(alpha, tau);
-  for (std::int32_t n : s.failed) korva::freeline(l, kFailure, n);
-  fm = s.fm;
-  if (s.cutoff) korva::writecutoff(l, fm, true);
-  else korva::writeresult(l, fm);
+  korva::writeroots(l, series(alpha, tau), kFailure, fm);
 }
 
 void run(korva::Deck& d, Listing& l) {

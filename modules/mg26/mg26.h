@@ -5,10 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "deck.h"
 #include "listing.h"
+#include "rootseries.h"
 
 namespace mg26 {
 
@@ -45,14 +45,8 @@ Root rootsearch(double alpha, std::int32_t n);
 void ROOTMFF(const double& alpha, const std::int32_t& n, double& q,
              korva::Listing& l);
 
-// Outcome of the series.
-struct Series {
-  double fm = 0;       // the fraction migrated to print
-  double partial = 0;  // the sum of the terms evaluated
-  int terms = 0;       // terms evaluated
-  bool cutoff = false; // the term limit was reached; fm is then laplacefm
-  std::vector<std::int32_t> failed;  // root numbers whose search failed
-};
+// Outcome of the series (fm, partial sum, terms, cut-off, failed roots).
+using Series = korva::RootSeries;
 
 // FM = ALPHA/(1+ALPHA) - sum 2 exp(-q_n^2 TAU) / (q_n^2 + (1+ALPHA)/ALPHA^2)
 // term by term until |TERM/SUM| <= 1.0E-08, at most kTermLimit - 1 terms.
