@@ -8,11 +8,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "golden.h"
 
 namespace fs = std::filesystem;
 
@@ -26,12 +26,7 @@ std::string quote(const std::string& s) {
   return q + "'";
 }
 
-std::string readfile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using korva::testkit::readfile;
 
 // One private tmux server holding one 80 x 25 session running a plain shell
 // in a fresh folder.
@@ -114,14 +109,14 @@ void startkorva(Session& s) {
 }
 
 // Run Title, Introduction, Worst Case page, the phase given as menu steps
-// down, One Side, the worst-case form, MG23's listing.
-void worstcase(Session& s, int phasedown) {
+// down, One Side, the worst-case form filled in and sent.
+void sendworstcase(Session& s, const std::string& title, int phasedown) {
   s.at("Run Title:", {});
-  s.type("E2E RUN");
+  s.type(title);
   s.keys({"F1"});
   s.at(" Introductory Screen ", {"Enter"});
   s.at("Keys: PgUp", {"Enter"});   // the Worst Case Scenario page
-  ASSERT_TRUE(s.waitfor(" Select External Phase "));
+  ASSERT_TRUE(s.waitfor(" Select External Phase ")) << s.screen();
   for (int i = 0; i < phasedown; ++i) s.keys({"Down"});
   s.keys({"Enter"});
   s.at(" Exposure To External Phase ", {"Enter"});
@@ -132,8 +127,20 @@ void worstcase(Session& s, int phasedown) {
   s.keys({"Enter"});
   s.type("1e-9");
   s.keys({"F1"});
+}
+
+// The worst-case run "E2E RUN" up to MG23's listing in the viewer.
+void worstcase(Session& s, int phasedown) {
+  sendworstcase(s, "E2E RUN", phasedown);
   ASSERT_TRUE(s.waitfor(" File = MG23.LIS ")) << s.screen();
   ASSERT_TRUE(s.waitfor("FRACTION MIGRATED")) << s.screen();
+}
+
+// A program named MG23 in the working folder that must never be the one
+// run: it would leave decoy.out behind.
+void writedecoy(const fs::path& dir) {
+  korva::testkit::writefile(dir / "MG23", "#!/bin/sh\necho decoy > decoy.out\n");
+  fs::permissions(dir / "MG23", fs::perms::owner_all);
 }
 
 void quitandcheck(Session& s, const std::string& quitmenu) {
@@ -161,12 +168,7 @@ class EndToEnd : public ::testing::Test {
 TEST_F(EndToEnd, WorstCaseRunShowsTheListingAndQuitRestoresTheTerminal) {
   Session s;
   ASSERT_TRUE(s.started());
-  // A program named MG23 in the working folder must never be the one run.
-  {
-    std::ofstream decoy(s.dir() / "MG23");
-    decoy << "#!/bin/sh\necho decoy > decoy.out\n";
-  }
-  fs::permissions(s.dir() / "MG23", fs::perms::owner_all);
+  writedecoy(s.dir());
   startkorva(s);
   worstcase(s, 0);
   EXPECT_EQ(readfile(s.dir() / "MG23.INP"),
@@ -192,29 +194,12 @@ TEST(EndToEndInstall, ModulesComeOnlyFromKorvasOwnFolder) {
   const fs::path inst = s.dir() / "inst";
   fs::create_directory(inst);
   fs::copy_file(kBin / "korva", inst / "korva");
-  {
-    std::ofstream decoy(s.dir() / "MG23");
-    decoy << "#!/bin/sh\necho decoy > decoy.out\n";
-  }
-  fs::permissions(s.dir() / "MG23", fs::perms::owner_all);
+  writedecoy(s.dir());
   ASSERT_TRUE(s.waitfor("$"));
   s.line("PATH=" + quote(kBin.string() + ":" + s.dir().string()) + ":$PATH; export PATH");
   s.line("echo korva-start; " + quote((inst / "korva").string()) + "; echo korva-exit-$?");
 
-  s.at("Run Title:", {});
-  s.type("NO MODULES");
-  s.keys({"F1"});
-  s.at(" Introductory Screen ", {"Enter"});
-  s.at("Keys: PgUp", {"Enter"});
-  s.at(" Select External Phase ", {"Enter"});
-  s.at(" Exposure To External Phase ", {"Enter"});
-  s.at("Polymer Thickness, cm", {});
-  s.type("0.1");
-  s.keys({"Enter"});
-  s.type("24");
-  s.keys({"Enter"});
-  s.type("1e-9");
-  s.keys({"F1"});
+  sendworstcase(s, "NO MODULES", 0);
   ASSERT_TRUE(s.waitfor("Cannot Start MG23")) << s.screen();
   // The message wraps on the main window; read it with the breaks and
   // blanks taken out.

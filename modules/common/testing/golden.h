@@ -58,6 +58,14 @@ inline std::vector<std::string> splitlines(std::string_view text) {
   return lines;
 }
 
+// The value at columns 60-69 of the last line of a CR LF listing (the
+// result line of a completed run).
+inline double lastvalue(std::string_view listing) {
+  const auto end = listing.rfind("\r\n");
+  const auto start = listing.rfind("\r\n", end - 1) + 2;
+  return std::stod(std::string(listing.substr(start + 59, 10)));
+}
+
 // The golden folder of a module: "MG23" -> <source>/modules/mg23/tests/golden.
 inline fs::path goldendir(std::string_view module) {
   std::string folder(module);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -379,15 +380,28 @@ bool sameprinted(double a, double b) {
   return std::fabs(a - b) <= unit;
 }
 
-TEST(Mg17Sweep, PrintedFractionMatchesLaplaceEvaluator) {
-  // ALPHA 1e-3..1e6, GAMMA 1e-4..1e6, TAU 1e-8..1e3, log-uniform.
-  std::mt19937_64 rng(17);
-  std::uniform_real_distribution<double> u(0, 1);
+// One log-uniform sweep: exponent ranges of ten for ALPHA, GAMMA and TAU.
+struct Sweep {
+  std::uint64_t seed;
+  int count;
+  double alpha_lo, alpha_span, gamma_lo, gamma_span, tau_lo, tau_span;
+};
+
+struct SweepCounts {
   int converged = 0, cut = 0;
-  for (int i = 0; i < 4000; ++i) {
-    const double alpha = std::pow(10.0, -3 + 9 * u(rng));
-    const double gamma = std::pow(10.0, -4 + 10 * u(rng));
-    const double tau = std::pow(10.0, -8 + 11 * u(rng));
+};
+
+// Every printed fraction of the sweep matches the transform, and no run
+// writes a failure line. With count set, the converging and cut-off series
+// are counted.
+SweepCounts checksweep(const Sweep& w, bool count) {
+  std::mt19937_64 rng(w.seed);
+  std::uniform_real_distribution<double> u(0, 1);
+  SweepCounts n;
+  for (int i = 0; i < w.count; ++i) {
+    const double alpha = std::pow(10.0, w.alpha_lo + w.alpha_span * u(rng));
+    const double gamma = std::pow(10.0, w.gamma_lo + w.gamma_span * u(rng));
+    const double tau = std::pow(10.0, w.tau_lo + w.tau_span * u(rng));
     korva::Listing l;
     double fm = 0;
     mg17::DOMBFF(gamma, alpha, tau, fm, l);
@@ -400,34 +414,24 @@ TEST(Mg17Sweep, PrintedFractionMatchesLaplaceEvaluator) {
         << korva::fmtvalue(want);
     EXPECT_EQ(l.text.find("RUNTIME ERROR"), std::string::npos)
         << "ALPHA " << alpha << " GAMMA " << gamma << " TAU " << tau;
-    (mg17::series(gamma, alpha, tau, l).cutoff ? cut : converged)++;
+    if (count) (mg17::series(gamma, alpha, tau, l).cutoff ? n.cut : n.converged)++;
   }
+  return n;
+}
+
+TEST(Mg17Sweep, PrintedFractionMatchesLaplaceEvaluator) {
+  // ALPHA 1e-3..1e6, GAMMA 1e-4..1e6, TAU 1e-8..1e3.
+  const SweepCounts n = checksweep({17, 4000, -3, 9, -4, 10, -8, 11}, true);
   // The sweep covers both the converging and the cut-off regions.
-  EXPECT_GT(converged, 1000);
-  EXPECT_GT(cut, 50);
+  EXPECT_GT(n.converged, 1000);
+  EXPECT_GT(n.cut, 50);
 }
 
 TEST(Mg17Sweep, WiderRangeHasNoFailureLinesAndRightValues) {
   // GAMMA 1e-12..1e12, ALPHA 1e-6..1e9, TAU 1e-10..1e5: small GAMMA puts
   // root 1 near 0 (bisection fallback) and tiny fractions cancel (transform
   // value); every printed value still matches the transform.
-  std::mt19937_64 rng(1712);
-  std::uniform_real_distribution<double> u(0, 1);
-  for (int i = 0; i < 2000; ++i) {
-    const double alpha = std::pow(10.0, -6 + 15 * u(rng));
-    const double gamma = std::pow(10.0, -12 + 24 * u(rng));
-    const double tau = std::pow(10.0, -10 + 15 * u(rng));
-    korva::Listing l;
-    double fm = 0;
-    mg17::DOMBFF(gamma, alpha, tau, fm, l);
-    const double want = mg17::laplacefm(gamma, alpha, tau);
-    EXPECT_TRUE(sameprinted(fm, want))
-        << "ALPHA " << alpha << " GAMMA " << gamma << " TAU " << tau
-        << ": printed " << korva::fmtvalue(fm) << ", transform "
-        << korva::fmtvalue(want);
-    EXPECT_EQ(l.text.find("RUNTIME ERROR"), std::string::npos)
-        << "ALPHA " << alpha << " GAMMA " << gamma << " TAU " << tau;
-  }
+  checksweep({1712, 2000, -6, 15, -12, 24, -10, 15}, false);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using korva::testkit::lastvalue;
 using korva::testkit::readfile;
 using korva::testkit::samelisting;
 constexpr double kPi = 3.141592653589793;
@@ -34,13 +35,6 @@ double bisect(double gamma, int n) {
     ((g(mid) < 0) == lowneg ? lo : hi) = mid;
   }
   return 0.5 * (lo + hi);
-}
-
-// Value at columns 60-69 of the last listing line.
-double lastvalue(const std::string& listing) {
-  const auto end = listing.rfind("\r\n");
-  const auto start = listing.rfind("\r\n", end - 1) + 2;
-  return std::stod(listing.substr(start + 59, 10));
 }
 
 TEST(Rootbfi, TabulatedRootsOfBetaTanBetaEqualsGamma) {
