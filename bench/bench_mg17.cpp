@@ -64,15 +64,8 @@ const char* kDeck =
 
 // MG17 reads and writes its files in the current directory: run it in a
 // private temporary folder holding the deck.
-void BM_ProcessMG17(benchmark::State& state) {
-  korva::bench::moduleprocess(state, "MG17", kDeck);
-}
-BENCHMARK(BM_ProcessMG17)->Unit(benchmark::kMicrosecond)->UseRealTime();
-
-void BM_ProcessTrue(benchmark::State& state) {
-  korva::bench::trivialprocess(state, "MG17", kDeck);
-}
-BENCHMARK(BM_ProcessTrue)->Unit(benchmark::kMicrosecond)->UseRealTime();
+const bool kProcess = korva::bench::registerprocess(
+    "BM_ProcessMG17", "BM_ProcessTrue", "MG17", kDeck, benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -86,15 +86,8 @@ void BM_Mg20RunInMemory(benchmark::State& st) {
 }
 BENCHMARK(BM_Mg20RunInMemory);
 
-void BM_Mg20Process(benchmark::State& st) {
-  korva::bench::moduleprocess(st, "MG20", kDeck);
-}
-BENCHMARK(BM_Mg20Process)->Unit(benchmark::kMicrosecond)->UseRealTime();
-
-void BM_TrivialProcess(benchmark::State& st) {
-  korva::bench::trivialprocess(st, "MG20", kDeck);
-}
-BENCHMARK(BM_TrivialProcess)->Unit(benchmark::kMicrosecond)->UseRealTime();
+const bool kProcess = korva::bench::registerprocess(
+    "BM_Mg20Process", "BM_TrivialProcess", "MG20", kDeck, benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -68,15 +68,8 @@ void BM_Mg23RunInMemory(benchmark::State& st) {
 }
 BENCHMARK(BM_Mg23RunInMemory);
 
-void BM_Mg23Process(benchmark::State& st) {
-  korva::bench::moduleprocess(st, "MG23", kDeck);
-}
-BENCHMARK(BM_Mg23Process)->Unit(benchmark::kMicrosecond)->UseRealTime();
-
-void BM_TrivialProcess(benchmark::State& st) {
-  korva::bench::trivialprocess(st, "MG23", kDeck);
-}
-BENCHMARK(BM_TrivialProcess)->Unit(benchmark::kMicrosecond)->UseRealTime();
+const bool kProcess = korva::bench::registerprocess(
+    "BM_Mg23Process", "BM_TrivialProcess", "MG23", kDeck, benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -83,15 +83,8 @@ void BM_Mg26RunInMemory(benchmark::State& st) {
 }
 BENCHMARK(BM_Mg26RunInMemory);
 
-void BM_Mg26Process(benchmark::State& st) {
-  korva::bench::moduleprocess(st, "MG26", kDeck);
-}
-BENCHMARK(BM_Mg26Process)->Unit(benchmark::kMicrosecond)->UseRealTime();
-
-void BM_TrivialProcess(benchmark::State& st) {
-  korva::bench::trivialprocess(st, "MG26", kDeck);
-}
-BENCHMARK(BM_TrivialProcess)->Unit(benchmark::kMicrosecond)->UseRealTime();
+const bool kProcess = korva::bench::registerprocess(
+    "BM_Mg26Process", "BM_TrivialProcess", "MG26", kDeck, benchmark::kMicrosecond);
 
 }  // namespace
 

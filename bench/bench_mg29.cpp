@@ -73,15 +73,8 @@ void BM_Run_InMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_Run_InMemory)->Unit(benchmark::kMicrosecond);
 
-void BM_Process_MG29(benchmark::State& state) {
-  korva::bench::moduleprocess(state, "MG29", deck());
-}
-BENCHMARK(BM_Process_MG29)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_Process_True(benchmark::State& state) {
-  korva::bench::trivialprocess(state, "MG29", deck());
-}
-BENCHMARK(BM_Process_True)->Unit(benchmark::kMillisecond)->UseRealTime();
+const bool kProcess = korva::bench::registerprocess(
+    "BM_Process_MG29", "BM_Process_True", "MG29", deck(), benchmark::kMillisecond);
 
 }  // namespace
 

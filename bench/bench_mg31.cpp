@@ -102,15 +102,8 @@ void BM_Mg31RunInMemory(benchmark::State& st) {
 }
 BENCHMARK(BM_Mg31RunInMemory)->Unit(benchmark::kMicrosecond);
 
-void BM_Mg31Process(benchmark::State& st) {
-  korva::bench::moduleprocess(st, "MG31", kDeck);
-}
-BENCHMARK(BM_Mg31Process)->Unit(benchmark::kMicrosecond)->UseRealTime();
-
-void BM_TrivialProcess(benchmark::State& st) {
-  korva::bench::trivialprocess(st, "MG31", kDeck);
-}
-BENCHMARK(BM_TrivialProcess)->Unit(benchmark::kMicrosecond)->UseRealTime();
+const bool kProcess = korva::bench::registerprocess(
+    "BM_Mg31Process", "BM_TrivialProcess", "MG31", kDeck, benchmark::kMicrosecond);
 
 }  // namespace
 

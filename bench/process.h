@@ -95,4 +95,22 @@ inline void trivialprocess(benchmark::State& st, std::string_view module,
   runprocess(st, module, deck, "/bin/true");
 }
 
+// Registers the two whole-process benchmarks of a module under the given
+// names: the module program (moduleprocess) and the /bin/true baseline
+// (trivialprocess), in real time. Use at namespace scope:
+//   const bool kProcess = korva::bench::registerprocess(
+//       "BM_Mg20Process", "BM_TrivialProcess", "MG20", kDeck,
+//       benchmark::kMicrosecond);
+inline bool registerprocess(const char* module_name, const char* trivial_name,
+                            std::string module, std::string deck,
+                            benchmark::TimeUnit unit) {
+  benchmark::RegisterBenchmark(module_name, [module, deck](benchmark::State& st) {
+    moduleprocess(st, module, deck);
+  })->Unit(unit)->UseRealTime();
+  benchmark::RegisterBenchmark(trivial_name, [module, deck](benchmark::State& st) {
+    trivialprocess(st, module, deck);
+  })->Unit(unit)->UseRealTime();
+  return true;
+}
+
 }  // namespace korva::bench
