@@ -411,7 +411,7 @@ void writeinputs(Listing& l, const korva::Common& c, const Inputs& in) {
   throw RunError(korva::deckname() + " " + what);
 }
 
-// The deck value that made an estimated K not greater than 0.
+// The deck value (as read) that made an estimated K not greater than 0.
 std::string ksource(const korva::Common& c, const Inputs& in) {
   using korva::fmttrim;
   if (!(in.polymer_sat >= 0) || (in.polymer_sat == 0 && !(in.initial >= 0)))
@@ -421,8 +421,13 @@ std::string ksource(const korva::Common& c, const Inputs& in) {
                : "line 8: the initial concentration " + fmttrim(in.initial);
   switch (in.phase) {
     case 2:
-      return "line 15: the saturation concentration in water " +
-             fmttrim(in.water_sat);
+      if (in.water_sat != 0)
+        return "line 15: the saturation concentration in water " +
+               fmttrim(in.water_sat);
+      return "lines 3, 18 and 19: the water saturation estimate from the "
+             "molecular weight " + fmttrim(c.molecular_weight) +
+             ", melting temperature " + fmttrim(in.melt) +
+             " and octanol-water coefficient " + fmttrim(in.kow);
     case 3:
       return "line 16: the saturation concentration in the external phase " +
              fmttrim(in.phase_sat);
@@ -476,7 +481,7 @@ void checkmodel(const korva::Common& c, const Inputs& in, double k_given,
 
 void run(korva::Deck& d, Listing& l) {
   korva::Common c = korva::readcommon(d);
-  Inputs in = readinputs(d);
+  const Inputs in = readinputs(d);
   writeinputs(l, c, in);
   korva::writeoutputheader(l, 29);
   if (korva::inputcheckfails(l, c)) return;
@@ -485,10 +490,14 @@ void run(korva::Deck& d, Listing& l) {
   if (dp == 0) korva::DPCALC(dp, c.molecular_weight, c.polymer_type, l);
   const double p = in.vapor / 760;
   double k = in.k;
-  if (k == 0)
+  if (k == 0) {
+    // KCALC replaces these by its estimates; `in` keeps the deck's values,
+    // so that a report names the line that really holds the cause.
+    double water = in.water_sat, air = in.air_sat, polymer = in.polymer_sat;
     korva::KCALC(k, in.kow, in.melt, p, c.molecular_weight, in.phase_sat,
-                 in.initial, in.water_sat, in.air_sat, in.polymer_sat,
-                 in.phase, l, korva::KcalcLines{19, 13, 8});
+                 in.initial, water, air, polymer, in.phase, l,
+                 korva::KcalcLines{19, 13, 8});
+  }
   double ds = in.phase_diff;
   if (ds == 0) {
     korva::DPCALC(ds, c.molecular_weight, in.solid_type, l);

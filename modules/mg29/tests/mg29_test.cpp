@@ -81,25 +81,50 @@ std::string withline(const std::string& deck, int n, const std::string& text) {
 TEST(Mg29Errors, UndefinedModelValuesAreReportedByName) {
   const std::string base = readfile(kGoldenDir + "AIRGIVEN.INP");
   ASSERT_FALSE(base.empty());
-  struct Case {
+  struct Edit {
     int line;
     const char* text;
+  };
+  // Line 12 at 0 asks for K to be estimated; line 13 then gives the
+  // saturation concentration in the polymer unless an edit clears it.
+  constexpr Edit kEstimateK{12, "0.0000E+00"}, kPolymerSat{13, "1.0000E-02"};
+  struct Case {
+    std::vector<Edit> edits;
     const char* message;
   } cases[] = {
-      {10, "0.0000E+00", "line 10: the volume of the external phase 0.00E+00"},
-      {11, "0.0000E+00", "line 11: the surface area 0.00E+00"},
-      {6, "0.0000E+00", "line 6: the thickness 0.00E+00"},
-      {12, "-2.000E+00", "line 12: the partition coefficient -2.00E+00"},
-      {21, "-4.000E-09", "line 21: the diffusion coefficient in the external "
-                         "phase -4.00E-09"},
+      {{{10, "0.0000E+00"}}, "line 10: the volume of the external phase 0.00E+00"},
+      {{{11, "0.0000E+00"}}, "line 11: the surface area 0.00E+00"},
+      {{{6, "0.0000E+00"}}, "line 6: the thickness 0.00E+00"},
+      {{{12, "-2.000E+00"}}, "line 12: the partition coefficient -2.00E+00"},
+      {{{21, "-4.000E-09"}}, "line 21: the diffusion coefficient in the external "
+                             "phase -4.00E-09"},
       // K estimated from a vapor pressure of 0 (air saturation estimated 0)
-      {12, "0.0000E+00", "line 17: the vapor pressure 0.00E+00 gives an "
-                         "estimated partition coefficient of 0.00E+00"},
+      {{kEstimateK, kPolymerSat},
+       "line 17: the vapor pressure 0.00E+00 gives an "
+       "estimated partition coefficient of 0.00E+00"},
+      // The estimates KCALC puts in place of the deck's zeros are not the
+      // cause: the report names the deck line that is.
+      {{kEstimateK, kPolymerSat, {17, "-7.600E+00"}},
+       "line 17: the vapor pressure -7.60E+00 gives an estimated partition "
+       "coefficient of -4.06E-03"},
+      {{kEstimateK, kPolymerSat, {17, "7.6000E+00"}, {3, "-1.000E+02"}},
+       "line 3: the molecular weight -1.00E+02 gives an estimated partition "
+       "coefficient of -4.06E-03"},
+      {{kEstimateK, {17, "7.6000E+00"}, {8, "-2.000E-02"}},
+       "line 8: the initial concentration -2.00E-02 gives an estimated "
+       "partition coefficient of -2.03E-03"},
+      // A water estimate that underflows to 0 (melting point 4.0E+04).
+      {{kEstimateK, kPolymerSat, {9, "02"}, {18, "4.0000E+04"},
+        {19, "1.0000E+03"}},
+       "lines 3, 18 and 19: the water saturation estimate from the molecular "
+       "weight 1.00E+02, melting temperature 4.00E+04 and octanol-water "
+       "coefficient 1.00E+03 gives an estimated partition coefficient of "
+       "0.00E+00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    std::string deck = withline(base, c.line, c.text);
-    if (c.line == 12) deck = withline(deck, 13, "1.0000E-02");
+    std::string deck = base;
+    for (const Edit& e : c.edits) deck = withline(deck, e.line, e.text);
     std::string listing, report;
     EXPECT_EQ(korva::runtext("MG29", deck, mg29::run, listing, &report), 1);
     EXPECT_NE(report.find(c.message), std::string::npos) << report;
