@@ -98,9 +98,14 @@ double computetau(const Common& c, double d) {
                    fmttrim(d) + ", so TAU cannot be computed");
   }
   const double tau = d * c.seconds() / c.length() / c.length();
-  if (!std::isfinite(tau))  // only hand-edited extremes overflow
+  // Only hand-edited extremes overflow or underflow. A TAU rounded to 0
+  // would be summed as no time at all (MG26 then printed ALPHA as FM).
+  if (!std::isfinite(tau))
     throw RunError(deckname() +
                    " lines 4-6: TAU = D*t/l^2 is beyond the range of numbers");
+  if (!(tau > 0))
+    throw RunError(deckname() +
+                   " lines 4-6: TAU = D*t/l^2 is below the range of numbers");
   return tau;
 }
 

@@ -37,7 +37,8 @@ struct CommonWording {
 // TAU = D*t/l^2 (D multiplied by t, then divided twice by l). A thickness,
 // time or diffusion coefficient that is not greater than 0 leaves TAU
 // undefined or meaningless: RunError naming the deck line (the coefficient's
-// line 4 when it was given, else the estimate).
+// line 4 when it was given, else the estimate). So is a TAU beyond the
+// range of numbers or rounded to 0.
 double computetau(const Common& c, double d);
 
 // Title, "** INPUT PARAMETERS **", then the common input lines up to and

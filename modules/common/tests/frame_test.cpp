@@ -191,6 +191,8 @@ TEST(Common, TauAndItsUndefinedCases) {
        "diffusion coefficient of 0.00E+00, so TAU cannot be computed"},
       {1e-300, 9e99, 9e99, 9e99,
        "MG23.INP lines 4-6: TAU = D*t/l^2 is beyond the range of numbers"},
+      {1e99, 1e-99, 1e-99, 1e-99,  // 3.6E-394 rounds to 0
+       "MG23.INP lines 4-6: TAU = D*t/l^2 is below the range of numbers"},
   };
   for (const auto& k : cases) {
     c.thickness = k.thickness;
