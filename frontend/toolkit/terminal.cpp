@@ -354,6 +354,9 @@ void Terminal::read_key(std::uint8_t k[2]) {
       case 8: case 127: k[0] = 8; k[1] = 14; return;
       case 27: k[0] = 27; k[1] = 1; return;
       case 9: k[0] = 9; k[1] = 15; return;
+      // Ctrl-@ and Ctrl-Space send NUL; the PC reads that key (Ctrl-2) as
+      // ASCII 0 with scan code 3, an extended key, not a character.
+      case 0: k[0] = 0; k[1] = 3; return;
       default: break;
     }
     if (ch < 0x80) {

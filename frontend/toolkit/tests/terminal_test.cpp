@@ -199,3 +199,48 @@ TEST_F(TerminalFile, AOneLineScrollSendsTheNewLineNotAScreen) {
   EXPECT_LT(median, 400) << "a scroll and a few lines, not a redraw";
   EXPECT_LT(median * 5, firstframe);
 }
+
+// Terminal bytes become the PC's (ASCII, scan code) pairs. A NUL (Ctrl-@,
+// Ctrl-Space) is the PC's Ctrl-2, ASCII 0 with scan code 3: an extended
+// key, so a form refuses it instead of storing a NUL that would silently
+// cut the field's text short.
+TEST_F(TerminalFile, KeysFromTheTerminalAreThePcCodes) {
+  struct { const char* bytes; std::size_t len; std::uint8_t ascii, scan; } cases[] = {
+      {"\0", 1, 0, 3},      {"a", 1, 'a', 0},     {"\x7f", 1, 8, 14}, {"\b", 1, 8, 14},
+      {"\r", 1, 13, 28},    {"\n", 1, 13, 28},    {"\t", 1, 9, 15},
+      {"\xc3\xa9", 2, 0x82, 0},   // é in code page 437
+  };
+  for (auto& c : cases) {
+    std::FILE* in2 = std::tmpfile();
+    std::fwrite(c.bytes, 1, c.len, in2);
+    std::rewind(in2);
+    TerminalOptions opt = options();
+    opt.in = in2;
+    {
+      Terminal term(opt);
+      ASSERT_TRUE(term.ok());
+      std::uint8_t k[2] = {0xFF, 0xFF};
+      term.read_key(k);
+      EXPECT_EQ(k[0], c.ascii) << "byte " << int(static_cast<unsigned char>(c.bytes[0]));
+      EXPECT_EQ(k[1], c.scan) << "byte " << int(static_cast<unsigned char>(c.bytes[0]));
+    }
+    std::fclose(in2);
+  }
+
+  // Typed into a field: "1", Ctrl-@, "2", Enter keeps "12".
+  std::FILE* in2 = std::tmpfile();
+  std::fwrite("1\0" "2\r", 1, 4, in2);
+  std::rewind(in2);
+  TerminalOptions opt = options();
+  opt.in = in2;
+  opt.install = true;
+  {
+    Terminal term(opt);
+    ASSERT_TRUE(term.ok());
+    char buf[81] = "";
+    EXPECT_EQ(editfield(5, 10, 21, buf, "", 0), key::Enter);
+    EXPECT_STREQ(buf, "12");
+  }
+  setbackend(&mem);
+  std::fclose(in2);
+}
