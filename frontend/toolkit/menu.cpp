@@ -3,6 +3,7 @@
 // one-line field editor under it.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -316,8 +317,10 @@ std::string formatfield(const FIELD& f) {
   }
 }
 
+// A real must also be finite: 1e999 or "inf" converts to infinity, which
+// no deck line can carry.
 bool passes(const FIELD& f) {
-  if (f.type == 'D') return f.dval && *f.dval > 0.0;
+  if (f.type == 'D') return f.dval && *f.dval > 0.0 && std::isfinite(*f.dval);
   if (f.type == 'I') return f.ival && *f.ival > 0;
   return true;
 }

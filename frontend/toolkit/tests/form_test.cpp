@@ -80,11 +80,14 @@ TEST_F(Form, RealFieldRefusesZeroEmptyAndNonNumbers) {
   typed("abc"); keys({key::F1});                  // not a number: refused
   keys({key::Escape}); typed("0"); keys({key::F2});  // zero: refused
   keys({key::Escape}); typed("-4"); keys({key::F2}); // negative: refused
+  // Beyond the doubles, or infinity spelled out: no deck can carry it.
+  keys({key::Escape}); typed("1e999"); keys({key::F2});
+  keys({key::Escape}); typed("inf"); keys({key::F2});
   keys({key::Escape}); typed("2.5e-3"); keys({key::Down});
   keys({key::F3});
   EXPECT_EQ(formedit(0, "", "", 1, labels, &f), key::F3);
   EXPECT_EQ(a, 0.0025);
-  EXPECT_EQ(mem.bells, 4);
+  EXPECT_EQ(mem.bells, 6);
   EXPECT_EQ(mem.overrun, 0);
   // The stored value was shown again as 0.0025 once the field was left.
   const std::size_t last = mem.screens.size() - 1;
