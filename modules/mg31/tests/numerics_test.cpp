@@ -24,13 +24,13 @@ struct ErfcRow {
 
 // Tight on the power series up to 3; near 4, 1 - erf cancels; the
 // asymptotic branch above 4 is held to the routine's stated accuracy there
-// (about 1.5E-06).
+// (3E-08; measured, the worst is 5E-10).
 TEST(Erfca, MatchesErfcWithinItsStatedAccuracy) {
   const std::array<ErfcRow, 18> rows{{
       {0.0, 1e-15}, {1e-6, 1e-15}, {0.1, 1e-14}, {0.5, 1e-13}, {1.0, 1e-13},
       {2.0, 1e-12}, {2.5, 1e-11}, {3.0, 1e-10}, {3.5, 1e-8}, {4.0, 3e-7},
-      {4.0000001, 3e-6}, {4.2, 3e-6}, {4.5, 3e-6}, {5.0, 3e-6}, {6.0, 3e-6},
-      {8.0, 3e-6}, {10.0, 3e-6}, {12.0, 3e-6},
+      {4.0000001, 3e-8}, {4.2, 3e-8}, {4.5, 3e-8}, {5.0, 3e-8}, {6.0, 3e-8},
+      {8.0, 3e-8}, {10.0, 3e-8}, {12.0, 3e-8},
   }};
   for (const auto& r : rows) {
     const double exact = std::erfc(r.x);
@@ -55,9 +55,9 @@ TEST(Erfca, NoScatteredLossAboveFour) {
     const double rel = std::abs(erfca(x) / std::erfc(x) - 1.0);
     if (rel > worst) worst = rel, where = x;
   }
-  EXPECT_LT(worst, 3e-6) << "at x = " << where;
+  EXPECT_LT(worst, 3e-8) << "at x = " << where;
   EXPECT_NEAR(erfca(4.4232436444024978) / std::erfc(4.4232436444024978), 1.0,
-              3e-6);
+              3e-8);
 }
 
 TEST(Erfca, PowerSeriesTightUpToThree) {
