@@ -24,11 +24,15 @@ struct RootSeries {
 };
 
 // sum = first; for n = 1, 2, ...: sum -= term(n, found) until
-// |TERM/SUM| <= 1.0E-08, at most limit - 1 terms. term sets found to false
-// when the search for root n failed (the term is still used). At the limit
+// |TERM/SUM| <= 1.0E-08 and tailsmall(n, sum) holds, at most limit - 1
+// terms. tailsmall says whether the terms after the n-th may be neglected
+// against sum: a small last term alone does not show that when the terms
+// are nearly equal over a long run. term sets found to false when the
+// search for root n failed (the term is still used). At the limit
 // fm = laplace(), as the partial sum can be far off.
-template <class Term, class Laplace>
-RootSeries sumroots(double first, int limit, Term&& term, Laplace&& laplace) {
+template <class Term, class Laplace, class Tail>
+RootSeries sumroots(double first, int limit, Term&& term, Laplace&& laplace,
+                    Tail&& tailsmall) {
   RootSeries r;
   double sum = first;
   for (std::int32_t n = 1;; ++n) {
@@ -43,11 +47,20 @@ RootSeries sumroots(double first, int limit, Term&& term, Laplace&& laplace) {
     if (!found) r.failed.push_back(n);
     sum -= t;
     r.terms = n;
-    if (std::fabs(t / sum) <= 1.0e-8) {
+    if (std::fabs(t / sum) <= 1.0e-8 && tailsmall(n, sum)) {
       r.partial = r.fm = sum;
       return r;
     }
   }
+}
+
+// The same where the last term's test is enough on its own: terms that
+// fall like 1/n^2 or faster from the first, so the tail stays within about
+// n times the last term.
+template <class Term, class Laplace>
+RootSeries sumroots(double first, int limit, Term&& term, Laplace&& laplace) {
+  return sumroots(first, limit, term, laplace,
+                  [](std::int32_t, double) { return true; });
 }
 
 // The series' listing lines: a failure line (failure + N) per failed root,

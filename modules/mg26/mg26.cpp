@@ -89,6 +89,20 @@ double laplacefm(double alpha, double tau) {
       tau);
 }
 
+double tailbound(double alpha, double tau, std::int32_t n) {
+  // TERM(q) = 2 exp(-q^2 TAU)/(q^2 + W) falls with q and q_k > (k - 1/2)pi,
+  // so the terms after the n-th sum to at most (1/pi) times its integral
+  // from U = (n - 1/2)pi, which is below both 2 atan(sqrt W/U)/sqrt W
+  // (no exp) and sqrt(pi) erfc(U sqrt TAU)/((U^2 + W) sqrt TAU).
+  const double w = (1 / alpha) * (1 + 1 / alpha);
+  const double u = (n - 0.5) * kPi;
+  const double rw = std::sqrt(w), rt = std::sqrt(tau);
+  const double flat = 2 * std::atan(rw / u) / rw;
+  const double decaying =
+      std::sqrt(kPi) * std::erfc(u * rt) / ((u * u + w) * rt);
+  return std::fmin(flat, decaying) / kPi;
+}
+
 Series series(double alpha, double tau) {
   const double w = (1 / alpha) * (1 + 1 / alpha);
   return korva::sumroots(
@@ -99,7 +113,13 @@ Series series(double alpha, double tau) {
         const double q2 = root.q * root.q;
         return 2 * std::exp(-q2 * tau) / (q2 + w);
       },
-      [&] { return laplacefm(alpha, tau); });
+      [&] { return laplacefm(alpha, tau); },
+      // For ALPHA below about 5.0E-09 the terms stay near 2/W for about
+      // 1/ALPHA roots: the first is already below 1.0E-08 of the sum while
+      // all of them together are of the sum's size.
+      [&](std::int32_t n, double sum) {
+        return tailbound(alpha, tau, n) <= kTailTolerance * std::fabs(sum);
+      });
 }
 
 void DOMMFF(const double& alpha, const double& tau, double& fm, Listing& l) {

@@ -45,11 +45,18 @@ Root rootsearch(double alpha, std::int32_t n);
 void ROOTMFF(const double& alpha, const std::int32_t& n, double& q,
              korva::Listing& l);
 
+// Bound on the sum of the terms after the n-th (n >= 1).
+double tailbound(double alpha, double tau, std::int32_t n);
+// The series stops only when that bound is at most this part of the sum
+// (far below the three printed digits).
+inline constexpr double kTailTolerance = 1.0e-5;
+
 // Outcome of the series (fm, partial sum, terms, cut-off, failed roots).
 using Series = korva::RootSeries;
 
 // FM = ALPHA/(1+ALPHA) - sum 2 exp(-q_n^2 TAU) / (q_n^2 + (1+ALPHA)/ALPHA^2)
-// term by term until |TERM/SUM| <= 1.0E-08, at most kTermLimit - 1 terms.
+// term by term until |TERM/SUM| <= 1.0E-08 and the rest of the series is
+// negligible (tailbound), at most kTermLimit - 1 terms.
 // When the limit cuts the series off, the partial sum can be far from the
 // true value (small TAU): fm is then taken from laplacefm.
 Series series(double alpha, double tau);

@@ -172,6 +172,33 @@ TEST(Dommff, CutOffSeriesUsesTheLaplaceValue) {
   }
 }
 
+// For ALPHA below about 5.0E-09 the terms stay near 2/W over about
+// 1/ALPHA roots, so the first one already passes |TERM/SUM| <= 1.0E-08
+// while the rest add up to the size of the sum: the series used to stop
+// after one term and print ALPHA/(1 + ALPHA). References: the semi-infinite
+// sheet (TAU far below 1), ALPHA (1 - exp(x^2) erfc(x)), x = sqrt(TAU)/ALPHA,
+// at 40 digits.
+TEST(Dommff, NoFalseConvergenceForATinyAlpha) {
+  struct Case {
+    double alpha, tau, fm;
+  };
+  const Case cases[] = {
+      {1e-9, 7.344e-18, 8.03775e-10}, {1e-9, 1e-20, 1.03543e-10},
+      {1e-10, 1e-20, 5.72416e-11},    {1e-10, 7.344e-18, 9.79195e-11},
+      {1e-12, 1e-16, 9.99944e-13},    {1e-8, 1e-16, 5.72416e-9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "ALPHA " << c.alpha << " TAU " << c.tau);
+    const mg26::Series s = mg26::series(c.alpha, c.tau);
+    EXPECT_NEAR(s.fm, c.fm, c.fm * 1e-5);
+    // The bound is a true bound on what the series leaves out here.
+    EXPECT_GE(mg26::tailbound(c.alpha, c.tau, 1), s.partial - c.fm);
+  }
+  // Where the tail is negligible the first term still ends the series.
+  EXPECT_EQ(mg26::series(1e-12, 1e-10).terms, 1);
+  EXPECT_NEAR(mg26::series(1e-12, 1e-10).fm, 1e-12, 1e-17);
+}
+
 // The printed fraction migrated against the Laplace evaluator, over
 // ALPHA 1.0E-03 .. 1.0E+06 and TAU 1.0E-08 .. 1.0E+03 (log-uniform,
 // fixed seed): the same three digits, or one unit apart in the last digit
