@@ -1,0 +1,331 @@
+// The Scenario screens one at a time, called directly on a record whose
+// every field holds a distinct value: which fields each answer sets, which
+// it clears, and which it leaves alone, by phase and by answer.
+#include "scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "toolkit/toolkit.h"
+
+namespace key = tk::key;
+
+namespace korva {
+namespace {
+
+// Scripted keys; running out is a test failure, not an endless Escape that
+// a form would never accept.
+class Keys : public tk::MemoryBackend {
+ public:
+  void read_key(std::uint8_t k[2]) override {
+    if (next >= keys.size()) throw std::runtime_error("the screen asked for more keys");
+    tk::MemoryBackend::read_key(k);
+  }
+};
+
+struct Script {
+  std::vector<int> keys;
+  Script& enter() {
+    keys.push_back(key::Enter);
+    return *this;
+  }
+  Script& page() { return enter(); }
+  Script& pick(int index) {   // from a menu opened on its first item
+    for (int i = 0; i < index; ++i) keys.push_back(key::Down);
+    return enter();
+  }
+  // Every field emptied and typed afresh; F1 on the last.
+  Script& form(const std::vector<std::string>& values) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      keys.push_back(key::Escape);
+      for (char c : values[i]) keys.push_back(static_cast<unsigned char>(c));
+      keys.push_back(i + 1 < values.size() ? key::Enter : key::F1);
+    }
+    return *this;
+  }
+};
+
+// A record in which no field is 0 and no two reals are equal, so a field
+// cleared, set or left alone by mistake shows.
+Scenario filled(std::int16_t phase) {
+  Scenario s;
+  std::strcpy(s.run_title, "Clearing");
+  s.polymer_type = 3;
+  s.sides = 1;
+  s.phase = phase;
+  s.flow_type = 1;
+  s.location = 1;
+  s.position = 1;
+  s.partitioning = 5;   // no screen stores 5: a store shows
+  s.solid_type = 4;
+  double v = 1;
+  for (double* d :
+       {&s.thickness, &s.molecular_weight, &s.time_hours, &s.initial_concentration,
+        &s.polymer_saturation, &s.diffusivity, &s.phase_volume, &s.surface_area,
+        &s.partition_coefficient, &s.vapor_pressure, &s.melt_temperature,
+        &s.octanol_water_coefficient, &s.air_saturation, &s.water_saturation,
+        &s.phase_saturation, &s.phase_diffusivity, &s.mass_transfer_coefficient,
+        &s.surface_length, &s.air_velocity, &s.surface_height, &s.water_velocity,
+        &s.plate_length, &s.pipe_diameter})
+    *d = v++;
+  return s;
+}
+
+// Every field by name, so a difference names the field.
+std::vector<std::string> fields(const Scenario& s) {
+  std::vector<std::string> out;
+  auto add = [&](const char* name, auto value) {
+    out.push_back(std::string(name) + "=" + std::to_string(value));
+  };
+  add("polymer_type", s.polymer_type);
+  add("sides", s.sides);
+  add("phase", s.phase);
+  add("flow_type", s.flow_type);
+  add("location", s.location);
+  add("position", s.position);
+  add("partitioning", s.partitioning);
+  add("solid_type", s.solid_type);
+  add("thickness", s.thickness);
+  add("molecular_weight", s.molecular_weight);
+  add("time_hours", s.time_hours);
+  add("initial_concentration", s.initial_concentration);
+  add("polymer_saturation", s.polymer_saturation);
+  add("diffusivity", s.diffusivity);
+  add("phase_volume", s.phase_volume);
+  add("surface_area", s.surface_area);
+  add("partition_coefficient", s.partition_coefficient);
+  add("vapor_pressure", s.vapor_pressure);
+  add("melt_temperature", s.melt_temperature);
+  add("octanol_water_coefficient", s.octanol_water_coefficient);
+  add("air_saturation", s.air_saturation);
+  add("water_saturation", s.water_saturation);
+  add("phase_saturation", s.phase_saturation);
+  add("phase_diffusivity", s.phase_diffusivity);
+  add("mass_transfer_coefficient", s.mass_transfer_coefficient);
+  add("surface_length", s.surface_length);
+  add("air_velocity", s.air_velocity);
+  add("surface_height", s.surface_height);
+  add("water_velocity", s.water_velocity);
+  add("plate_length", s.plate_length);
+  add("pipe_diameter", s.pipe_diameter);
+  out.push_back(std::string("run_title=") + s.run_title);
+  return out;
+}
+
+struct Case {
+  const char* name;
+  std::int16_t phase;
+  std::function<int()> screen;   // the screen under test and its result
+  Script keys;
+  int result;
+  std::function<void(Scenario&)> changes;   // applied to the filled record
+};
+
+class ScenarioScreens : public ::testing::Test {
+ protected:
+  void SetUp() override { tk::setbackend(&keys_); }
+  void TearDown() override {
+    tk::setbackend(nullptr);
+    resetscenario();
+  }
+  void check(const Case& c) {
+    SCOPED_TRACE(c.name);
+    resetscenario();   // every menu on its first item
+    scenario = filled(c.phase);
+    Scenario want = scenario;
+    c.changes(want);
+    keys_.keys = c.keys.keys;
+    keys_.next = 0;
+    int result = -1;
+    ASSERT_NO_THROW(result = c.screen());
+    EXPECT_EQ(keys_.next, keys_.keys.size()) << "keys left over";
+    EXPECT_EQ(result, c.result);
+    const std::vector<std::string> got = fields(scenario), expected = fields(want);
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected[i]);
+  }
+  Keys keys_;
+};
+
+TEST_F(ScenarioScreens, PartitioningSetsAndClearsByPhaseAndAnswer) {
+  auto partitioning = [] { return askpartitioning(); };
+  auto cleared = [](Scenario& s) {   // Do Not Consider
+    s.partitioning = 0;
+    s.phase_volume = s.surface_area = s.partition_coefficient = 0;
+    s.vapor_pressure = s.melt_temperature = s.octanol_water_coefficient = 0;
+    s.air_saturation = s.water_saturation = 0;
+  };
+  const Case cases[] = {
+      {"air, do not consider", kPhaseAir, partitioning, Script().page().pick(0), 0,
+       cleared},
+      {"water, do not consider", kPhaseWater, partitioning, Script().page().pick(0),
+       0, cleared},
+      {"air, coefficient specified: no saturation asked or cleared", kPhaseAir,
+       partitioning,
+       Script().page().pick(1).pick(1).form({"101", "102", "103"}), 1,
+       [](Scenario& s) {
+         s.partitioning = 1;
+         s.phase_volume = 101;
+         s.surface_area = 102;
+         s.partition_coefficient = 103;
+       }},
+      {"air, coefficient estimated, saturation specified", kPhaseAir, partitioning,
+       Script().page().pick(1).pick(0).form({"101", "102"}).pick(1).form({"104"}),
+       1,
+       [](Scenario& s) {
+         s.partitioning = 1;
+         s.phase_volume = 101;
+         s.surface_area = 102;
+         s.partition_coefficient = 0;
+         s.air_saturation = 104;   // vapour pressure stays
+         s.water_saturation = s.melt_temperature = s.octanol_water_coefficient = 0;
+       }},
+      {"air, coefficient and saturation estimated", kPhaseAir, partitioning,
+       Script().page().pick(1).pick(0).form({"101", "102"}).pick(0).form({"105"}),
+       1,
+       [](Scenario& s) {
+         s.partitioning = 1;
+         s.phase_volume = 101;
+         s.surface_area = 102;
+         s.partition_coefficient = 0;
+         s.air_saturation = 0;
+         s.vapor_pressure = 105;
+         s.water_saturation = s.melt_temperature = s.octanol_water_coefficient = 0;
+       }},
+      {"water, coefficient estimated, saturation specified", kPhaseWater,
+       partitioning,
+       Script().page().pick(1).pick(0).form({"101", "102"}).pick(1).form({"106"}),
+       1,
+       [](Scenario& s) {
+         s.partitioning = 1;
+         s.phase_volume = 101;
+         s.surface_area = 102;
+         s.partition_coefficient = 0;
+         s.water_saturation = 106;   // melt and octanol/water stay
+         s.air_saturation = s.vapor_pressure = 0;
+       }},
+      {"water, coefficient and saturation estimated", kPhaseWater, partitioning,
+       Script().page().pick(1).pick(0).form({"101", "102"}).pick(0).form(
+           {"107", "108"}),
+       1,
+       [](Scenario& s) {
+         s.partitioning = 1;
+         s.phase_volume = 101;
+         s.surface_area = 102;
+         s.partition_coefficient = 0;
+         s.water_saturation = 0;
+         s.melt_temperature = 107;
+         s.octanol_water_coefficient = 108;
+         s.air_saturation = s.vapor_pressure = 0;
+       }},
+      {"solid, do not consider, external diffusion coefficient a value", kPhaseSolid,
+       partitioning, Script().page().pick(0).form({"109", "2"}), 0,
+       [&](Scenario& s) {
+         cleared(s);
+         s.phase_saturation = 109;
+         s.phase_diffusivity = 2;   // solid type stays
+       }},
+      {"solid, consider, external diffusion coefficient estimated", kPhaseSolid,
+       partitioning,
+       Script().page().pick(1).form({"109", "1"}).pick(3).pick(0).form({"101", "102"}),
+       1,
+       [](Scenario& s) {
+         s.partitioning = 1;
+         s.phase_saturation = 109;
+         s.phase_diffusivity = 0;
+         s.solid_type = 3;
+         s.air_saturation = s.water_saturation = s.vapor_pressure = 0;
+         s.phase_volume = 101;
+         s.surface_area = 102;
+         s.partition_coefficient = 0;   // melt and octanol/water stay
+       }},
+  };
+  for (const Case& c : cases) check(c);
+}
+
+TEST_F(ScenarioScreens, PartitionStepsWithoutTheQuestion) {
+  auto partition = [] {
+    askpartition();
+    return 0;
+  };
+  const Case cases[] = {
+      {"air, coefficient specified", kPhaseAir, partition,
+       Script().pick(1).form({"101", "102", "103"}), 0,
+       [](Scenario& s) {
+         s.phase_volume = 101;
+         s.surface_area = 102;
+         s.partition_coefficient = 103;
+       }},
+      {"water, all estimated", kPhaseWater, partition,
+       Script().pick(0).form({"101", "102"}).pick(0).form({"107", "108"}), 0,
+       [](Scenario& s) {
+         s.phase_volume = 101;
+         s.surface_area = 102;
+         s.partition_coefficient = s.water_saturation = 0;
+         s.melt_temperature = 107;
+         s.octanol_water_coefficient = 108;
+         s.air_saturation = s.vapor_pressure = 0;
+       }},
+      {"solid, estimated: nothing more", kPhaseSolid, partition,
+       Script().pick(0).form({"101", "102"}), 0,
+       [](Scenario& s) {
+         s.phase_volume = 101;
+         s.surface_area = 102;
+         s.partition_coefficient = 0;
+       }},
+  };
+  for (const Case& c : cases) check(c);
+}
+
+TEST_F(ScenarioScreens, MassTransferSetsOnlyWhatItAsks) {
+  auto masstransfer = [] { return askmasstransfer(); };
+  const Case cases[] = {
+      {"do not consider: nothing cleared", kPhaseAir, masstransfer,
+       Script().page().pick(0), 0, [](Scenario&) {}},
+      {"coefficient specified", kPhaseWater, masstransfer,
+       Script().page().pick(1).pick(1).form({"110"}), 1,
+       [](Scenario& s) { s.mass_transfer_coefficient = 110; }},
+      {"air, estimated, vertical outdoors", kPhaseAir, masstransfer,
+       Script().page().pick(1).pick(0).pick(1).pick(1).form({"111", "112"}), 1,
+       [](Scenario& s) {
+         s.mass_transfer_coefficient = 0;
+         s.position = 2;
+         s.location = 2;
+         s.surface_height = 111;   // surface length stays
+         s.air_velocity = 112;
+       }},
+      {"air, estimated, horizontal indoors", kPhaseAir, masstransfer,
+       Script().page().pick(1).pick(0).pick(0).pick(0).form({"113", "112"}), 1,
+       [](Scenario& s) {
+         s.mass_transfer_coefficient = 0;
+         s.position = 1;
+         s.location = 1;
+         s.surface_length = 113;
+         s.air_velocity = 112;
+       }},
+      {"water, estimated, flow over plate", kPhaseWater, masstransfer,
+       Script().page().pick(1).pick(0).pick(1).form({"114", "115"}), 1,
+       [](Scenario& s) {
+         s.mass_transfer_coefficient = 0;
+         s.flow_type = 2;
+         s.water_velocity = 114;
+         s.plate_length = 115;   // pipe diameter stays
+       }},
+      {"water, estimated, flow through pipe", kPhaseWater, masstransfer,
+       Script().page().pick(1).pick(0).pick(0).form({"114", "116"}), 1,
+       [](Scenario& s) {
+         s.mass_transfer_coefficient = 0;
+         s.flow_type = 1;
+         s.water_velocity = 114;
+         s.pipe_diameter = 116;
+       }},
+  };
+  for (const Case& c : cases) check(c);
+}
+
+}  // namespace
+}  // namespace korva
