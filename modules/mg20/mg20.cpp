@@ -76,7 +76,7 @@ double laplacefm(double gamma, double tau) {
 
 Series series(double gamma, double tau) {
   const double g2 = gamma * gamma;
-  return korva::sumroots(
+  Series r = korva::sumroots(
       1.0, kTermLimit,
       [&](std::int32_t n, bool& found) {
         const Root root = rootsearch(gamma, n);
@@ -86,6 +86,13 @@ Series series(double gamma, double tau) {
         return 2 * g2 * e / ((b2 + g2 + gamma) * b2);
       },
       [&] { return laplacefm(gamma, tau); });
+  // FM = 1 - SUM loses a fraction far below 1.0E-09 to the rounding of
+  // SUM (up to one unit of 1.0 per term): 1.00E-15 printed as 5.55E-16,
+  // or below 0. When that bound could reach the fourth digit, the
+  // transform gives the value instead.
+  if (!r.cutoff && r.terms * 0x1p-52 > 1.0e-4 * std::fabs(r.fm))
+    r.fm = laplacefm(gamma, tau);
+  return r;
 }
 
 void DOMBFI(const double& gamma, const double& tau, double& fm, Listing& l) {

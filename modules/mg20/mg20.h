@@ -44,7 +44,8 @@ using Series = korva::RootSeries;
 // FM = 1 - sum 2 GAMMA^2 exp(-b_n^2 TAU) / (b_n^2 (b_n^2 + GAMMA^2 + GAMMA))
 // term by term until |TERM/SUM| <= 1.0E-08, at most kTermLimit - 1 terms
 // (exp taken as 0 once b^2 TAU reaches 120). When the limit cuts the series
-// off, fm is taken from laplacefm: the partial sum can be far off.
+// off, fm is taken from laplacefm: the partial sum can be far off. So it
+// is when a converged 1 - SUM is too small to survive its rounding.
 Series series(double gamma, double tau);
 
 // FM by inversion of its Laplace transform

@@ -165,6 +165,30 @@ TEST(Dombfi, PrintedValueAgreesWithLaplaceInversion) {
   EXPECT_GT(cutoffs, 100);  // the sample covers the cut-off path too
 }
 
+// A tiny fraction is 1 - SUM with SUM within rounding of 1: 1.00E-15
+// used to print as 5.55E-16, and some fell below 0. For GAMMA sqrt(TAU)
+// far below 1.0E-04 the fraction is GAMMA TAU to four digits (short-time
+// form GAMMA TAU - 4/3 GAMMA^2 TAU^1.5/sqrt(pi) + ...).
+TEST(Dombfi, TinyFractionIsNotLostToCancellation) {
+  struct Case {
+    double gamma, tau;
+  };
+  const Case cases[] = {{1e-7, 1e-8},     {3.34352e-10, 1.55379e-15},
+                        {1e-9, 1e-3},     {6.39255e-09, 1.78581e-19},
+                        {2.97556e-07, 3.31489e-10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "GAMMA " << c.gamma << " TAU " << c.tau);
+    korva::Listing l;
+    double fm = 0;
+    mg20::DOMBFI(c.gamma, c.tau, fm, l);
+    EXPECT_NEAR(fm, c.gamma * c.tau, c.gamma * c.tau * 1e-4);
+    EXPECT_EQ(korva::fmtvalue(lastvalue(l.text)), korva::fmtvalue(c.gamma * c.tau));
+  }
+  // Larger fractions keep the sum itself.
+  const mg20::Series s = mg20::series(1.0, 1.0);
+  EXPECT_EQ(s.fm, s.partial);
+}
+
 // Golden listings: each deck under tests/golden run in memory and compared
 // byte for byte with its approved listing.
 TEST(Mg20, GoldenListings) {
