@@ -19,11 +19,13 @@ namespace korva {
 namespace {
 
 // Scripted keys; running out is a test failure, not an endless Escape that
-// a form would never accept.
+// a form would never accept. The screen is kept as each key was awaited.
 class Keys : public tk::MemoryBackend {
  public:
+  std::vector<tk::Screen> seen;
   void read_key(std::uint8_t k[2]) override {
     if (next >= keys.size()) throw std::runtime_error("the screen asked for more keys");
+    seen.push_back(tk::screen());
     tk::MemoryBackend::read_key(k);
   }
 };
@@ -325,6 +327,109 @@ TEST_F(ScenarioScreens, MassTransferSetsOnlyWhatItAsks) {
        }},
   };
   for (const Case& c : cases) check(c);
+}
+
+// Each choice menu's window, frame texts, items and restore flag, as the
+// screen shows them while the menu waits for its key and after it closes.
+struct MenuCase {
+  std::function<void()> screen;
+  std::vector<int> keys;   // every key the screen reads
+  std::size_t at;          // the key the menu waits for
+  const char* title;
+  const char* footer;
+  std::vector<const char*> items;
+  int top, bottom, left, right;   // 1-based frame rows and columns
+  bool restore;
+};
+
+std::string rowtext(const tk::Screen& s, int row, int left, int right) {
+  tk::Screen keep = tk::screen();
+  tk::screen() = s;
+  std::string t = tk::screenrect(row - 1, left - 1, 1, right - left + 1);
+  tk::screen() = keep;
+  return t;
+}
+
+bool startsends(const std::string& t, const std::string& a, const std::string& b) {
+  return t.rfind(a, 0) == 0 && t.size() >= b.size() &&
+         t.compare(t.size() - b.size(), b.size(), b) == 0;
+}
+
+TEST_F(ScenarioScreens, EveryChoiceMenuWindow) {
+  const int E = key::Enter, F1 = key::F1;
+  const std::vector<const char*> polymers = {
+      "SILICONE RUBBER", "NATURAL RUBBER", "LDPE", "HDPE", "POLYSTYRENE",
+      "PVC (UNPLASTICIZED)"};
+  const std::vector<const char*> estimate = {"Estimate", "Specify"};
+  const std::vector<const char*> consider = {"Do Not Consider", "Consider"};
+  const char* select = " Press Enter To Select ";
+  const char* cont = " Press Enter To Continue ";
+  const MenuCase cases[] = {
+      {[] { askphase(); }, {E}, 0, " Select External Phase ", cont,
+       {"Air ", "Water ", "Solid"}, 2, 6, 45, 79, false},
+      {[] { asksides(); }, {E}, 0, " Exposure To External Phase ", cont,
+       {"One Side", "Two Sides"}, 7, 10, 45, 79, false},
+      {[] { askpolymerid(); }, {E, F1}, 0, " Identify Polymer Type ", select,
+       polymers, 11, 18, 45, 79, false},
+      {[] { askpolymer(); }, {E, F1, E, F1}, 0, " Identify Polymer Type ", select,
+       polymers, 11, 18, 45, 79, false},
+      {[] { askmasstransfer(); }, {E, E}, 1, " Mass Transfer Resistance ", cont,
+       consider, 2, 5, 2, 40, false},
+      {[] { askpartitioning(); }, {E, E}, 1, " Partitioning Effects ", select,
+       consider, 7, 10, 2, 40, false},
+      {[] { asksolidtype(); }, {E}, 0, " Identify Solid Type ", select, polymers,
+       11, 18, 1, 45, true},
+      {[] { askdiffusivity(); }, {E}, 0,
+       " Diffusion Coefficient of Migrant In Polymer ", select, estimate, 21, 24, 2,
+       55, true},
+      {[] { askmtc(); }, {E}, 0, " Mass Transfer Coefficient ", select, estimate,
+       12, 16, 2, 40, true},
+      {[] { askpartcoef(); }, {E}, 0, " Partition Coefficient ", select, estimate,
+       12, 15, 2, 40, true},
+      {[] { askairconc(); }, {E}, 0, " Migrant Concentration in Air ", select,
+       estimate, 12, 15, 2, 40, true},
+      {[] { askwaterconc(); }, {E}, 0, " Migrant Concentration in Water ", select,
+       estimate, 12, 16, 2, 40, true},
+      {[] { askposition(); }, {E}, 0, " Polymer Position ", select,
+       {"Horizontal", "Vertical"}, 12, 16, 2, 40, true},
+      {[] { asklocation(); }, {E}, 0, " Polymer Location ", select,
+       {"Indoors", "Outdoors"}, 12, 16, 2, 40, true},
+      {[] { askflowtype(); }, {E}, 0, " Flow Type ", select,
+       {"Flow through pipe", "Flow over plate"}, 12, 16, 2, 40, true},
+  };
+  for (const MenuCase& c : cases) {
+    SCOPED_TRACE(c.title);
+    resetscenario();
+    scenario = filled(kPhaseAir);   // every form value valid as it stands
+    tk::screen() = tk::Screen{};
+    const std::string before = tk::screentext();
+    keys_.keys = c.keys;
+    keys_.next = 0;
+    keys_.seen.clear();
+    ASSERT_NO_THROW(c.screen());
+    EXPECT_EQ(keys_.next, c.keys.size()) << "keys left over";
+    ASSERT_GT(keys_.seen.size(), c.at);
+    const tk::Screen& menu = keys_.seen[c.at];
+
+    const std::string top = rowtext(menu, c.top, c.left, c.right);
+    EXPECT_TRUE(startsends(top, "\u250c", "\u2510")) << top;
+    EXPECT_NE(top.find(c.title), std::string::npos) << top;
+    const std::string bottom = rowtext(menu, c.bottom, c.left, c.right);
+    EXPECT_TRUE(startsends(bottom, "\u2514", "\u2518")) << bottom;
+    EXPECT_NE(bottom.find(c.footer), std::string::npos) << bottom;
+    for (std::size_t i = 0; i < c.items.size(); ++i) {
+      // Inside the frame: a blank, the item, blanks to the frame.
+      std::string item = c.items[i];
+      item.resize(static_cast<std::size_t>(c.right - c.left + 1 - 3), ' ');
+      const std::string want = "\u2502 " + item + "\u2502";
+      EXPECT_EQ(rowtext(menu, c.top + 1 + static_cast<int>(i), c.left, c.right), want);
+    }
+    if (c.restore)
+      EXPECT_EQ(tk::screentext(), before) << "the screen under the menu is put back";
+    else
+      EXPECT_EQ(rowtext(tk::screen(), c.top, c.left, c.right), top)
+          << "the menu stays on the screen";
+  }
 }
 
 }  // namespace
