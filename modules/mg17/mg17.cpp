@@ -282,6 +282,40 @@ void ROOTBFF(const double& gamma, const double& alpha, const std::int32_t& n,
   x = r.x;
 }
 
+double tailbound(double gamma, double alpha, double tau, std::int32_t n) {
+  // With the root equation, TERM(x) = 2 GAMMA^2 exp(-x^2 TAU) / DEN(x),
+  // DEN = (x^2 - c)^2 + (GAMMA^2 + GAMMA) x^2 + GAMMA c. DEN is at least
+  // (GAMMA^2 + GAMMA)(x^2 + W), W = c/(GAMMA + 1), and from x^2 = 2c on
+  // also x^4/4, so TERM is below a falling g(x). Root k > n lies beyond
+  // (k - 1)pi, so the terms after the n-th sum to at most
+  // g(n pi) + (1/pi) * integral of g from n pi.
+  const double pi = 2 * std::acos(0.0);
+  const double c = gamma / alpha;
+  const double kappa = 2 * gamma / (gamma + 1);
+  const double w = c / (gamma + 1);
+  const double rw = std::sqrt(w), rt = std::sqrt(tau);
+  const double u = n * pi;
+  const double v = std::fmax(u, std::sqrt(2 * c));
+  auto erfcpart = [&](double a) {  // integral of exp(-x^2 TAU) from a, over sqrt(pi)
+    return std::erfc(a * rt) / (2 * rt);
+  };
+  // integral from a of exp(-x^2 TAU)/(x^2 + W)
+  auto flat = [&](double a) {
+    return std::fmin(std::atan(rw / a) / rw,
+                     std::sqrt(pi) * erfcpart(a) / (a * a + w));
+  };
+  const double near = u < v ? kappa * flat(u) : 0.0;
+  const double far = std::fmin(
+      kappa * flat(v),
+      8 * gamma * gamma *
+          std::fmin(1 / (3 * v * v * v),
+                    std::sqrt(pi) * erfcpart(v) / (v * v * v * v)));
+  const double h = (gamma * gamma + gamma) * (u * u + w) +
+                   (u * u >= 2 * c ? u * u * u * u / 4 : 0.0);
+  const double first = 2 * gamma * gamma * std::exp(-u * u * tau) / h;
+  return first + (near + far) / pi;
+}
+
 SeriesResult series(double gamma, double alpha, double tau, Listing& l) {
   // Root table of this call: each root is computed once, in order.
   std::array<double, kTermLimit> roots;
@@ -315,7 +349,13 @@ SeriesResult series(double gamma, double alpha, double tau, Listing& l) {
     r.terms = n + 1;
     r.rounding = r.terms * 0x1p-52;
     if (std::fabs(term / sum) < 1.0e-8) ++small;
-    if (small >= 3) break;
+    // Three small terms end the series only when what follows is
+    // negligible too: for ALPHA below about 1.0E-08 the terms stay near
+    // 2 GAMMA^2/(c^2 + GAMMA c) over many roots, each small, together of
+    // the size of the sum.
+    if (small >= 3 && tailbound(gamma, alpha, tau, n) <=
+                          kTailTolerance * std::fabs(sum))
+      break;
   }
   r.fm = sum;
   return r;

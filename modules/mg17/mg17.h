@@ -42,6 +42,12 @@ RootResult rootbisect(double gamma, double alpha, std::int32_t n);
 void ROOTBFF(const double& gamma, const double& alpha, const std::int32_t& n,
              double& x, korva::Listing& l);
 
+// Bound on the sum of the terms after term n (n >= 1) of the series.
+double tailbound(double gamma, double alpha, double tau, std::int32_t n);
+// The series stops only when that bound is at most this part of the sum
+// (far below the three printed digits).
+inline constexpr double kTailTolerance = 1.0e-5;
+
 // Series outcome: the fraction migrated it gives, the number of terms
 // summed (n = 0 .. terms-1) and whether the term limit cut it off.
 struct SeriesResult {
@@ -52,8 +58,9 @@ struct SeriesResult {
 };
 
 // FM = 1 - sum TERM_n over the roots x_n, stopped when three terms (not
-// necessarily consecutive) have been below 1.0E-8 of the running sum, or
-// after kTermLimit terms. fm is the partial sum in both cases. Root search
+// necessarily consecutive) have been below 1.0E-8 of the running sum and
+// the rest of the series is negligible (tailbound), or after kTermLimit
+// terms. fm is the partial sum in both cases. Root search
 // failure lines go to l.
 SeriesResult series(double gamma, double alpha, double tau, korva::Listing& l);
 

@@ -54,6 +54,7 @@ const GoldenCase kGolden[] = {
     {"CAT8", 0},          // category 8: no category line, D estimated
     {"CUTSMALL", 0},      // cut off, Laplace value below 1.0E-04: note + result
     {"CUTLARGE", 0},      // cut off, Laplace value above 1.0E-04: result only
+    {"TINYALPHA", 0},     // ALPHA 1.0E-09: no stop on three small terms
     {"ERRVOL0", 1},       // volume 0: error report
 };
 
@@ -310,6 +311,35 @@ TEST(Mg17Series, TinyFractionIsNotLostToCancellation) {
   const mg17::SeriesResult r = mg17::series(1e-12, 1e-6, 1e-8, scratch);
   EXPECT_FALSE(r.cutoff);
   EXPECT_GT(r.fm, 1e-17);  // the fault the replacement mends
+}
+
+// For ALPHA below about 1.0E-08 the terms stay near 2 GAMMA^2/(c^2 +
+// GAMMA c) over many roots: three of them are soon below 1.0E-08 of the
+// sum while all together are of its size, and the series used to stop
+// there and print about ALPHA (3.15E-10 for a true 3.11E-14). References:
+// mpmath's Talbot inversion of the transform at 40 digits.
+TEST(Mg17Series, NoFalseConvergenceForATinyAlpha) {
+  struct Case {
+    double gamma, alpha, tau, fm;
+  };
+  const Case cases[] = {
+      {31.3961, 3.15051e-10, 9.8982e-16, 3.1074932e-14},
+      {276.824, 3.16277e-09, 6.35941e-12, 1.3494404e-9},
+      {1.4372e9, 3.12173e-09, 1.37863e-15, 2.9739402e-9},
+      {50, 1e-9, 1e-16, 4.9999856e-15},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "GAMMA " << c.gamma << " ALPHA "
+                                    << c.alpha << " TAU " << c.tau);
+    korva::Listing l;
+    double fm = 0;
+    mg17::DOMBFF(c.gamma, c.alpha, c.tau, fm, l);
+    EXPECT_NEAR(fm, c.fm, 1e-5 * c.fm);
+    EXPECT_EQ(l.text.find("RUNTIME"), std::string::npos);
+  }
+  // The worked count stays where the rest of the series is negligible.
+  korva::Listing scratch;
+  EXPECT_EQ(mg17::series(1, 1, 1e-4, scratch).terms, 84);
 }
 
 TEST(Mg17Cutoff, LaplaceValueWhereTheSeriesIsCutOff) {
