@@ -397,7 +397,8 @@ TEST_F(ScenarioScreens, EveryChoiceMenuWindow) {
       {[] { askflowtype(); }, {E}, 0, " Flow Type ", select,
        {"Flow through pipe", "Flow over plate"}, 12, 16, 2, 40, true},
   };
-  for (const MenuCase& c : cases) {
+  // A failed assertion ends only its own case.
+  for (const MenuCase& c : cases) [&] {
     SCOPED_TRACE(c.title);
     resetscenario();
     scenario = filled(kPhaseAir);   // every form value valid as it stands
@@ -429,7 +430,156 @@ TEST_F(ScenarioScreens, EveryChoiceMenuWindow) {
     else
       EXPECT_EQ(rowtext(tk::screen(), c.top, c.left, c.right), top)
           << "the menu stays on the screen";
-  }
+  }();
+}
+
+// Each form's labels, field widths and place on the screen, read from the
+// screen while each field is being edited: the label exactly as given, one
+// blank, the field marker, the field's width, the closing marker.
+struct Field {
+  const char* label;
+  int width;
+};
+
+struct FormCase {
+  const char* name;
+  std::int16_t phase;
+  std::function<void(Scenario&)> prepare;
+  std::function<void()> screen;
+  std::vector<int> keys;
+  std::vector<Field> fields;   // every field the keys pass through
+  bool centred;                // position 0; else bottom centre
+};
+
+// The 0-based screen row holding the field being edited, or -1.
+int editedrow(const tk::Screen& s) {
+  for (int r = 0; r < tk::kRows; ++r)
+    for (int c = 0; c < tk::kCols; ++c)
+      if (s.cells[r][c].ch == 0x10) return r;
+  return -1;
+}
+
+std::string cells(const tk::Screen& s, int row, int from, int to) {
+  std::string t;
+  for (int c = from; c < to && c < tk::kCols; ++c) t += static_cast<char>(s.cells[row][c].ch);
+  return t;
+}
+
+TEST_F(ScenarioScreens, EveryFormsLabelsWidthsAndPlace) {
+  const int E = key::Enter, F1 = key::F1, D = key::Down;
+  auto none = [](Scenario&) {};
+  const Field mw50{"Molecular Weight of Migrant                       ", 10};
+  const Field volume{"Volume Of External Phase, (m3) ", 10};
+  const Field area{"Surface Area Of Polymer, (cm2)  ", 10};
+  const Field airvelocity{"Air flow velocity, cm/s                  ", 10};
+  const Field watervelocity{"Water flow velocity, cm/s", 10};
+  const FormCase cases[] = {
+      {"title", kPhaseAir, none, [] { asktitle(); }, {F1}, {{"Run Title:", 59}},
+       true},
+      {"worst case", kPhaseAir, [](Scenario& s) { s.diffusivity = 0.5; },
+       [] { askworstcase(); }, {E, E, F1},
+       {{"Polymer Thickness, cm                                              ", 8},
+        {"Period During Which Migration Occurs, hrs                          ", 8},
+        {"Diffusion Coefficient of Migrant In Polymer (1 to estimate), cm2/s ", 8}},
+       false},
+      {"worst case polymer", kPhaseAir, none, [] { askpolymerid(); }, {E, F1},
+       {mw50}, false},
+      {"consider polymer", kPhaseAir, none, [] { askpolymer(); },
+       {E, E, E, F1, D, E, F1, F1},
+       {{"Polymer Thickness, (cm)                             ", 10},
+        {"Molecular Weight of Migrant                         ", 10},
+        {"Period During Which Migration Occurs, (hrs)         ", 10},
+        {"Diffusion Coefficient of Migrant In Polymer, (cm2/s)", 10},
+        {"Saturation Conc. of Migrant In Polymer, Initial if unknown, g/cm3", 10}},
+       false},
+      {"mass transfer coefficient", kPhaseAir, none, [] { askmasstransfer(); },
+       {E, D, E, D, E, F1}, {{"Mass transfer coefficient, cm/s", 10}}, false},
+      {"air, horizontal", kPhaseAir, none, [] { askmasstransfer(); },
+       {E, D, E, E, E, E, E, F1},
+       {{"Surface length, cm                       ", 10}, airvelocity}, false},
+      {"air, vertical", kPhaseAir, none, [] { askmasstransfer(); },
+       {E, D, E, E, D, E, E, E, F1},
+       {{"Surface height for vertical position, cm ", 10}, airvelocity}, false},
+      {"water, pipe", kPhaseWater, none, [] { askmasstransfer(); },
+       {E, D, E, E, E, E, F1},
+       {watervelocity, {"Pipe diameter, cm        ", 10}}, false},
+      {"water, plate", kPhaseWater, none, [] { askmasstransfer(); },
+       {E, D, E, E, D, E, E, F1},
+       {watervelocity, {"Plate length, cm         ", 10}}, false},
+      {"solid phase", kPhaseSolid, none, [] { askpartitioning(); }, {E, E, E, F1},
+       {{"Saturation Concentration of Migrant In External Phase, g/cm3      ", 10},
+        {"Diffusion Coefficient Through External Phase, 1 to estimate, cm2/s", 10}},
+       false},
+      {"partition coefficient given", kPhaseAir, none, [] { askpartition(); },
+       {D, E, E, E, F1},
+       {volume, area, {"Partition Coefficient           ", 10}}, false},
+      {"air saturation given", kPhaseAir, none, [] { askpartition(); },
+       {E, E, F1, D, E, F1},
+       {volume, area, {"Saturation Concentration of Migrant In Air, (g/cm3)", 10}},
+       false},
+      {"vapour pressure", kPhaseAir, none, [] { askpartition(); }, {E, E, F1, E, F1},
+       {volume, area, {"Migrant Vapor Pressure at 25 C, (torr)", 10}}, false},
+      {"water saturation given", kPhaseWater, none, [] { askpartition(); },
+       {E, E, F1, D, E, F1},
+       {volume, area, {"Saturation Concentration of Migrant In Water, (g/cm3)", 10}},
+       false},
+      {"melt temperature and octanol/water", kPhaseWater,
+       [](Scenario& s) { s.water_saturation = 0; }, [] { askpartition(); },
+       {E, E, F1, E, E, F1},
+       {volume, area, {"Migrant Melt Temperature, (C)               ", 10},
+        {"Migrant Octanol/Water Partition Coefficient ", 10}},
+       false},
+  };
+  // A failed assertion ends only its own case.
+  for (const FormCase& c : cases) [&] {
+    SCOPED_TRACE(c.name);
+    resetscenario();
+    scenario = filled(c.phase);   // every value valid as it stands
+    c.prepare(scenario);
+    tk::screen() = tk::Screen{};
+    keys_.keys = c.keys;
+    keys_.next = 0;
+    keys_.seen.clear();
+    ASSERT_NO_THROW(c.screen());
+    EXPECT_EQ(keys_.next, c.keys.size()) << "keys left over";
+
+    std::vector<std::string> edited;   // labels in the order they were edited
+    for (const tk::Screen& shot : keys_.seen) {
+      const int row = editedrow(shot);
+      if (row < 0) continue;
+      int frame = -1;   // the form's left frame line on that row
+      for (int col = 0; col < tk::kCols && frame < 0; ++col)
+        if (shot.cells[row][col].ch == 0xB3) frame = col;
+      ASSERT_GE(frame, 0);
+      const Field* f = nullptr;
+      for (const Field& candidate : c.fields)
+        if (cells(shot, row, frame + 1, frame + 1 + static_cast<int>(std::strlen(candidate.label))) ==
+                candidate.label &&
+            (!f || std::strlen(candidate.label) > std::strlen(f->label)))
+          f = &candidate;
+      ASSERT_NE(f, nullptr) << "an edited field with no expected label: "
+                            << cells(shot, row, 0, tk::kCols);
+      if (edited.empty() || edited.back() != f->label) edited.push_back(f->label);
+      // A label and field wider than 75 columns lose the label's end.
+      const int lablen = std::min(static_cast<int>(std::strlen(f->label)), 75 - f->width);
+      const int marker = frame + 1 + lablen + 1;
+      EXPECT_EQ(shot.cells[row][marker].ch, 0x10) << f->label;
+      EXPECT_EQ(shot.cells[row][marker + f->width + 1].ch, 0x11) << f->label;
+      // The footer is on the frame line below the last field.
+      int footer = -1;
+      for (int r = row; r < tk::kRows && footer < 0; ++r)
+        if (cells(shot, r, 0, tk::kCols).find(" Press F1 To Continue ") != std::string::npos)
+          footer = r;
+      ASSERT_GE(footer, 0);
+      if (c.centred)
+        EXPECT_EQ(row, 12) << "a one-field form in the middle of the screen";
+      else
+        EXPECT_EQ(footer, tk::kRows - 1) << "the form sits on the bottom line";
+    }
+    std::vector<std::string> want;
+    for (const Field& f : c.fields) want.push_back(f.label);
+    EXPECT_EQ(edited, want);
+  }();
 }
 
 }  // namespace
