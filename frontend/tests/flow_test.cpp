@@ -550,6 +550,64 @@ TEST_F(FlowTest, EscapeOnEachKindOfScreen) {
             "1.0000E-01\r\n01\r\n1.0000E-02");
 }
 
+// The two menus of the flow itself: frame rows and columns, title, footer
+// (the Main Menu's has no closing blank), items, and the screen put back
+// under them when they close.
+TEST_F(FlowTest, WorstCaseAndMainMenuWindows) {
+  Script s;
+  s.start("Menus").menu(0, 0).menu(0, 0).form({"0.1", "24", "1e-9"});
+  s.viewer().mark("worst case menu").menu(0, 1);
+  s.mark("after worst case menu").menu(0, 0).form({"0.1", "100", "24"});
+  s.menu(0, 0).form({"0.01"});
+  s.page().menu(0, 0).page().menu(0, 0);
+  s.viewer().mark("main menu").menu(0, 1);          // Worst Case
+  s.mark("after main menu").page().page();
+  s.menu(0, 0).menu(0, 0).form({"", "", "1e-9"}).viewer().menu(1, 2);
+  korva(s);
+
+  struct Window {
+    const char* shot;
+    const char* after;
+    int top, bottom, left, right;
+    const char* title;
+    const char* footer;
+    std::vector<const char*> items;
+  };
+  const Window windows[] = {
+      {"worst case menu", "after worst case menu", 12, 16, 2, 45,
+       " Worst Case Scenario ", " Press Enter To Continue ",
+       {"Modify Input Values", "Consider Partitioning / Mass Transfer", "Quit"}},
+      {"main menu", "after main menu", 12, 16, 2, 40, " Main Menu ",
+       " Press Enter To Select", {"Continue", "Worst Case", "Quit"}},
+  };
+  auto row = [](const tk::Screen& shot, int r, int left, int right) {
+    tk::Screen keep = tk::screen();
+    tk::screen() = shot;
+    std::string t = tk::screenrect(r - 1, left - 1, 1, right - left + 1);
+    tk::screen() = keep;
+    return t;
+  };
+  for (const Window& w : windows) {
+    SCOPED_TRACE(w.title);
+    const tk::Screen& menu = shot(w.shot);
+    const std::string top = row(menu, w.top, w.left, w.right);
+    EXPECT_EQ(top.rfind("\u250c", 0), 0u) << top;
+    EXPECT_NE(top.find(w.title), std::string::npos) << top;
+    const std::string bottom = row(menu, w.bottom, w.left, w.right);
+    const std::string end = std::string(w.footer) + "\u2518";
+    EXPECT_EQ(bottom.rfind("\u2514", 0), 0u) << bottom;
+    EXPECT_EQ(bottom.compare(bottom.size() - end.size(), end.size(), end), 0) << bottom;
+    for (std::size_t i = 0; i < w.items.size(); ++i) {
+      std::string item = w.items[i];
+      item.resize(static_cast<std::size_t>(w.right - w.left + 1 - 3), ' ');
+      EXPECT_EQ(row(menu, w.top + 1 + static_cast<int>(i), w.left, w.right),
+                "\u2502 " + item + "\u2502");
+    }
+    EXPECT_EQ(text(shot(w.after)).find(w.title), std::string::npos)
+        << "the screen under the menu is put back";
+  }
+}
+
 TEST_F(FlowTest, TitleOf59CharactersAndThreeDigitExponents) {
   const std::string title(59, 'K');
   Script s;
