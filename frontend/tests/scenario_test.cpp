@@ -582,5 +582,54 @@ TEST_F(ScenarioScreens, EveryFormsLabelsWidthsAndPlace) {
   }();
 }
 
+// The highlighted text inside a 1-based frame.
+std::string highlight(const tk::Screen& s, int top, int bottom, int left, int right) {
+  std::string out;
+  for (int r = top - 1; r < bottom; ++r)
+    for (int c = left - 1; c < right; ++c)
+      if (s.cells[r][c].attr == 0x4F) out += static_cast<char>(s.cells[r][c].ch);
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+// The two Identify Polymer Type menus and Identify Solid Type each remember
+// their own choice; Escape keeps a remembered choice and returns it.
+TEST_F(ScenarioScreens, RememberedChoicesAreKeptPerMenu) {
+  resetscenario();
+  scenario = filled(kPhaseAir);
+  const int E = key::Enter, D = key::Down, F1 = key::F1, X = key::Escape;
+  struct Step {
+    std::function<int()> screen;
+    std::vector<int> keys;
+    int top, bottom, left, right;   // the menu's frame
+    const char* shown;              // highlighted when it opens
+    int result;
+  };
+  const Step steps[] = {
+      {askpolymerid, {D, D, D, E, F1}, 11, 18, 45, 79, "SILICONE RUBBER", 3},
+      {asksolidtype, {D, D, D, D, D, E}, 11, 18, 1, 45, "SILICONE RUBBER", 5},
+      {askpolymer, {D, E, E, E, F1, E, F1}, 11, 18, 45, 79, "SILICONE RUBBER", 1},
+      {askpolymerid, {X, F1}, 11, 18, 45, 79, "HDPE", 3},
+      {asksolidtype, {X}, 11, 18, 1, 45, "PVC (UNPLASTICIZED)", 5},
+      {askpolymer, {E, E, E, F1, E, F1}, 11, 18, 45, 79, "NATURAL RUBBER", 1},
+      {askphase, {D, D, E}, 2, 6, 45, 79, "Air", 2},
+      {askphase, {X}, 2, 6, 45, 79, "Solid", 2},
+  };
+  int n = 0;
+  for (const Step& step : steps) [&] {
+    SCOPED_TRACE("step " + std::to_string(++n));
+    keys_.keys = step.keys;
+    keys_.next = 0;
+    keys_.seen.clear();
+    int result = -1;
+    ASSERT_NO_THROW(result = step.screen());
+    EXPECT_EQ(keys_.next, step.keys.size());
+    ASSERT_FALSE(keys_.seen.empty());
+    EXPECT_EQ(highlight(keys_.seen[0], step.top, step.bottom, step.left, step.right),
+              step.shown);
+    EXPECT_EQ(result, step.result);
+  }();
+}
+
 }  // namespace
 }  // namespace korva
