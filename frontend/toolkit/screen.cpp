@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include "toolkit.h"
 
@@ -192,8 +194,11 @@ void MemoryBackend::read_key(std::uint8_t k[2]) {
   int code = key::Escape;
   if (next < keys.size()) {
     code = keys[next++];
-  } else {
-    ++overrun;
+  } else if (++overrun > kOverrunLimit) {
+    // A form cannot be left with Escape: an under-scripted test would
+    // otherwise wait here for ever instead of failing.
+    throw std::runtime_error("the key script ran out (" +
+                             std::to_string(keys.size()) + " keys)");
   }
   if (code < 0) {
     k[0] = 0;

@@ -156,6 +156,9 @@ class MemoryBackend : public Backend {
   // When the script runs out: read_key delivers Escape and counts it here,
   // so a test that under-scripts ends instead of hanging.
   int overrun = 0;
+  // Past this many overruns read_key throws std::runtime_error, so a test
+  // stuck in a form (which Escape cannot leave) fails instead of hanging.
+  static constexpr int kOverrunLimit = 1000;
 
   int video_mode() override { return mode; }
   void present(const Screen&) override { ++presents; }

@@ -99,6 +99,15 @@ TEST_F(Form, RealFieldRefusesZeroEmptyAndNonNumbers) {
   EXPECT_EQ(fieldat(last, row, col + 1, 10), "0.0025    ");
 }
 
+// Escape cannot leave a form, so a script that runs out inside one must end
+// the test with an error rather than wait for ever.
+TEST_F(Form, UnderScriptedFormFailsInsteadOfHanging) {
+  keys({key::Enter});
+  EXPECT_THROW(twofields(0), std::runtime_error);
+  EXPECT_GT(mem.overrun, MemoryBackend::kOverrunLimit);
+  heap0 = tk::heapinuse();  // the abandoned form never released its window
+}
+
 TEST_F(Form, IntegerFieldRefusesZero) {
   const char* labels[] = {"Count:"};
   FIELD f;
