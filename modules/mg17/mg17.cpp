@@ -8,6 +8,7 @@
 #include <complex>
 #include <string>
 
+#include "echo.h"
 #include "estimators.h"
 #include "frame.h"
 #include "laplace.h"
@@ -87,6 +88,17 @@ void requirepositive(double v, const std::string& where,
                    ", so " + what);
 }
 
+// MG17's labels of the partition-coefficient echo.
+constexpr korva::PartitionWording kPartitionWording{
+    .given = "USER-SPECIFIED PARTITION COEFFICIENT",
+    .polymer_sat = "SATURATION CONC. OF MIGRANT IN POLYMER (G/CM3)",
+    .polymer_fallback = "LET SATUR. CONC. IN POLYMER = INIT CONC. (G/CM3)",
+    .air_sat = "SATURATION CONC. IN AIR (G/CM3)",
+    .water_sat = "SATURATION CONC. IN WATER (G/CM3)",
+    .kow = "MIGRANT OCTANOL-WATER PART. COEF.",
+    .solid_sat = "",  // no solid external phase
+};
+
 void writeinputs(Listing& l, const korva::Common& c, const Inputs& in) {
   korva::writecommoninputs(
       l, c, {true, "USER-SPECIFIED DIFFUSION COEFFICIENT(CM2/S)"});
@@ -96,52 +108,19 @@ void writeinputs(Listing& l, const korva::Common& c, const Inputs& in) {
   if (in.phase == 1) korva::choiceline(l, "EXTERNAL PHASE IS", "  AIR");
   if (in.phase == 2) korva::choiceline(l, "EXTERNAL PHASE IS", "  WATER");
 
-  if (in.partition_coefficient != 0) {
-    korva::valueline(l, "USER-SPECIFIED PARTITION COEFFICIENT",
-                     in.partition_coefficient);
-  } else {
-    if (in.polymer_saturation != 0)
-      korva::valueline(l, "SATURATION CONC. OF MIGRANT IN POLYMER (G/CM3)",
-                       in.polymer_saturation);
-    else
-      korva::valueline(l, "LET SATUR. CONC. IN POLYMER = INIT CONC. (G/CM3)",
-                       in.initial_concentration);
-    if (in.phase == 1 && in.air_saturation != 0)
-      korva::valueline(l, "SATURATION CONC. IN AIR (G/CM3)", in.air_saturation);
-    if (in.phase == 2 && in.water_saturation != 0)
-      korva::valueline(l, "SATURATION CONC. IN WATER (G/CM3)",
-                       in.water_saturation);
-    if (in.phase == 1 && in.air_saturation == 0)
-      korva::valueline(l, "MIGRANT VAPOR PRESSURE (TORR)", in.vapor_pressure);
-    if (in.phase == 2 && in.water_saturation == 0) {
-      korva::valueline(l, "MIGRANT MELT TEMP (DEG C)", in.melt_temperature);
-      korva::valueline(l, "MIGRANT OCTANOL-WATER PART. COEF.",
-                       in.octanol_water_coefficient);
-    }
-  }
-
-  if (in.mass_transfer_coefficient != 0) {
-    korva::valueline(l, "USER-SPECIFIED MASS TRANSFER COEFFICIENT (CM/S)",
-                     in.mass_transfer_coefficient);
-  } else if (in.phase != 2) {
-    if (in.position == 1) korva::choiceline(l, "POLYMER POSITION", "  HORIZONTAL");
-    if (in.position == 2) korva::choiceline(l, "POLYMER POSITION", "  VERTICAL  ");
-    if (in.location == 1) korva::choiceline(l, "POLYMER LOCATION", "  INDOORS   ");
-    if (in.location == 2) korva::choiceline(l, "POLYMER LOCATION", "  OUTDOORS  ");
-    korva::valueline(l, "AIRFLOW VELOCITY(CM/S)", in.air_velocity);
-    if (in.position == 1)
-      korva::valueline(l, "POLYMER PLATE SURFACE LENGTH (CM)", in.surface_length);
-    if (in.position == 2)
-      korva::valueline(l, "POLYMER PLATE HEIGHT (CM)", in.surface_height);
-  } else {
-    korva::valueline(l, "WATER FLOW VELOCITY (CM/S)", in.water_velocity);
-    if (in.flow_type == 1) korva::choiceline(l, "WATER FLOW IS", "  THROUGH PIPE");
-    if (in.flow_type == 2) korva::choiceline(l, "WATER FLOW IS", "  OVER PLATE  ");
-    if (in.flow_type == 1)
-      korva::valueline(l, "POLYMER PIPE DIAMETER (CM)", in.pipe_diameter);
-    if (in.flow_type == 2)
-      korva::valueline(l, "POLYMER PLATE SURFACE LENGTH (CM)", in.plate_length);
-  }
+  korva::writepartition(l, kPartitionWording,
+      {.phase = in.phase, .given = in.partition_coefficient,
+       .polymer_sat = in.polymer_saturation,
+       .fallback = in.initial_concentration, .air_sat = in.air_saturation,
+       .water_sat = in.water_saturation, .vapor_pressure = in.vapor_pressure,
+       .melt = in.melt_temperature, .kow = in.octanol_water_coefficient});
+  korva::writetransfer(l,
+      {.phase = in.phase, .given = in.mass_transfer_coefficient,
+       .position = in.position, .location = in.location,
+       .surface_length = in.surface_length, .air_velocity = in.air_velocity,
+       .surface_height = in.surface_height, .water_velocity = in.water_velocity,
+       .flow_type = in.flow_type, .plate_length = in.plate_length,
+       .pipe_diameter = in.pipe_diameter});
 }
 
 void writestagnant(Listing& l, double velocity) {

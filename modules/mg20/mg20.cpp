@@ -5,6 +5,7 @@
 #include <complex>
 #include <string>
 
+#include "echo.h"
 #include "estimators.h"
 #include "frame.h"
 #include "laplace.h"
@@ -19,6 +20,17 @@ namespace {
 
 constexpr char kFailure[] = "RUNTIME ERROR.Root search failed in ROOTBFI. N = ";
 constexpr double kTol = 1.0e-12;
+
+// MG20's labels of the partition-coefficient echo.
+constexpr korva::PartitionWording kPartitionWording{
+    .given = "USER-SPECIFIED PARTITION COEFFICIENT",
+    .polymer_sat = "SATURATION CONC. IN POLYMER (G/CM3)",
+    .polymer_fallback = "LET SATUR. CONC. IN POLY = INIT CONC. (G/CM3)",
+    .air_sat = "SATURATION CONC. IN AIR     (G/CM3)",
+    .water_sat = "SATURATION CONC. IN WATER   (G/CM3)",
+    .kow = "MIGRANT OCTANOL-WATER PART. COEFF.",
+    .solid_sat = "",  // no solid external phase
+};
 
 [[noreturn]] void fail(const std::string& what) {
   throw RunError(korva::deckname() + " " + what);
@@ -133,50 +145,16 @@ void run(korva::Deck& d, Listing& l) {
   korva::writesides(l, c);
   if (phase == 1) korva::choiceline(l, "EXTERNAL PHASE IS", "  AIR");
   if (phase == 2) korva::choiceline(l, "EXTERNAL PHASE IS", "  WATER");
-  if (partition != 0) {
-    korva::valueline(l, "USER-SPECIFIED PARTITION COEFFICIENT", partition);
-  } else {
-    if (polymer_sat != 0)
-      korva::valueline(l, "SATURATION CONC. IN POLYMER (G/CM3)", polymer_sat);
-    else
-      korva::valueline(l, "LET SATUR. CONC. IN POLY = INIT CONC. (G/CM3)",
-                       fallback);
-    if (phase == 1) {
-      if (air_sat != 0)
-        korva::valueline(l, "SATURATION CONC. IN AIR     (G/CM3)", air_sat);
-      else
-        korva::valueline(l, "MIGRANT VAPOR PRESSURE (TORR)", vapor_pressure);
-    } else if (phase == 2) {
-      if (water_sat != 0) {
-        korva::valueline(l, "SATURATION CONC. IN WATER   (G/CM3)", water_sat);
-      } else {
-        korva::valueline(l, "MIGRANT MELT TEMP (DEG C)", melt);
-        korva::valueline(l, "MIGRANT OCTANOL-WATER PART. COEFF.", kow);
-      }
-    }
-  }
-  if (transfer != 0) {
-    korva::valueline(l, "USER-SPECIFIED MASS TRANSFER COEFFICIENT (CM/S)",
-                     transfer);
-  } else if (phase != 2) {
-    if (position == 1) korva::choiceline(l, "POLYMER POSITION", "  HORIZONTAL");
-    if (position == 2) korva::choiceline(l, "POLYMER POSITION", "  VERTICAL  ");
-    if (location == 1) korva::choiceline(l, "POLYMER LOCATION", "  INDOORS   ");
-    if (location == 2) korva::choiceline(l, "POLYMER LOCATION", "  OUTDOORS  ");
-    korva::valueline(l, "AIRFLOW VELOCITY(CM/S)", air_velocity);
-    if (position == 1)
-      korva::valueline(l, "POLYMER PLATE SURFACE LENGTH (CM)", surface_length);
-    if (position == 2)
-      korva::valueline(l, "POLYMER PLATE HEIGHT (CM)", surface_height);
-  } else {
-    korva::valueline(l, "WATER FLOW VELOCITY (CM/S)", water_velocity);
-    if (flow_type == 1) korva::choiceline(l, "WATER FLOW IS", "  THROUGH PIPE");
-    if (flow_type == 2) korva::choiceline(l, "WATER FLOW IS", "  OVER PLATE  ");
-    if (flow_type == 1)
-      korva::valueline(l, "POLYMER PIPE DIAMETER (CM)", pipe_diameter);
-    if (flow_type == 2)
-      korva::valueline(l, "POLYMER PLATE SURFACE LENGTH (CM)", plate_length);
-  }
+  korva::writepartition(l, kPartitionWording,
+      {.phase = phase, .given = partition, .polymer_sat = polymer_sat,
+       .fallback = fallback, .air_sat = air_sat, .water_sat = water_sat,
+       .vapor_pressure = vapor_pressure, .melt = melt, .kow = kow});
+  korva::writetransfer(l,
+      {.phase = phase, .given = transfer, .position = position,
+       .location = location, .surface_length = surface_length,
+       .air_velocity = air_velocity, .surface_height = surface_height,
+       .water_velocity = water_velocity, .flow_type = flow_type,
+       .plate_length = plate_length, .pipe_diameter = pipe_diameter});
   korva::writeoutputheader(l, 20);
   if (korva::inputcheckfails(l, c)) return;
 

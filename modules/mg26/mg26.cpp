@@ -5,6 +5,7 @@
 #include <complex>
 #include <string>
 
+#include "echo.h"
 #include "estimators.h"
 #include "frame.h"
 #include "laplace.h"
@@ -19,6 +20,17 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 constexpr char kFailure[] = "RUNTIME ERROR.Root search failed in ROOTMFF. N = ";
+
+// MG26's labels of the partition-coefficient echo.
+constexpr korva::PartitionWording kPartitionWording{
+    .given = "USER-SPECD. PARTITION COEFFICIENT",
+    .polymer_sat = "SATURATION CONC. OF MIGRANT IN POLYMER (G/CM3)",
+    .polymer_fallback = "LET SATUR. CONC. IN POLYMER = INIT CONC.(G/CM3)",
+    .air_sat = "SATURATION CONC. IN AIR (G/CM3)",
+    .water_sat = "SATURATION CONC. IN WATER (G/CM3)",
+    .kow = "MIGRANT OCTANOL-WATER PART. COEFF.",
+    .solid_sat = "",  // no solid external phase
+};
 
 // Pole-free form of the root equation: f(x) cos x.
 double rooteq(double alpha, double x) {
@@ -147,29 +159,10 @@ void run(korva::Deck& d, Listing& l) {
   korva::valueline(l, "SURFACE AREA OF POLYMER (CM2)", area);
   if (phase == 1) korva::choiceline(l, "EXTERNAL PHASE IS", "  AIR");
   if (phase == 2) korva::choiceline(l, "EXTERNAL PHASE IS", "  WATER");
-  if (partition != 0) {
-    korva::valueline(l, "USER-SPECD. PARTITION COEFFICIENT", partition);
-  } else {
-    if (polymer_sat != 0)
-      korva::valueline(l, "SATURATION CONC. OF MIGRANT IN POLYMER (G/CM3)",
-                       polymer_sat);
-    else
-      korva::valueline(l, "LET SATUR. CONC. IN POLYMER = INIT CONC.(G/CM3)",
-                       initial);
-    if (phase == 1) {
-      if (air_sat != 0)
-        korva::valueline(l, "SATURATION CONC. IN AIR (G/CM3)", air_sat);
-      else
-        korva::valueline(l, "MIGRANT VAPOR PRESSURE (TORR)", vapor_pressure);
-    } else if (phase == 2) {
-      if (water_sat != 0) {
-        korva::valueline(l, "SATURATION CONC. IN WATER (G/CM3)", water_sat);
-      } else {
-        korva::valueline(l, "MIGRANT MELT TEMP (DEG C)", melt);
-        korva::valueline(l, "MIGRANT OCTANOL-WATER PART. COEFF.", kow);
-      }
-    }
-  }
+  korva::writepartition(l, kPartitionWording,
+      {.phase = phase, .given = partition, .polymer_sat = polymer_sat,
+       .fallback = initial, .air_sat = air_sat, .water_sat = water_sat,
+       .vapor_pressure = vapor_pressure, .melt = melt, .kow = kow});
   korva::writeoutputheader(l, 26);
   if (korva::inputcheckfails(l, c)) return;
 

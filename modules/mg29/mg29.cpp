@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "echo.h"
 #include "estimators.h"
 #include "frame.h"
 #include "laplace.h"
@@ -372,6 +373,17 @@ Inputs readinputs(korva::Deck& d) {
   return in;
 }
 
+// MG29's labels of the partition-coefficient echo.
+constexpr korva::PartitionWording kPartitionWording{
+    .given = "USER-SPECIFIED PARTITION COEFFICIENT",
+    .polymer_sat = "SATURATION CONC. OF MIGRANT IN POLYMER (G/CM3)",
+    .polymer_fallback = "LET SATUR. CONC. IN POLYMER = INIT CONC.(G/CM3)",
+    .air_sat = "SATURATION CONC. IN AIR     (G/CM3)",
+    .water_sat = "SATURATION CONC. IN WATER   (G/CM3)",
+    .kow = "MIGRANT OCTANOL-WATER PART. COEFF.",
+    .solid_sat = "SATUR. CONC. IN EXTERNAL PHASE (G/CM3)",
+};
+
 void writeinputs(Listing& l, const korva::Common& c, const Inputs& in) {
   korva::writecommoninputs(
       l, c, {false, "USER-SPECIFIED DIFF. COEFF. IN POLYMER (CM2/S)"});
@@ -383,28 +395,11 @@ void writeinputs(Listing& l, const korva::Common& c, const Inputs& in) {
   korva::valueline(l, "SURFACE AREA OF POLYMER (CM2)", in.area);
   if (auto t = korva::phasetext(in.phase); !t.empty())
     korva::choiceline(l, "EXTERNAL PHASE IS", t);
-  if (in.k != 0) {
-    korva::valueline(l, "USER-SPECIFIED PARTITION COEFFICIENT", in.k);
-    return;
-  }
-  if (in.polymer_sat != 0)
-    korva::valueline(l, "SATURATION CONC. OF MIGRANT IN POLYMER (G/CM3)",
-                     in.polymer_sat);
-  else
-    korva::valueline(l, "LET SATUR. CONC. IN POLYMER = INIT CONC.(G/CM3)",
-                     in.initial);
-  if (in.phase == 1 && in.air_sat != 0)
-    korva::valueline(l, "SATURATION CONC. IN AIR     (G/CM3)", in.air_sat);
-  if (in.phase == 2 && in.water_sat != 0)
-    korva::valueline(l, "SATURATION CONC. IN WATER   (G/CM3)", in.water_sat);
-  if (in.phase == 1 && in.air_sat == 0)
-    korva::valueline(l, "MIGRANT VAPOR PRESSURE (TORR)", in.vapor);
-  if (in.phase == 2 && in.water_sat == 0) {
-    korva::valueline(l, "MIGRANT MELT TEMP (DEG C)", in.melt);
-    korva::valueline(l, "MIGRANT OCTANOL-WATER PART. COEFF.", in.kow);
-  }
-  if (in.phase == 3)
-    korva::valueline(l, "SATUR. CONC. IN EXTERNAL PHASE (G/CM3)", in.phase_sat);
+  korva::writepartition(l, kPartitionWording,
+      {.phase = in.phase, .given = in.k, .polymer_sat = in.polymer_sat,
+       .fallback = in.initial, .air_sat = in.air_sat, .water_sat = in.water_sat,
+       .vapor_pressure = in.vapor, .melt = in.melt, .kow = in.kow,
+       .solid_sat = in.phase_sat});
 }
 
 [[noreturn]] void fail(const std::string& what) {

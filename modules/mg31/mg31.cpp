@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "echo.h"
 #include "estimators.h"
 #include "frame.h"
 #include "mg31.h"
@@ -19,6 +20,17 @@ namespace {
 constexpr int kLinePartition = 10;
 constexpr int kLinePhaseDiffusivity = 19;
 constexpr KcalcLines kKcalcLines{17, 11, 8};
+
+// MG31's labels of the partition-coefficient echo.
+constexpr PartitionWording kPartitionWording{
+    .given = "USER-SPECD PARTITION COEFFICIENT",
+    .polymer_sat = "SATURATION CONC. OF MIGRANT IN POLYMER (G/CM3)",
+    .polymer_fallback = "LET SATUR. CONC. IN POLYMER = INIT CONC.(G/CM3)",
+    .air_sat = "SATURATION CONC. IN AIR     (G/CM3)",
+    .water_sat = "SATURATION CONC. IN WATER   (G/CM3)",
+    .kow = "MIGRANT OCTANOL-WATER PART. COEF.",
+    .solid_sat = "SATURATION CONC. IN EXTERNAL PHASE  (G/CM3)",
+};
 
 void writesolidstop(Listing& l) {
   emptyline(l);
@@ -54,26 +66,11 @@ void run(Deck& d, Listing& l) {
     choiceline(l, "EXTERNAL PHASE IS", t);
   if (auto t = solidtext(solid); !t.empty())
     choiceline(l, "EXTERNAL PHASE POLYMER CATEGORY  :", t);
-  if (k != 0) {
-    valueline(l, "USER-SPECD PARTITION COEFFICIENT", k);
-  } else {
-    if (polymer_sat != 0)
-      valueline(l, "SATURATION CONC. OF MIGRANT IN POLYMER (G/CM3)", polymer_sat);
-    else
-      valueline(l, "LET SATUR. CONC. IN POLYMER = INIT CONC.(G/CM3)", initial);
-    if (phase == 1 && air_sat != 0)
-      valueline(l, "SATURATION CONC. IN AIR     (G/CM3)", air_sat);
-    if (phase == 2 && water_sat != 0)
-      valueline(l, "SATURATION CONC. IN WATER   (G/CM3)", water_sat);
-    if (phase == 1 && air_sat == 0)
-      valueline(l, "MIGRANT VAPOR PRESSURE (TORR)", vapor);
-    if (phase == 2 && water_sat == 0) {
-      valueline(l, "MIGRANT MELT TEMP (DEG C)", melt);
-      valueline(l, "MIGRANT OCTANOL-WATER PART. COEF.", kow);
-    }
-    if (phase == 3)
-      valueline(l, "SATURATION CONC. IN EXTERNAL PHASE  (G/CM3)", phase_sat);
-  }
+  writepartition(l, kPartitionWording,
+      {.phase = phase, .given = k, .polymer_sat = polymer_sat,
+       .fallback = initial, .air_sat = air_sat, .water_sat = water_sat,
+       .vapor_pressure = vapor, .melt = melt, .kow = kow,
+       .solid_sat = phase_sat});
 
   writeoutputheader(l, 31);
   if (inputcheckfails(l, c)) return;
