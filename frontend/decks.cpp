@@ -1,114 +1,69 @@
-// Deck layouts as tables of lines, and the single formatter that writes any
-// of them from the Scenario record.
+// From the Scenario record to the values of a deck, and through the one
+// deck formatter to its bytes.
 #include "decks.h"
 
-#include <cstdint>
-#include <cstdio>
-#include <span>
-#include <vector>
+#include "inputs.h"
 
 namespace korva {
 
 namespace {
 
-// A code line writes an int16 field plus an offset (menu index + 1 for the
-// polymer, sides, phase and solid codes; the stored 1/2 for the others); a
-// real line writes a double field.
-struct DeckLine {
-  std::int16_t Scenario::*code = nullptr;
-  int offset = 0;
-  double Scenario::*real = nullptr;
-};
-
-constexpr DeckLine code(std::int16_t Scenario::*field, int offset) {
-  return {field, offset, nullptr};
-}
-constexpr DeckLine real(double Scenario::*field) { return {nullptr, 0, field}; }
-
-using S = Scenario;
-
-// Lines 2-8 of every deck (line 1 is the title).
-constexpr DeckLine kHead[] = {
-    code(&S::polymer_type, 1), real(&S::molecular_weight),
-    real(&S::diffusivity),     real(&S::time_hours),
-    real(&S::thickness),       code(&S::sides, 1),
-    real(&S::initial_concentration)};
-
-// MG26 lines 9-18; MG17 and MG20 carry them too.
-constexpr DeckLine kPartition[] = {
-    code(&S::phase, 1),          real(&S::phase_volume),
-    real(&S::surface_area),      real(&S::partition_coefficient),
-    real(&S::polymer_saturation), real(&S::air_saturation),
-    real(&S::water_saturation),  real(&S::vapor_pressure),
-    real(&S::melt_temperature),  real(&S::octanol_water_coefficient)};
-
-// MG17/MG20 lines 19-28.
-constexpr DeckLine kMassTransfer[] = {
-    real(&S::mass_transfer_coefficient), code(&S::position, 0),
-    code(&S::location, 0),               real(&S::surface_length),
-    real(&S::air_velocity),              real(&S::surface_height),
-    real(&S::water_velocity),            code(&S::flow_type, 0),
-    real(&S::plate_length),              real(&S::pipe_diameter)};
-
-// MG31 lines 9-19: no volume and no area.
-constexpr DeckLine kSolid[] = {
-    code(&S::phase, 1),              real(&S::partition_coefficient),
-    real(&S::polymer_saturation),    real(&S::air_saturation),
-    real(&S::water_saturation),      real(&S::phase_saturation),
-    real(&S::vapor_pressure),        real(&S::melt_temperature),
-    real(&S::octanol_water_coefficient), code(&S::solid_type, 1),
-    real(&S::phase_diffusivity)};
-
-// MG29 lines 9-21.
-constexpr DeckLine kSolidPartition[] = {
-    code(&S::phase, 1),              real(&S::phase_volume),
-    real(&S::surface_area),          real(&S::partition_coefficient),
-    real(&S::polymer_saturation),    real(&S::air_saturation),
-    real(&S::water_saturation),      real(&S::phase_saturation),
-    real(&S::vapor_pressure),        real(&S::melt_temperature),
-    real(&S::octanol_water_coefficient), code(&S::solid_type, 1),
-    real(&S::phase_diffusivity)};
-
-using Part = std::span<const DeckLine>;
-
-std::vector<Part> parts(Layout layout) {
+Module moduleof(Layout layout) {
   switch (layout) {
-    case Layout::MG23: return {kHead};
-    case Layout::MG26: return {kHead, kPartition};
-    case Layout::MG17:
-    case Layout::MG20: return {kHead, kPartition, kMassTransfer};
-    case Layout::MG31: return {kHead, kSolid};
-    case Layout::MG29: return {kHead, kSolidPartition};
+    case Layout::MG23: return Module::MG23;
+    case Layout::MG26: return Module::MG26;
+    case Layout::MG17: return Module::MG17;
+    case Layout::MG20: return Module::MG20;
+    case Layout::MG31: return Module::MG31;
+    case Layout::MG29: return Module::MG29;
   }
-  return {kHead};
-}
-
-void append(std::string& out, const char* format, auto value) {
-  char buf[64];
-  int n = std::snprintf(buf, sizeof buf, format, value);
-  if (n > 0) out.append(buf, static_cast<std::size_t>(n) < sizeof buf
-                                 ? static_cast<std::size_t>(n)
-                                 : sizeof buf - 1);
+  return Module::MG23;
 }
 
 }  // namespace
 
-std::string deckbytes(Layout layout, const Scenario& s) {
-  std::string out = "TITLE> ";
+void deckvalues(const Scenario& s, Inputs& in) {
   // The title is NUL-terminated within its 60 characters; never read past.
   std::size_t len = 0;
   while (len < sizeof s.run_title && s.run_title[len] != '\0') ++len;
-  out.append(s.run_title, len);
-  for (Part part : parts(layout)) {
-    for (const DeckLine& line : part) {
-      out += "\r\n";
-      if (line.code)
-        append(out, "%02d", s.*line.code + line.offset);
-      else
-        append(out, "%10.4E", s.*line.real);
-    }
-  }
-  return out;
+  in.title = "TITLE> ";
+  in.title.append(s.run_title, len);
+  in.polymer_type = s.polymer_type + 1;
+  in.molecular_weight = s.molecular_weight;
+  in.diffusivity = s.diffusivity;
+  in.time_hours = s.time_hours;
+  in.thickness = s.thickness;
+  in.sides = s.sides + 1;
+  in.initial_concentration = s.initial_concentration;
+  in.phase = s.phase + 1;
+  in.phase_volume = s.phase_volume;
+  in.surface_area = s.surface_area;
+  in.partition_coefficient = s.partition_coefficient;
+  in.polymer_saturation = s.polymer_saturation;
+  in.air_saturation = s.air_saturation;
+  in.water_saturation = s.water_saturation;
+  in.vapor_pressure = s.vapor_pressure;
+  in.melt_temperature = s.melt_temperature;
+  in.octanol_water_coefficient = s.octanol_water_coefficient;
+  in.mass_transfer_coefficient = s.mass_transfer_coefficient;
+  in.position = s.position;
+  in.location = s.location;
+  in.surface_length = s.surface_length;
+  in.air_velocity = s.air_velocity;
+  in.surface_height = s.surface_height;
+  in.water_velocity = s.water_velocity;
+  in.flow_type = s.flow_type;
+  in.plate_length = s.plate_length;
+  in.pipe_diameter = s.pipe_diameter;
+  in.solid_type = s.solid_type + 1;
+  in.phase_saturation = s.phase_saturation;
+  in.phase_diffusivity = s.phase_diffusivity;
+}
+
+std::string deckbytes(Layout layout, const Scenario& s) {
+  Inputs in;
+  deckvalues(s, in);
+  return deckbytes(moduleof(layout), in);
 }
 
 }  // namespace korva

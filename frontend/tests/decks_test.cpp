@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "deck.h"
+#include "frame.h"
+#include "inputs.h"
 
 namespace korva {
 namespace {
@@ -172,6 +178,78 @@ TEST(DeckReals, WrittenAsPrintfWritesThem) {
     lines.push_back(bytes.substr(start));
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[5], text) << value;
+  }
+}
+
+// Random scenarios written by the deck writer and read back by the modules'
+// reader give every value the module reads: codes exactly, reals to the
+// deck's five significant digits.
+TEST(DeckRoundTrip, WriterAndModuleReaderAgreeOnEveryValue) {
+  std::mt19937_64 rng(20261222);
+  std::uniform_real_distribution<double> exponent(-12, 12), mantissa(1, 10);
+  std::uniform_int_distribution<int> menu(0, 5), pair(1, 2), len(0, 59);
+  std::uniform_int_distribution<int> letter(' ', '~');
+  for (int run = 0; run < 2000; ++run) {
+    Scenario s;
+    const int n = len(rng);
+    for (int i = 0; i < n; ++i) s.run_title[i] = static_cast<char>(letter(rng));
+    s.polymer_type = static_cast<std::int16_t>(menu(rng));
+    s.sides = static_cast<std::int16_t>(pair(rng) - 1);
+    s.phase = static_cast<std::int16_t>(menu(rng) % 3);
+    s.solid_type = static_cast<std::int16_t>(menu(rng));
+    s.flow_type = static_cast<std::int16_t>(pair(rng));
+    s.location = static_cast<std::int16_t>(pair(rng));
+    s.position = static_cast<std::int16_t>(pair(rng));
+    Inputs want;
+    deckvalues(s, want);
+    for (int f = 0; f < kFieldCount; ++f)
+      if (double Inputs::*m = realmember(static_cast<Field>(f)))
+        want.*m = run % 7 == 0 ? 0.0
+                               : mantissa(rng) * std::pow(10.0, exponent(rng));
+    // Back to the record the writer takes: it has the same reals.
+    s.molecular_weight = want.molecular_weight;
+    s.diffusivity = want.diffusivity;
+    s.time_hours = want.time_hours;
+    s.thickness = want.thickness;
+    s.initial_concentration = want.initial_concentration;
+    s.phase_volume = want.phase_volume;
+    s.surface_area = want.surface_area;
+    s.partition_coefficient = want.partition_coefficient;
+    s.polymer_saturation = want.polymer_saturation;
+    s.air_saturation = want.air_saturation;
+    s.water_saturation = want.water_saturation;
+    s.vapor_pressure = want.vapor_pressure;
+    s.melt_temperature = want.melt_temperature;
+    s.octanol_water_coefficient = want.octanol_water_coefficient;
+    s.mass_transfer_coefficient = want.mass_transfer_coefficient;
+    s.surface_length = want.surface_length;
+    s.air_velocity = want.air_velocity;
+    s.surface_height = want.surface_height;
+    s.water_velocity = want.water_velocity;
+    s.plate_length = want.plate_length;
+    s.pipe_diameter = want.pipe_diameter;
+    s.phase_saturation = want.phase_saturation;
+    s.phase_diffusivity = want.phase_diffusivity;
+    const std::pair<Layout, Module> layouts[] = {
+        {Layout::MG23, Module::MG23}, {Layout::MG26, Module::MG26},
+        {Layout::MG20, Module::MG20}, {Layout::MG17, Module::MG17},
+        {Layout::MG31, Module::MG31}, {Layout::MG29, Module::MG29}};
+    for (auto [layout, module] : layouts) {
+      Deck d = deckfromtext(deckname(module), deckbytes(layout, s));
+      const Inputs got = readinputs(module, d);
+      for (Field f : readlayout(module)) {
+        SCOPED_TRACE(std::string(modulename(module)) + " " +
+                     std::string(fieldname(f)) + ", run " + std::to_string(run));
+        if (fieldkind(f) == Kind::text) {
+          EXPECT_EQ(got.title, want.title);
+        } else if (fieldkind(f) == Kind::code) {
+          EXPECT_EQ(got.*codemember(f), want.*codemember(f));
+        } else {
+          const double w = want.*realmember(f), g = got.*realmember(f);
+          EXPECT_LE(std::fabs(g - w), 5.0000001e-5 * std::fabs(w)) << w;
+        }
+      }
+    }
   }
 }
 

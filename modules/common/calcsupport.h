@@ -13,10 +13,7 @@ namespace korva::calc {
 // A correlation constant: the nearest single-precision value, used as a double.
 constexpr double sp(float f) { return static_cast<double>(f); }
 
-// Ends the run with a report that starts with this run's deck name.
-[[noreturn]] inline void fail(const std::string& what) {
-  throw RunError(deckname() + " " + what);
-}
+using korva::fail;
 
 // "line N", the deck line an input came from.
 inline std::string lineof(int line) { return "line " + std::to_string(line); }

@@ -2,12 +2,15 @@
 // text) and the fixed-column field rules.
 #include "deck.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 namespace korva {
 
@@ -66,20 +69,33 @@ Deck deckfromtext(std::string name, std::string_view text) {
 }
 
 Deck opendeck(const std::string& name) {
-  // stdio rather than a stream: a stream reports a read error (a folder of
-  // that name, an I/O error) as an empty file, which would read as a deck
-  // that ends after line 0.
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(
-      std::fopen(name.c_str(), "rb"), &std::fclose);
-  if (!f) {
-    throw RunError(name + " cannot be opened: " + std::strerror(errno));
-  }
+  // Without blocking (a FIFO would wait for a writer forever), and only a
+  // plain file (a link to /dev/zero would be read until memory runs out).
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) throw RunError(name + " cannot be opened: " + std::strerror(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st;
+  if (::fstat(fd, &st) != 0)
+    throw RunError(name + " cannot be read: " + std::strerror(errno));
+  if (!S_ISREG(st.st_mode))
+    throw RunError(name + " is not a regular file, so it cannot be a deck");
   std::string text;
   char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) text.append(buf, n);
-  if (std::ferror(f.get())) {
-    throw RunError(name + " cannot be read: " + std::strerror(errno));
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw RunError(name + " cannot be read: " + std::strerror(errno));
+    }
+    text.append(buf, static_cast<std::size_t>(n));
+    if (text.size() > kMaxDeckBytes)
+      throw RunError(name + " is larger than " +
+                     std::to_string(kMaxDeckBytes / 1024) +
+                     " KB, far more than any deck holds");
   }
   return deckfromtext(name, text);
 }
@@ -150,9 +166,7 @@ std::optional<double> parsereal(std::string_view field) {
 
 std::string readtitle(Deck& d) {
   int line;
-  std::string t(takeline(d, line).substr(0, kTitleWidth));
-  t.resize(kTitleWidth, ' ');
-  return t;
+  return std::string(takeline(d, line).substr(0, kTitleWidth));
 }
 
 std::int32_t readint(Deck& d) {

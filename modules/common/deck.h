@@ -16,19 +16,23 @@ struct RunError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A deck is at most 28 short lines; anything far larger is not one.
+inline constexpr std::size_t kMaxDeckBytes = 64 * 1024;
+
 struct Deck {
   std::string name;                // file name, e.g. "MG23.INP"
   std::vector<std::string> lines;  // without their line ends
   int next = 0;                    // 0-based index of the next line to read
 };
 
-// Reads the whole file. Throws RunError when it cannot be opened.
+// Reads the whole file. Throws RunError when it cannot be opened or read,
+// is not a regular file, or is larger than kMaxDeckBytes.
 Deck opendeck(const std::string& name);
 // A deck from text already in memory (for tests and benchmarks).
 Deck deckfromtext(std::string name, std::string_view text);
 
 // Each read takes the next line; a missing line throws RunError naming it.
-std::string readtitle(Deck& d);   // first 72 characters, blank-padded
+std::string readtitle(Deck& d);   // first 72 characters (the listing pads them)
 std::int32_t readint(Deck& d);    // first 2 columns
 double readreal(Deck& d);         // first 10 columns
 

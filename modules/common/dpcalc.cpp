@@ -14,9 +14,9 @@ using calc::sp;
 
 // DPCALC: log10 D = a*log10(M) + b, piecewise in log10(M) per category.
 // Upper bounds inclusive; thresholds compared in their single-precision form.
-void DPCALC(double& d, const double& mw, const std::int32_t& cat, Listing& l) {
+double DPCALC(double mw, std::int32_t cat, Module m) {
   if (!(mw > 0)) {
-    fail("line 3: the molecular weight " + fmttrim(mw) +
+    fail(m, "line 3: the molecular weight " + fmttrim(mw) +
          " is not greater than 0, so the diffusion coefficient cannot be "
          "estimated from it");
   }
@@ -52,14 +52,14 @@ void DPCALC(double& d, const double& mw, const std::int32_t& cat, Listing& l) {
       else y = sp(-2.73f) * x;
       break;
   }
-  d = std::pow(10.0, y);
+  const double d = std::pow(10.0, y);
   // Only a hand-edited molecular weight far outside any real one gets here
   // (1.0E-300 in the PVC rule gives 10^2341).
   if (!std::isfinite(d)) {
-    fail("line 3: the molecular weight " + fmttrim(mw) +
+    fail(m, "line 3: the molecular weight " + fmttrim(mw) +
          " gives a diffusion coefficient beyond the range of numbers");
   }
-  valueline(l, "ESTD. DIFFUSION COEFFICIENT IN POLYMER (CM2/S)", d);
+  return d;
 }
 
 }  // namespace korva

@@ -1,15 +1,18 @@
-// Run sequence, common listing sections and the error report of a module.
+// Shared core helpers, the common listing sections and the module run.
 #include "frame.h"
 
-#include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 namespace korva {
 
 namespace {
-
-std::string g_deckname;
 
 std::string_view categorytext(std::int32_t code, bool undefined) {
   switch (code) {
@@ -29,22 +32,190 @@ void writereport(Listing& l, const std::string& what) {
   textline(l, "ERROR: " + what);
 }
 
-// Body of a run with the deck already in hand; errors become a report.
-int guarded(Deck& d, Listing& l, void (*body)(Deck&, Listing&),
-            std::string& report) {
-  try {
-    body(d, l);
-    return 0;
-  } catch (const RunError& e) {
-    report = e.what();
-  } catch (const std::exception& e) {
-    report = std::string(d.name) + ": internal error: " + e.what();
+bool isdigit(char c) { return c >= '0' && c <= '9'; }
+
+// Writes the whole text to a new file beside `name`, then puts it in place
+// of `name` in one step. On failure nothing of it is left, and neither is
+// an older file of that name, which would pass for this run's. Returns ""
+// or the reason.
+std::string replacefile(const std::string& name, std::string_view text) {
+  const std::string temp = name + "." + std::to_string(::getpid()) + ".new";
+  const int fd = ::open(temp.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        0666);
+  if (fd < 0) {
+    const std::string why = std::strerror(errno);
+    std::remove(name.c_str());
+    return name + " cannot be created: " + why;
   }
-  writereport(l, report);
-  return 1;
+  std::string why;
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      why = std::strerror(errno);
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0 && why.empty()) why = std::strerror(errno);
+  if (why.empty() && std::rename(temp.c_str(), name.c_str()) != 0)
+    why = std::strerror(errno);
+  if (why.empty()) return "";
+  std::remove(temp.c_str());
+  std::remove(name.c_str());
+  return name + " could not be written: " + why;
 }
 
 }  // namespace
+
+void fail(Module m, const std::string& what) {
+  throw RunError(deckname(m) + " " + what);
+}
+
+std::vector<int> citedlines(std::string_view s) {
+  // After the deck name: "line N" or "lines" and a list of numbers and
+  // ranges joined by ",", "and" or "-", up to the first ':'.
+  std::vector<int> out;
+  const auto at = s.find(" line");
+  if (at == std::string_view::npos) return out;
+  const auto colon = s.find(':', at);
+  if (colon == std::string_view::npos) return out;
+  s = s.substr(at, colon - at);
+  std::size_t i = 0;
+  int pending = -1;  // start of a range "a-b"
+  while (i < s.size()) {
+    if (isdigit(s[i])) {
+      int n = 0;
+      while (i < s.size() && isdigit(s[i])) n = n * 10 + (s[i++] - '0');
+      if (pending >= 0) {
+        for (int k = pending + 1; k <= n; ++k) out.push_back(k);
+        pending = -1;
+      } else {
+        out.push_back(n);
+      }
+      if (i < s.size() && s[i] == '-') {
+        pending = n;
+        ++i;
+      }
+    } else {
+      ++i;
+    }
+  }
+  return out;
+}
+
+double shown(double v) {
+  fmtvalue(v);  // throws for a value that is not a number
+  return v;
+}
+
+double computetau(Module m, const Inputs& in, double d) {
+  auto positive = [m](double v, const std::string& where) {
+    if (!(v > 0))
+      fail(m, where + " " + fmttrim(v) +
+                  " is not greater than 0, so TAU cannot be computed");
+  };
+  positive(in.thickness, "line 6: the thickness");
+  positive(in.time_hours, "line 5: the time");
+  if (in.diffusivity != 0) {
+    positive(d, "line 4: the diffusion coefficient");
+  } else if (!(d > 0)) {  // the estimate underflowed
+    fail(m, "line 3: the molecular weight " + fmttrim(in.molecular_weight) +
+                " gives an estimated diffusion coefficient of " + fmttrim(d) +
+                ", so TAU cannot be computed");
+  }
+  const double tau = d * in.seconds() / in.length() / in.length();
+  // Only hand-edited extremes overflow or underflow. A TAU rounded to 0
+  // would be summed as no time at all (MG26 then printed ALPHA as FM).
+  if (!std::isfinite(tau))
+    fail(m, "lines 4-6: TAU = D*t/l^2 is beyond the range of numbers");
+  if (!(tau > 0))
+    fail(m, "lines 4-6: TAU = D*t/l^2 is below the range of numbers");
+  return tau;
+}
+
+void writecommoninputs(Listing& l, const Inputs& in, const CommonWording& w) {
+  std::string title = in.title;
+  title.resize(72, ' ');
+  textline(l, title);
+  emptyline(l);
+  emptyline(l);
+  textline(l, "** INPUT PARAMETERS **");
+  emptyline(l);
+  if (auto t = categorytext(in.polymer_type, w.undefined_category); !t.empty())
+    choiceline(l, "POLYMER CATEGORY:", t);
+  if (in.molecular_weight != 0)
+    valueline(l, "MOLECULAR WEIGHT OF ADDITIVE", in.molecular_weight);
+  valueline(l, "TIME  (HRS)", in.time_hours);
+  valueline(l, "TOTAL POLYMER SHEET THICKNESS  (CM)", in.thickness);
+  if (in.diffusivity != 0) valueline(l, w.diffusivity_label, in.diffusivity);
+}
+
+void writesides(Listing& l, const Inputs& in) {
+  if (in.sides == 1) choiceline(l, "DIFFUSION SPECIFIED AS", "  ONE-SIDED");
+  if (in.sides == 2) choiceline(l, "DIFFUSION SPECIFIED AS", "  TWO-SIDED");
+}
+
+void writeoutputheader(Listing& l, Module m) {
+  emptyline(l);
+  emptyline(l);
+  textline(l, "** OUTPUT VALUES (MODULE: EQUATION " +
+                  std::to_string(equationnumber(m)) + ") **");
+  emptyline(l);
+}
+
+void writecategorystop(Listing& l) {
+  emptyline(l);
+  textline(l, "PROGRAM STOP. INPUT ERROR. FOR A USER-SPECIFIED");
+  textline(l, "POLYMER CLASS, THE DIFFUSION COEFFICIENT OF    ");
+  textline(l, "ADDITIVE IN POLYMER MUST BE A NON-ZERO VALUE.  ");
+}
+
+void writediffusivityestimate(Listing& l, const std::optional<double>& d) {
+  if (d) valueline(l, "ESTD. DIFFUSION COEFFICIENT IN POLYMER (CM2/S)", *d);
+}
+
+void writepartitionestimate(Listing& l, const Result& r) {
+  if (r.water_saturation_estimate)
+    valueline(l, "ESTD. SATUR. CONC. OF MIGRANT IN WATER (G/CM3)",
+              *r.water_saturation_estimate);
+  if (r.phase_saturation_zero) {
+    textline(l, "SATURATION CONCENTRATION IN EXTERNAL PHASE SPECIFIED");
+    textline(l, "AS 0.0 G/CM3. RECHECK INPUT.");
+  }
+  if (r.air_saturation_estimate)
+    valueline(l, "ESTD. SATUR. CONC. OF MIGRANT IN AIR (G/CM3)",
+              *r.air_saturation_estimate);
+  if (r.partition_estimate)
+    valueline(l, "ESTIMATED PARTITION COEFFICIENT", *r.partition_estimate);
+}
+
+void writeadvice(Listing& l) {
+  emptyline(l);
+  textline(l, "NOTE: GIVEN THE ABOVE INPUT AND THE ESTIMATED");
+  textline(l, "TAU VALUE, MIGRATION IS VERY CLOSE TO ZERO {<1.0E-04}.");
+  emptyline(l);
+  textline(l, "RECOMMENDATION: INCREASE EXPOSURE TIME, INCREASE     ");
+  textline(l, "MIGRANT-POLYMER DIFFUSION COEFFICIENT, OR REDUCE POLYMER");
+  textline(l, "THICKNESS, AND RE-RUN SCENARIO.");
+  emptyline(l);
+}
+
+void writeresult(Listing& l, double fm) {
+  valueline(l, "FRACTION MIGRATED", fm);
+}
+
+void writefraction(Listing& l, const Fm& fm, bool always_result) {
+  const bool advice = fm.advice();
+  if (advice) writeadvice(l);
+  if (!advice || always_result) writeresult(l, fm.fm);
+}
+
+void writefailures(Listing& l, const Fm& fm, std::string_view failure) {
+  for (std::int32_t n : fm.failed) freeline(l, failure, n);
+}
 
 std::string_view phasetext(std::int32_t code) {
   switch (code) {
@@ -67,148 +238,81 @@ std::string_view solidtext(std::int32_t code) {
   }
 }
 
-const std::string& deckname() { return g_deckname; }
-
-Common readcommon(Deck& d) {
-  Common c;
-  c.title = readtitle(d);
-  c.polymer_type = readint(d);
-  c.molecular_weight = readreal(d);
-  c.diffusivity = readreal(d);
-  c.time_hours = readreal(d);
-  c.thickness = readreal(d);
-  c.sides = readint(d);
-  return c;
-}
-
-double computetau(const Common& c, double d) {
-  auto positive = [](double v, const std::string& where) {
-    if (!(v > 0))
-      throw RunError(deckname() + " " + where + " " + fmttrim(v) +
-                     " is not greater than 0, so TAU cannot be computed");
-  };
-  positive(c.thickness, "line 6: the thickness");
-  positive(c.time_hours, "line 5: the time");
-  if (c.diffusivity != 0) {
-    positive(d, "line 4: the diffusion coefficient");
-  } else if (!(d > 0)) {  // the estimate underflowed
-    throw RunError(deckname() + " line 3: the molecular weight " +
-                   fmttrim(c.molecular_weight) +
-                   " gives an estimated diffusion coefficient of " +
-                   fmttrim(d) + ", so TAU cannot be computed");
+Inputs readinputs(Module m, Deck& d) {
+  Inputs in;
+  for (Field f : readlayout(m)) {
+    switch (fieldkind(f)) {
+      case Kind::text: in.title = readtitle(d); break;
+      case Kind::code: in.*codemember(f) = readint(d); break;
+      case Kind::real: in.*realmember(f) = readreal(d); break;
+    }
   }
-  const double tau = d * c.seconds() / c.length() / c.length();
-  // Only hand-edited extremes overflow or underflow. A TAU rounded to 0
-  // would be summed as no time at all (MG26 then printed ALPHA as FM).
-  if (!std::isfinite(tau))
-    throw RunError(deckname() +
-                   " lines 4-6: TAU = D*t/l^2 is beyond the range of numbers");
-  if (!(tau > 0))
-    throw RunError(deckname() +
-                   " lines 4-6: TAU = D*t/l^2 is below the range of numbers");
-  return tau;
+  return in;
 }
 
-void writecommoninputs(Listing& l, const Common& c, const CommonWording& w) {
-  textline(l, c.title);
-  emptyline(l);
-  emptyline(l);
-  textline(l, "** INPUT PARAMETERS **");
-  emptyline(l);
-  if (auto t = categorytext(c.polymer_type, w.undefined_category); !t.empty())
-    choiceline(l, "POLYMER CATEGORY:", t);
-  if (c.molecular_weight != 0)
-    valueline(l, "MOLECULAR WEIGHT OF ADDITIVE", c.molecular_weight);
-  valueline(l, "TIME  (HRS)", c.time_hours);
-  valueline(l, "TOTAL POLYMER SHEET THICKNESS  (CM)", c.thickness);
-  if (c.diffusivity != 0) valueline(l, w.diffusivity_label, c.diffusivity);
-}
-
-void writesides(Listing& l, const Common& c) {
-  if (c.sides == 1) choiceline(l, "DIFFUSION SPECIFIED AS", "  ONE-SIDED");
-  if (c.sides == 2) choiceline(l, "DIFFUSION SPECIFIED AS", "  TWO-SIDED");
-}
-
-void writeoutputheader(Listing& l, int equation) {
-  emptyline(l);
-  emptyline(l);
-  textline(l, "** OUTPUT VALUES (MODULE: EQUATION " + std::to_string(equation) +
-                  ") **");
-  emptyline(l);
-}
-
-bool inputcheckfails(Listing& l, const Common& c) {
-  if (c.polymer_type != 0 || c.diffusivity != 0) return false;
-  emptyline(l);
-  textline(l, "PROGRAM STOP. INPUT ERROR. FOR A USER-SPECIFIED");
-  textline(l, "POLYMER CLASS, THE DIFFUSION COEFFICIENT OF    ");
-  textline(l, "ADDITIVE IN POLYMER MUST BE A NON-ZERO VALUE.  ");
-  return true;
-}
-
-void writeadvice(Listing& l) {
-  emptyline(l);
-  textline(l, "NOTE: GIVEN THE ABOVE INPUT AND THE ESTIMATED");
-  textline(l, "TAU VALUE, MIGRATION IS VERY CLOSE TO ZERO {<1.0E-04}.");
-  emptyline(l);
-  textline(l, "RECOMMENDATION: INCREASE EXPOSURE TIME, INCREASE     ");
-  textline(l, "MIGRANT-POLYMER DIFFUSION COEFFICIENT, OR REDUCE POLYMER");
-  textline(l, "THICKNESS, AND RE-RUN SCENARIO.");
-  emptyline(l);
-}
-
-void writeresult(Listing& l, double fm) {
-  valueline(l, "FRACTION MIGRATED", fm);
-}
-
-void writecutoff(Listing& l, double fm, bool always_result) {
-  fmtvalue(fm);  // a non-finite value is an error before anything is written
-  bool small = fm < 1.0e-4;
-  if (small) writeadvice(l);
-  if (!small || always_result) writeresult(l, fm);
-}
-
-int runtext(std::string_view module, std::string_view deck,
-            void (*body)(Deck&, Listing&), std::string& listing,
-            std::string* report) {
-  g_deckname = std::string(module) + ".INP";
-  Deck d = deckfromtext(g_deckname, deck);
+std::string listingtext(const Inputs& in, const Result& r, View view) {
   Listing l;
-  std::string why;
-  int status = guarded(d, l, body, why);
+  view(in, r, l);
+  if (r.error) writereport(l, r.error->message);
+  return std::move(l.text);
+}
+
+namespace {
+
+// The listing and report of a run from deck text already in hand (or the
+// report of a deck that could not be had).
+int run(Module m, Deck* d, const std::string& deckerror, Evaluate evaluate,
+        View view, std::string& listing, std::string& report) {
+  if (!d) {
+    report = deckerror;
+  } else {
+    try {
+      const Inputs in = readinputs(m, *d);
+      const Result r = evaluate(in);
+      if (r.error) report = r.error->message;
+      listing = listingtext(in, r, view);
+      return r.error ? 1 : 0;
+    } catch (const RunError& e) {
+      report = e.what();
+    }
+  }
+  Listing l;
+  writereport(l, report);
   listing = std::move(l.text);
+  return 1;
+}
+
+}  // namespace
+
+int runtext(Module m, std::string_view deck, Evaluate evaluate, View view,
+            std::string& listing, std::string* report) {
+  Deck d = deckfromtext(deckname(m), deck);
+  std::string why;
+  const int status = run(m, &d, "", evaluate, view, listing, why);
   if (report) *report = why;
   return status;
 }
 
-int runmodule(std::string_view module, void (*body)(Deck&, Listing&)) {
-  g_deckname = std::string(module) + ".INP";
-  const std::string lisname = std::string(module) + ".LIS";
-
-  // Replace the listing first: a missing deck must not leave an older one.
-  std::FILE* out = std::fopen(lisname.c_str(), "wb");
-  if (!out) {
-    std::fprintf(stderr, "ERROR: %s cannot be created\n", lisname.c_str());
-    return 1;
-  }
-  Listing l;
-  std::string report;
-  int status = 0;
+int runmodule(Module m, Evaluate evaluate, View view) {
+  // A full disk or a file-size limit must fail a write with its reason,
+  // not end the program before it can say so.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::string listing, report, deckerror;
+  Deck deck;
+  Deck* d = nullptr;
   try {
-    Deck d = opendeck(g_deckname);
-    status = guarded(d, l, body, report);
+    deck = opendeck(deckname(m));
+    d = &deck;
   } catch (const RunError& e) {
-    report = e.what();
-    writereport(l, report);
-    status = 1;
+    deckerror = e.what();
   }
-  bool ok = std::fwrite(l.text.data(), 1, l.text.size(), out) == l.text.size();
-  ok = (std::fclose(out) == 0) && ok;
-  if (!ok) {
-    std::fprintf(stderr, "ERROR: %s could not be written\n", lisname.c_str());
-    status = 1;
-  }
+  int status = run(m, d, deckerror, evaluate, view, listing, report);
   if (!report.empty()) std::fprintf(stderr, "ERROR: %s\n", report.c_str());
+  if (const std::string why = replacefile(listingname(m), listing);
+      !why.empty()) {
+    std::fprintf(stderr, "ERROR: %s\n", why.c_str());
+    status = 1;
+  }
   return status;
 }
 

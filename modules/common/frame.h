@@ -1,32 +1,67 @@
-// The run frame every equation module shares: the run sequence with its
-// error report, the common deck lines 1-7, the common listing sections, the
-// input check and the messages every model writes.
+// The frame every equation module shares. A module is three things: its
+// deck (read by the layout), its core (Inputs to Result, no I/O, no
+// process-wide state, safe on many threads at once) and its listing (a view
+// of the Result). Here: the helpers the cores share (TAU, the input check,
+// error reports), the listing sections every module writes, and the run of a
+// module program: read the deck, call the core, write the listing.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "deck.h"
+#include "inputs.h"
 #include "listing.h"
+#include "result.h"
 
 namespace korva {
 
-// Deck lines 1-7, common to every module.
-struct Common {
-  std::string title;  // 72 characters
-  std::int32_t polymer_type = 0;
-  double molecular_weight = 0;
-  double diffusivity = 0;
-  double time_hours = 0;
-  double thickness = 0;
-  std::int32_t sides = 0;
+// --- For the cores ---
 
-  double length() const { return sides == 2 ? thickness / 2 : thickness; }
-  double seconds() const { return time_hours * 3600; }
-};
+// Ends an evaluation with an error report: "<deck> <what>", e.g.
+// fail(Module::MG26, "line 11: the surface area ...").
+[[noreturn]] void fail(Module m, const std::string& what);
 
-Common readcommon(Deck& d);
+// The deck lines a report names, read from its text ("line 11",
+// "lines 10-12", "lines 8 and 13-18", "line 13 and line 8").
+std::vector<int> citedlines(std::string_view message);
+
+// Runs a core's body on a fresh Result: a RunError (or any other failure)
+// becomes result.error.
+template <class Body>
+Result guarded(Module m, Body&& body) {
+  Result r;
+  r.module = m;
+  try {
+    body(r);
+  } catch (const RunError& e) {
+    r.error = Error{e.what(), citedlines(e.what())};
+  } catch (const std::exception& e) {
+    r.error = Error{deckname(m) + ": internal error: " + e.what(), {}};
+  }
+  return r;
+}
+
+// A value the listing will show must be a number: RunError otherwise.
+double shown(double v);
+
+// Category 0 without a diffusion coefficient: no estimate can be made, the
+// run stops with the input-check message.
+inline bool categorystops(const Inputs& in) {
+  return in.polymer_type == 0 && in.diffusivity == 0;
+}
+
+// TAU = D*t/l^2 (D multiplied by t, then divided twice by l). A thickness,
+// time or diffusion coefficient that is not greater than 0 leaves TAU
+// undefined or meaningless: RunError naming the deck line (the coefficient's
+// line 4 when it was given, else the estimate). So is a TAU beyond the
+// range of numbers or rounded to 0.
+double computetau(Module m, const Inputs& in, double d);
+
+// --- For the listings ---
 
 // The listing line labels that differ from module to module.
 struct CommonWording {
@@ -34,35 +69,31 @@ struct CommonWording {
   std::string_view diffusivity_label;   // user-specified D
 };
 
-// TAU = D*t/l^2 (D multiplied by t, then divided twice by l). A thickness,
-// time or diffusion coefficient that is not greater than 0 leaves TAU
-// undefined or meaningless: RunError naming the deck line (the coefficient's
-// line 4 when it was given, else the estimate). So is a TAU beyond the
-// range of numbers or rounded to 0.
-double computetau(const Common& c, double d);
-
 // Title, "** INPUT PARAMETERS **", then the common input lines up to and
 // including the user-specified diffusion coefficient line.
-void writecommoninputs(Listing& l, const Common& c, const CommonWording& w);
+void writecommoninputs(Listing& l, const Inputs& in, const CommonWording& w);
 // "DIFFUSION SPECIFIED AS" (last common input line; some modules insert a
 // line of their own before it).
-void writesides(Listing& l, const Common& c);
+void writesides(Listing& l, const Inputs& in);
 // Two empty lines, "** OUTPUT VALUES (MODULE: EQUATION nn) **", one empty line.
-void writeoutputheader(Listing& l, int equation);
-
-// Category 0 without a diffusion coefficient: writes the stop message and
-// returns true (the run then ends without a result).
-bool inputcheckfails(Listing& l, const Common& c);
+void writeoutputheader(Listing& l, Module m);
+// The input-check stop message.
+void writecategorystop(Listing& l);
+// "ESTD. DIFFUSION COEFFICIENT IN POLYMER (CM2/S)" for an estimate made.
+void writediffusivityestimate(Listing& l, const std::optional<double>& d);
+// The partition coefficient estimate's lines, as far as it got.
+void writepartitionestimate(Listing& l, const Result& r);
 
 // The note written when a series is cut off at its term limit.
 void writeadvice(Listing& l);
 void writeresult(Listing& l, double fm);  // "FRACTION MIGRATED"
-
-// A series was cut off at its term limit; fm is the fraction migrated from
-// the Laplace-inversion evaluator. The note is written only when its claim
-// (below 1.0E-04) is true; the result line follows when fm is at least
-// 1.0E-04, or always when always_result is set.
-void writecutoff(Listing& l, double fm, bool always_result);
+// The result of the model: for a cut-off series the advice block when FM is
+// below 1.0E-04, and the result line unless the advice took its place
+// (always_result: it never does, as in the models that list the partial
+// sum's place after the note).
+void writefraction(Listing& l, const Fm& fm, bool always_result);
+// Root-search failure lines: failure + N, one per failed root.
+void writefailures(Listing& l, const Fm& fm, std::string_view failure);
 
 // Texts of the solid-phase modules (MG29, MG31), "" (no line) for any other
 // code. External phase: 1 air, 2 water, 3 solid. Solid category, codes 1-6:
@@ -71,19 +102,29 @@ void writecutoff(Listing& l, double fm, bool always_result);
 std::string_view phasetext(std::int32_t code);
 std::string_view solidtext(std::int32_t code);
 
-// Name of the deck of this run ("MG23.INP"), for error messages.
-const std::string& deckname();
+// --- The program ---
 
-// Runs one module: replaces <module>.LIS at once (so no older listing can
-// pass for this run's), reads <module>.INP and calls body. A RunError (or
-// any other failure) ends the run with a report in the listing and on
-// standard error and a non-zero exit status; otherwise the status is 0.
-int runmodule(std::string_view module, void (*body)(Deck&, Listing&));
+using Evaluate = Result (*)(const Inputs&);
+using View = void (*)(const Inputs&, const Result&, Listing&);
 
-// The same run in memory: deck text in, listing text out (tests, benchmarks).
-// Returns the exit status runmodule would give.
-int runtext(std::string_view module, std::string_view deck,
-            void (*body)(Deck&, Listing&), std::string& listing,
-            std::string* report = nullptr);
+// A deck read by the module's layout. Throws RunError naming the line.
+Inputs readinputs(Module m, Deck& d);
+
+// The listing of one run: the module's view, then the error report when
+// the run ended with one.
+std::string listingtext(const Inputs& in, const Result& r, View view);
+
+// One module run in the current folder: reads <module>.INP, calls the core,
+// replaces <module>.LIS as a whole (never half old, half new). An error
+// ends the run with a report in the listing and on standard error and exit
+// status 1; a listing that cannot be written is said on standard error,
+// with the system's reason, leaves no listing behind and gives 1 too.
+// Otherwise the status is 0 (a stop message is an ordinary end).
+int runmodule(Module m, Evaluate evaluate, View view);
+
+// The same run in memory: deck text in, listing text out (tests,
+// benchmarks). Returns the exit status runmodule would give.
+int runtext(Module m, std::string_view deck, Evaluate evaluate, View view,
+            std::string& listing, std::string* report = nullptr);
 
 }  // namespace korva

@@ -17,21 +17,23 @@ using calc::sp;
 // indoor natural convection K2 = 1.3 * 3.3/(M^0.333+2.5)^2; vertical
 // K3 = (p*0.41/H)^0.25; combined as resistances in series. Water: plate
 // and pipe correlations by Reynolds number 100*v*L.
-void RKCALC(double& km, const double& mw, const double& pipe_diameter,
-            const double& plate_length, const std::int32_t& flow_type,
-            const double& water_velocity, const double& surface_height,
-            const double& vp_atm, const double& surface_length,
-            const double& air_velocity, const std::int32_t& location,
-            const std::int32_t& position, const std::int32_t& phase) {
+double RKCALC(const Inputs& in, double vp_atm, Module m) {
+  const double mw = in.molecular_weight, pipe_diameter = in.pipe_diameter,
+               plate_length = in.plate_length,
+               water_velocity = in.water_velocity,
+               surface_height = in.surface_height,
+               surface_length = in.surface_length,
+               air_velocity = in.air_velocity;
+  double km = 0;
   const std::string why =
       ", so the mass transfer coefficient cannot be estimated";
   auto positive = [&](double v, int line, const char* what) {
     if (!(v > 0))
-      fail(lineof(line) + ": the " + what + " " + fmttrim(v) +
+      fail(m, lineof(line) + ": the " + what + " " + fmttrim(v) +
            " is not greater than 0" + why);
   };
-  if (phase == 2) {
-    if (flow_type == 1) {
+  if (in.phase == 2) {
+    if (in.flow_type == 1) {
       positive(pipe_diameter, 28, "pipe diameter");
       const double re = 100 * water_velocity * pipe_diameter;
       if (re <= sp(2100.0f)) {
@@ -60,24 +62,25 @@ void RKCALC(double& km, const double& mw, const double& pipe_diameter,
     const double k0 = 2 * std::pow(air_velocity, sp(0.5f)) /
                       (s * std::pow(surface_length, sp(0.5f)));
     double k2 = 0, k3 = 0;
-    if (location == 1) {
+    if (in.location == 1) {
       const double k1 = sp(3.3f) / (m * m);
       k2 = sp(1.3f) * k1;
     }
-    if (position == 2) {
+    if (in.position == 2) {
       positive(surface_height, 24, "surface height");
       positive(vp_atm, 16, "vapor pressure in atmospheres");
       k3 = std::pow(vp_atm * sp(0.41f) / surface_height, sp(0.25f));
     }
-    if (position == 1 && location == 1) km = 1 / (1 / k2 + 1 / k0);
-    else if (position == 2 && location == 2) km = 1 / (1 / k3 + 1 / k0);
-    else if (position == 2 && location == 1)
+    if (in.position == 1 && in.location == 1) km = 1 / (1 / k2 + 1 / k0);
+    else if (in.position == 2 && in.location == 2) km = 1 / (1 / k3 + 1 / k0);
+    else if (in.position == 2 && in.location == 1)
       km = 1 / (1 / k3 + 1 / k2 + 1 / k0);
     else km = k0;
   }
   if (!std::isfinite(km) || !(km > 0))
-    fail("lines 19-28: the estimated mass transfer coefficient is not a "
+    fail(m, "lines 19-28: the estimated mass transfer coefficient is not a "
          "positive number" + why);
+  return km;
 }
 
 }  // namespace korva

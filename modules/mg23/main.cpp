@@ -2,4 +2,7 @@
 #include "frame.h"
 #include "mg23.h"
 
-int main() { return korva::runmodule("MG23", mg23::run); }
+int main() {
+  return korva::runmodule(korva::Module::MG23, mg23::evaluate,
+                          mg23::writelisting);
+}

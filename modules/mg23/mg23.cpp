@@ -1,10 +1,11 @@
-// MG23: the worst-case model and its run body.
+// MG23: the worst-case model, its core and its listing.
 #include "mg23.h"
 
 #include <cmath>
 #include <complex>
 
 #include "estimators.h"
+#include "evaluate.h"
 #include "frame.h"
 #include "laplace.h"
 
@@ -42,33 +43,47 @@ double fmlaplace(double tau) {
   return korva::talbot(fbar, tau);
 }
 
-void DOMMFI(const double& tau, double& fm, korva::Listing& l) {
+korva::Fm DOMMFI(double tau) {
   const Series s = dommfiseries(tau);
-  if (s.converged) {
-    fm = s.sum;
-    korva::writeresult(l, fm);
-    return;
-  }
+  if (s.converged) return {.fm = s.sum, .cutoff = false, .terms = s.terms, .failed = {}};
   // The cut-off partial sum is not a fraction migrated, and the advice's
   // "below 1.0E-04" is false for TAU from about 7.9E-09 up: use the
   // evaluator that is accurate exactly where the series is slow.
-  fm = fmlaplace(tau);
-  korva::writecutoff(l, fm, false);
+  return {.fm = fmlaplace(tau), .cutoff = true, .terms = 0, .failed = {}};
 }
 
-void run(korva::Deck& d, korva::Listing& l) {
-  const korva::Common c = korva::readcommon(d);
+void prepare(const korva::Inputs& in, korva::Result& r) {
+  constexpr korva::Module m = korva::Module::MG23;
+  if (korva::categorystops(in)) {
+    r.stop = korva::Stop::category;
+    return;
+  }
+  double d = in.diffusivity;
+  if (d == 0) r.diffusivity_estimate = d = korva::DPCALC(in.molecular_weight, in.polymer_type, m);
+  r.diffusivity = d;
+  r.tau = korva::computetau(m, in, d);
+}
+
+korva::Result evaluate(const korva::Inputs& in) {
+  return korva::evaluate<Model>(korva::Module::MG23, in, prepare);
+}
+
+void evaluateat(const korva::Inputs& in, std::span<const double> hours,
+                std::span<korva::Result> out) {
+  korva::evaluateat<Model>(korva::Module::MG23, in, hours, out, prepare);
+}
+
+void writelisting(const korva::Inputs& in, const korva::Result& r,
+                  korva::Listing& l) {
   korva::writecommoninputs(
-      l, c, {true, "USER-SPECIFIED DIFFUSION COEFFICIENT (CM2/S)"});
-  korva::writesides(l, c);
-  korva::writeoutputheader(l, 23);
-  if (korva::inputcheckfails(l, c)) return;
-  double dcoef = c.diffusivity;
-  if (dcoef == 0) korva::DPCALC(dcoef, c.molecular_weight, c.polymer_type, l);
-  const double tau = korva::computetau(c, dcoef);
-  korva::valueline(l, "TAU", tau);
-  double fm;
-  DOMMFI(tau, fm, l);
+      l, in, {true, "USER-SPECIFIED DIFFUSION COEFFICIENT (CM2/S)"});
+  korva::writesides(l, in);
+  korva::writeoutputheader(l, korva::Module::MG23);
+  if (r.stop == korva::Stop::category) return korva::writecategorystop(l);
+  korva::writediffusivityestimate(l, r.diffusivity_estimate);
+  if (!r.evaluated) return;
+  korva::valueline(l, "TAU", r.tau);
+  if (!r.error) korva::writefraction(l, r.fm, false);
 }
 
 }  // namespace mg23

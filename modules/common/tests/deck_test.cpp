@@ -83,21 +83,22 @@ TEST(DeckLines, CrLfAndLfEndsAreNeverPartOfAField) {
     const std::string text = std::string("TITLE> X") + eol + "02" + eol +
                              "1.5" + eol + "12345";
     Deck d = korva::deckfromtext("T.INP", text);
-    EXPECT_EQ(korva::readtitle(d), "TITLE> X" + std::string(64, ' '));
+    EXPECT_EQ(korva::readtitle(d), "TITLE> X");
     EXPECT_EQ(korva::readint(d), 2);
     EXPECT_EQ(korva::readreal(d), 1.5);
     EXPECT_EQ(korva::readreal(d), 123.45);  // last line without a line end
   }
 }
 
-TEST(DeckLines, TitleIsSeventyTwoCharactersBlankPadded) {
+// The listing pads the title to 72 characters; the deck keeps it as read.
+TEST(DeckLines, TitleIsAtMostSeventyTwoCharacters) {
   const std::string long_title(80, 'A');
   Deck d = korva::deckfromtext("T.INP", long_title + "\r\n\r\n");
   EXPECT_EQ(korva::readtitle(d), std::string(72, 'A'));
-  EXPECT_EQ(korva::readtitle(d), std::string(72, ' '));  // an empty line
+  EXPECT_EQ(korva::readtitle(d), "");  // an empty line
   // "TITLE> " with trailing blanks kept as read.
   Deck e = korva::deckfromtext("T.INP", "TITLE>   \r\n");
-  EXPECT_EQ(korva::readtitle(e), "TITLE>" + std::string(66, ' '));
+  EXPECT_EQ(korva::readtitle(e), "TITLE>   ");
 }
 
 // An empty line is a blank field (0); only a line that is not there at all
@@ -153,7 +154,7 @@ TEST(DeckFile, UnreadableFileIsARunError) {
     korva::opendeck(dir.string());
     ADD_FAILURE() << "read";
   } catch (const RunError& e) {
-    EXPECT_EQ(std::string(e.what()), dir.string() + " cannot be read: Is a directory");
+    EXPECT_EQ(std::string(e.what()), dir.string() + " is not a regular file, so it cannot be a deck");
   }
   std::filesystem::remove(dir);
 }

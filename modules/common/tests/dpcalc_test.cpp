@@ -14,10 +14,13 @@
 
 namespace {
 
-// Error messages name the run's deck, which a run sets: an empty run does.
-void setdeckname() {
-  std::string listing;
-  korva::runtext("MG23", "", [](korva::Deck&, korva::Listing&) {}, listing);
+constexpr korva::Module kMG23 = korva::Module::MG23;
+
+// The estimate and its listing line.
+double estimate(double mw, int cat, korva::Listing& l) {
+  const double d = korva::DPCALC(mw, cat, kMG23);
+  korva::writediffusivityestimate(l, d);
+  return d;
 }
 
 struct DpCase {
@@ -82,7 +85,7 @@ TEST(Dpcalc, EachRuleAndThreshold) {
     const double mw = std::pow(10.0, c.x);
     double d = 0;
     korva::Listing l;
-    korva::DPCALC(d, mw, c.cat, l);
+    d = estimate(mw, c.cat, l);
     EXPECT_NEAR(d, c.d, 1e-12 * c.d);
     EXPECT_EQ(l.text, "      ESTD. DIFFUSION COEFFICIENT IN POLYMER (CM2/S)" +
                           std::string(7, ' ') + korva::fmtvalue(c.d) + "\r\n");
@@ -100,9 +103,8 @@ TEST(Dpcalc, WorkedValuesAsListed) {
       {1, 10.0, "  3.13E-05"},   // silicone rubber, Y = -4.504
   };
   for (const auto& c : cases) {
-    double d;
     korva::Listing l;
-    korva::DPCALC(d, c.mw, c.cat, l);
+    estimate(c.mw, c.cat, l);
     EXPECT_EQ(l.text.substr(59), std::string(c.shown) + "\r\n") << c.cat;
   }
 }
@@ -111,8 +113,8 @@ TEST(Dpcalc, WorkedValuesAsListed) {
 TEST(Dpcalc, SiliconeRubberJumpsAtItsUpperThreshold) {
   double below, above;
   korva::Listing l;
-  korva::DPCALC(below, std::pow(10.0, 2.125 - 1e-9), 1, l);
-  korva::DPCALC(above, std::pow(10.0, 2.125 + 1e-9), 1, l);
+  below = estimate(std::pow(10.0, 2.125 - 1e-9), 1, l);
+  above = estimate(std::pow(10.0, 2.125 + 1e-9), 1, l);
   EXPECT_NEAR(below / above, 1.9387, 1e-3);
 }
 
@@ -120,17 +122,16 @@ TEST(Dpcalc, CodesOutsideOneToSixTakeTheSiliconeRubberRule) {
   for (double mw : {10.0, 60.0, 500.0}) {
     double want;
     korva::Listing l;
-    korva::DPCALC(want, mw, 1, l);
+    want = estimate(mw, 1, l);
     for (int cat : {0, 7, 8, -1, 99}) {
       double d;
-      korva::DPCALC(d, mw, cat, l);
+      d = estimate(mw, cat, l);
       EXPECT_EQ(d, want) << "code " << cat << ", MW " << mw;
     }
   }
 }
 
 TEST(Dpcalc, MolecularWeightWithoutALogarithmIsAReportNotAValue) {
-  setdeckname();
   struct Case {
     double mw;
     const char* shown;
@@ -139,7 +140,7 @@ TEST(Dpcalc, MolecularWeightWithoutALogarithmIsAReportNotAValue) {
     double d = 7;
     korva::Listing l;
     try {
-      korva::DPCALC(d, c.mw, 3, l);
+      d = estimate(c.mw, 3, l);
       ADD_FAILURE() << "no error for molecular weight " << c.mw;
     } catch (const korva::RunError& e) {
       EXPECT_EQ(std::string(e.what()),
@@ -155,11 +156,9 @@ TEST(Dpcalc, MolecularWeightWithoutALogarithmIsAReportNotAValue) {
 
 // log10(1.0E-300) = -300 gives 10^2341 in the PVC rule.
 TEST(Dpcalc, EstimateBeyondTheRangeOfNumbersIsAReport) {
-  setdeckname();
-  double d;
   korva::Listing l;
   try {
-    korva::DPCALC(d, 1.0e-300, 6, l);
+    estimate(1.0e-300, 6, l);
     ADD_FAILURE() << "no error";
   } catch (const korva::RunError& e) {
     EXPECT_EQ(std::string(e.what()),

@@ -1,9 +1,16 @@
 // The run frame: the run with its error report and exit status (on disk and
-// in memory), the common deck lines, TAU and its undefined cases, the
-// cut-off note.
+// in memory), decks that are no decks, a listing that cannot be written,
+// the deck layouts read into the record, TAU and its undefined cases, the
+// lines an error report names, the cut-off note.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -11,32 +18,46 @@
 #include "deck.h"
 #include "frame.h"
 #include "golden.h"
+#include "inputs.h"
 #include "listing.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+constexpr korva::Module kMG23 = korva::Module::MG23;
+
 const std::string kDeck =
     "TITLE> RUN\r\n03\r\n1.0000E+02\r\n0.0000E+00\r\n2.0000E+00\r\n"
     "5.0000E-02\r\n02\r\n1.0000E+02";
 
-// A module body that echoes a little and reads the common lines first.
-void echobody(korva::Deck& d, korva::Listing& l) {
-  const korva::Common c = korva::readcommon(d);
-  korva::textline(l, c.title);
-  korva::valueline(l, "THICKNESS", c.thickness);
+korva::Result noresult(const korva::Inputs&) {
+  korva::Result r;
+  return r;
 }
 
-// Writes a line, then fails: the line stays before the report.
-void failingbody(korva::Deck&, korva::Listing& l) {
-  korva::textline(l, "BEFORE");
-  throw korva::RunError("TEST.INP line 9: broken");
+// A view that echoes a little of the deck.
+void echoview(const korva::Inputs& in, const korva::Result&, korva::Listing& l) {
+  korva::textline(l, in.title);
+  korva::valueline(l, "THICKNESS", in.thickness);
 }
 
-void internalbody(korva::Deck&, korva::Listing& l) {
-  korva::textline(l, "BEFORE");
-  throw std::logic_error("unexpected");
+// A core that writes a line's worth of result, then fails: the line stays
+// before the report.
+korva::Result failing(const korva::Inputs&) {
+  return korva::guarded(kMG23, [](korva::Result& r) {
+    r.tau = 1;
+    korva::fail(kMG23, "line 9: broken");
+  });
+}
+korva::Result internal(const korva::Inputs&) {
+  return korva::guarded(kMG23, [](korva::Result& r) {
+    r.tau = 1;
+    throw std::logic_error("unexpected");
+  });
+}
+void beforeview(const korva::Inputs&, const korva::Result& r, korva::Listing& l) {
+  if (r.tau == 1) korva::textline(l, "BEFORE");
 }
 
 using korva::testkit::readfile;
@@ -54,11 +75,18 @@ class RunModule : public testing::Test {
     korva::testkit::writefile(name, text);
   }
   // Runs the module, returns the status; stderr in err_.
-  int run(void (*body)(korva::Deck&, korva::Listing&)) {
+  int run(korva::Evaluate evaluate = noresult, korva::View view = echoview) {
     testing::internal::CaptureStderr();
-    const int status = korva::runmodule("TEST", body);
+    const int status = korva::runmodule(kMG23, evaluate, view);
     err_ = testing::internal::GetCapturedStderr();
     return status;
+  }
+  // Only the deck and the listing are left in the folder.
+  static void onlydeckandlisting() {
+    for (const auto& e : fs::directory_iterator("."))
+      EXPECT_TRUE(e.path().filename() == "MG23.INP" ||
+                  e.path().filename() == "MG23.LIS")
+          << e.path();
   }
   fs::path old_;
   korva::testkit::TempDir dir_{"frame"};
@@ -66,21 +94,21 @@ class RunModule : public testing::Test {
 };
 
 TEST_F(RunModule, CompletedRunExitsZeroAndWritesOnlyTheListing) {
-  write("TEST.INP", kDeck);
-  write("TEST.LIS", "old listing, longer than the new one ...........\r\n");
-  EXPECT_EQ(run(echobody), 0);
+  write("MG23.INP", kDeck);
+  write("MG23.LIS", "old listing, longer than the new one ...........\r\n");
+  EXPECT_EQ(run(), 0);
   EXPECT_EQ(err_, "");
-  EXPECT_EQ(readfile("TEST.LIS"), "      TITLE> RUN" + std::string(62, ' ') +
-                                   "\r\n      THICKNESS" +
+  EXPECT_EQ(readfile("MG23.LIS"), "      TITLE> RUN\r\n      THICKNESS" +
                                    std::string(44, ' ') + "  5.00E-02\r\n");
+  onlydeckandlisting();
 }
 
 TEST_F(RunModule, MissingDeckStillReplacesAnOldListing) {
-  write("TEST.LIS", "a listing of an earlier run\r\n");
-  EXPECT_EQ(run(echobody), 1);
+  write("MG23.LIS", "a listing of an earlier run\r\n");
+  EXPECT_EQ(run(), 1);
   const std::string report =
-      "TEST.INP cannot be opened: No such file or directory";
-  EXPECT_EQ(readfile("TEST.LIS"), "\r\n      ERROR: " + report + "\r\n");
+      "MG23.INP cannot be opened: No such file or directory";
+  EXPECT_EQ(readfile("MG23.LIS"), "\r\n      ERROR: " + report + "\r\n");
   EXPECT_EQ(err_, "ERROR: " + report + "\n");
 }
 
@@ -90,84 +118,181 @@ TEST_F(RunModule, ShortDeckAndUnreadableFieldAreReported) {
   };
   const Case cases[] = {
       {kDeck.substr(0, kDeck.rfind("02\r\n")),
-       "TEST.INP line 7: missing (the deck ends after line 6)"},
+       "MG23.INP line 7: missing (the deck ends after line 6)"},
       {"TITLE> RUN\r\n03\r\n1.0000E+02\r\n0.0000E+00\r\n2 hours\r\n",
-       "TEST.INP line 5: \"2 hours\" is not a number"},
-      {"", "TEST.INP line 1: missing (the deck ends after line 0)"},
+       "MG23.INP line 5: \"2 hours\" is not a number"},
+      {"", "MG23.INP line 1: missing (the deck ends after line 0)"},
   };
   for (const auto& c : cases) {
-    write("TEST.INP", c.deck);
-    write("TEST.LIS", "old\r\n");
-    EXPECT_EQ(run(echobody), 1) << c.report;
-    EXPECT_EQ(readfile("TEST.LIS"), "\r\n      ERROR: " + c.report + "\r\n");
+    write("MG23.INP", c.deck);
+    write("MG23.LIS", "old\r\n");
+    EXPECT_EQ(run(), 1) << c.report;
+    EXPECT_EQ(readfile("MG23.LIS"), "\r\n      ERROR: " + c.report + "\r\n");
     EXPECT_EQ(err_, "ERROR: " + c.report + "\n");
   }
 }
 
 TEST_F(RunModule, ErrorAfterOutputKeepsWhatWasWritten) {
-  write("TEST.INP", kDeck);
-  EXPECT_EQ(run(failingbody), 1);
-  EXPECT_EQ(readfile("TEST.LIS"),
-            "      BEFORE\r\n\r\n      ERROR: TEST.INP line 9: broken\r\n");
-  EXPECT_EQ(err_, "ERROR: TEST.INP line 9: broken\n");
+  write("MG23.INP", kDeck);
+  EXPECT_EQ(run(failing, beforeview), 1);
+  EXPECT_EQ(readfile("MG23.LIS"),
+            "      BEFORE\r\n\r\n      ERROR: MG23.INP line 9: broken\r\n");
+  EXPECT_EQ(err_, "ERROR: MG23.INP line 9: broken\n");
 }
 
 TEST_F(RunModule, UnexpectedFailureIsReportedToo) {
-  write("TEST.INP", kDeck);
-  EXPECT_EQ(run(internalbody), 1);
-  EXPECT_EQ(readfile("TEST.LIS"),
-            "      BEFORE\r\n\r\n      ERROR: TEST.INP: internal error: "
+  write("MG23.INP", kDeck);
+  EXPECT_EQ(run(internal, beforeview), 1);
+  EXPECT_EQ(readfile("MG23.LIS"),
+            "      BEFORE\r\n\r\n      ERROR: MG23.INP: internal error: "
             "unexpected\r\n");
   EXPECT_NE(err_.find("internal error: unexpected"), std::string::npos);
 }
 
 TEST_F(RunModule, ListingThatCannotBeCreatedIsAFailure) {
-  write("TEST.INP", kDeck);
-  fs::create_directory("TEST.LIS");
-  EXPECT_EQ(run(echobody), 1);
-  EXPECT_EQ(err_, "ERROR: TEST.LIS cannot be created\n");
+  write("MG23.INP", kDeck);
+  fs::create_directory("MG23.LIS");
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(err_, "ERROR: MG23.LIS could not be written: Is a directory\n");
+}
+
+// A FIFO would block the read forever, a link to /dev/zero would be read
+// until memory runs out, a huge file is no deck: each is a report.
+TEST_F(RunModule, WhatIsNoDeckIsReportedAtOnce) {
+  struct Case {
+    const char* name;
+    void (*make)();
+    std::string report;
+  };
+  const Case cases[] = {
+      {"fifo", [] { ASSERT_EQ(mkfifo("MG23.INP", 0600), 0); },
+       "MG23.INP is not a regular file, so it cannot be a deck"},
+      {"device", [] { fs::create_symlink("/dev/zero", "MG23.INP"); },
+       "MG23.INP is not a regular file, so it cannot be a deck"},
+      {"folder", [] { fs::create_directory("MG23.INP"); },
+       "MG23.INP is not a regular file, so it cannot be a deck"},
+      {"huge", [] { write("MG23.INP", kDeck + std::string(70000, ' ')); },
+       "MG23.INP is larger than 64 KB, far more than any deck holds"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make();
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(readfile("MG23.LIS"), "\r\n      ERROR: " + c.report + "\r\n");
+    EXPECT_EQ(err_, "ERROR: " + c.report + "\n");
+    fs::remove("MG23.INP");
+  }
+}
+
+// A listing that cannot be written in full (here a file-size limit, as a
+// full disk would do) is said with the system's reason; no listing is left
+// that could pass for a result, not even an older one.
+TEST_F(RunModule, ListingThatCannotBeWrittenInFullLeavesNone) {
+  write("MG23.INP", kDeck);
+  write("MG23.LIS", "an older listing\r\n");
+  int err[2];
+  ASSERT_EQ(pipe(err), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const rlimit limit{10, 10};  // bytes: far less than the listing
+    setrlimit(RLIMIT_FSIZE, &limit);
+    dup2(err[1], 2);
+    _exit(korva::runmodule(kMG23, noresult, echoview));
+  }
+  close(err[1]);
+  std::string said;
+  char buf[256];
+  for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;) said.append(buf, n);
+  close(err[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(said, "ERROR: MG23.LIS could not be written: File too large\n");
+  EXPECT_FALSE(fs::exists("MG23.LIS"));
+  onlydeckandlisting();
 }
 
 TEST(RunText, SameStatusAndReportInMemory) {
   std::string listing, report;
-  EXPECT_EQ(korva::runtext("TEST", kDeck, echobody, listing, &report), 0);
+  EXPECT_EQ(korva::runtext(kMG23, kDeck, noresult, echoview, listing, &report), 0);
   EXPECT_EQ(report, "");
-  EXPECT_EQ(korva::runtext("TEST", kDeck, failingbody, listing, &report), 1);
-  EXPECT_EQ(report, "TEST.INP line 9: broken");
+  EXPECT_EQ(korva::runtext(kMG23, kDeck, failing, beforeview, listing, &report), 1);
+  EXPECT_EQ(report, "MG23.INP line 9: broken");
   EXPECT_EQ(listing, "      BEFORE\r\n\r\n      ERROR: " + report + "\r\n");
 }
 
-korva::Common commonof(const std::string& deck) {
-  korva::Deck d = korva::deckfromtext("TEST.INP", deck);
-  return korva::readcommon(d);
+korva::Inputs inputsof(korva::Module m, const std::string& deck) {
+  korva::Deck d = korva::deckfromtext(korva::deckname(m), deck);
+  return korva::readinputs(m, d);
 }
 
-TEST(Common, LinesOneToSevenAndTheEffectiveThickness) {
-  const korva::Common c = commonof(kDeck);
-  EXPECT_EQ(c.title, "TITLE> RUN" + std::string(62, ' '));
+TEST(Inputs, CommonLinesAndTheEffectiveThickness) {
+  const korva::Inputs c = inputsof(korva::Module::MG20, kDeck + std::string(21, '\n'));
+  EXPECT_EQ(c.title, "TITLE> RUN");
   EXPECT_EQ(c.polymer_type, 3);
   EXPECT_EQ(c.molecular_weight, 100.0);
   EXPECT_EQ(c.diffusivity, 0.0);
   EXPECT_EQ(c.time_hours, 2.0);
   EXPECT_EQ(c.thickness, 0.05);
   EXPECT_EQ(c.sides, 2);
+  EXPECT_EQ(c.initial_concentration, 100.0);
   EXPECT_EQ(c.length(), 0.025);
   EXPECT_EQ(c.seconds(), 7200.0);
-  korva::Common one = c, other = c;
+  korva::Inputs one = c, other = c;
   one.sides = 1;
   other.sides = 3;  // any code but 2 leaves the thickness whole
   EXPECT_EQ(one.length(), 0.05);
   EXPECT_EQ(other.length(), 0.05);
 }
 
+// Each layout puts each field on its own line: a deck whose line n holds
+// the value n reads back as n in the field the layout puts there, and a
+// deck one line short is reported missing its last line.
+TEST(Inputs, EachLayoutReadsEachFieldFromItsLine) {
+  for (korva::Module m : korva::kModules) {
+    SCOPED_TRACE(korva::modulename(m));
+    const auto layout = korva::decklayout(m);
+    std::string deck = "TITLE> LAYOUT";
+    for (std::size_t line = 2; line <= layout.size(); ++line)
+      deck += "\r\n" + std::to_string(line) + (korva::fieldkind(layout[line - 1]) ==
+                                                  korva::Kind::real ? ".0" : "");
+    const korva::Inputs in = inputsof(m, deck);
+    EXPECT_EQ(in.title, "TITLE> LAYOUT");
+    for (std::size_t line = 2; line <= layout.size(); ++line) {
+      const korva::Field f = layout[line - 1];
+      EXPECT_EQ(korva::deckline(m, f), static_cast<int>(line));
+      const double got = korva::fieldkind(f) == korva::Kind::real
+                             ? in.*korva::realmember(f)
+                             : in.*korva::codemember(f);
+      const bool read = line <= korva::readlayout(m).size();
+      EXPECT_EQ(got, read ? static_cast<double>(line) : 0.0) << korva::fieldname(f);
+    }
+    // Short by the last line the module reads.
+    const std::size_t read = korva::readlayout(m).size();
+    EXPECT_EQ(read, m == kMG23 ? 7 : layout.size());
+    std::string shorter = deck;
+    for (std::size_t n = layout.size(); n >= read; --n)
+      shorter = shorter.substr(0, shorter.rfind("\r\n"));
+    try {
+      inputsof(m, shorter);
+      ADD_FAILURE() << "a short deck was read";
+    } catch (const korva::RunError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                korva::deckname(m) + " line " + std::to_string(read) +
+                    ": missing (the deck ends after line " +
+                    std::to_string(read - 1) + ")");
+    }
+  }
+}
+
 TEST(Common, TauAndItsUndefinedCases) {
-  std::string listing;
-  korva::runtext("MG23", "", [](korva::Deck&, korva::Listing&) {}, listing);
-  korva::Common c = commonof(kDeck);
+  korva::Inputs c = inputsof(kMG23, kDeck);
   // sides 2: four times the TAU of the whole thickness
-  EXPECT_DOUBLE_EQ(korva::computetau(c, 1.0e-9), 1.0e-9 * 7200 / 0.025 / 0.025);
+  EXPECT_DOUBLE_EQ(korva::computetau(kMG23, c, 1.0e-9), 1.0e-9 * 7200 / 0.025 / 0.025);
   c.sides = 1;
-  EXPECT_DOUBLE_EQ(korva::computetau(c, 1.0e-9), 1.0e-9 * 7200 / 0.05 / 0.05);
+  EXPECT_DOUBLE_EQ(korva::computetau(kMG23, c, 1.0e-9), 1.0e-9 * 7200 / 0.05 / 0.05);
 
   struct Case {
     double thickness, hours, given, d;
@@ -199,7 +324,7 @@ TEST(Common, TauAndItsUndefinedCases) {
     c.time_hours = k.hours;
     c.diffusivity = k.given;
     try {
-      korva::computetau(c, k.d);
+      korva::computetau(kMG23, c, k.d);
       ADD_FAILURE() << "no error: " << k.message;
     } catch (const korva::RunError& e) {
       EXPECT_STREQ(e.what(), k.message);
@@ -207,8 +332,8 @@ TEST(Common, TauAndItsUndefinedCases) {
   }
 }
 
-TEST(Common, StopMessageOnlyForCategoryZeroWithoutCoefficient) {
-  korva::Common c = commonof(kDeck);
+TEST(Common, StopOnlyForCategoryZeroWithoutCoefficient) {
+  korva::Inputs c = inputsof(kMG23, kDeck);
   struct Case {
     int cat;
     double d;
@@ -218,10 +343,29 @@ TEST(Common, StopMessageOnlyForCategoryZeroWithoutCoefficient) {
                         Case{3, 0, false}, Case{8, 0, false}}) {
     c.polymer_type = k.cat;
     c.diffusivity = k.d;
-    korva::Listing l;
-    EXPECT_EQ(korva::inputcheckfails(l, c), k.stops) << k.cat;
-    EXPECT_EQ(l.text.empty(), !k.stops);
+    EXPECT_EQ(korva::categorystops(c), k.stops) << k.cat;
   }
+}
+
+// The lines an error report names, as a front door needs them to name its
+// own columns.
+TEST(Common, LinesCitedByAReport) {
+  struct Case {
+    const char* message;
+    std::vector<int> lines;
+  };
+  const Case cases[] = {
+      {"MG26.INP line 11: the surface area 0.00E+00 is not greater than 0", {11}},
+      {"MG23.INP lines 4-6: TAU = D*t/l^2 is beyond the range", {4, 5, 6}},
+      {"MG20.INP lines 8 and 13-18: the estimated partition coefficient",
+       {8, 13, 14, 15, 16, 17, 18}},
+      {"MG29.INP lines 3, 18 and 19: the water saturation estimate", {3, 18, 19}},
+      {"MG26.INP line 13 and line 8: the saturation concentration", {13, 8}},
+      {"MG23.INP cannot be opened: No such file or directory", {}},
+      {"a computed value is not a finite number", {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(korva::citedlines(c.message), c.lines) << c.message;
 }
 
 TEST(Cutoff, NoteOnlyWhenItsClaimIsTrue) {
@@ -240,15 +384,16 @@ TEST(Cutoff, NoteOnlyWhenItsClaimIsTrue) {
   };
   for (const auto& c : cases) {
     korva::Listing l;
-    korva::writecutoff(l, c.fm, c.always);
+    korva::writefraction(l, {.fm = c.fm, .cutoff = true, .terms = 0, .failed = {}}, c.always);
     const std::string want = (c.advice ? note.text : "") +
                              (c.line ? result + korva::fmtvalue(c.fm) + "\r\n"
                                      : "");
     EXPECT_EQ(l.text, want) << c.fm << " " << c.always;
   }
+  // A converged series always has its result line, whatever its size.
   korva::Listing l;
-  EXPECT_THROW(korva::writecutoff(l, std::nan(""), true), korva::RunError);
-  EXPECT_EQ(l.text, "");
+  korva::writefraction(l, {.fm = 1e-9, .cutoff = false, .terms = 5, .failed = {}}, false);
+  EXPECT_EQ(l.text, result + korva::fmtvalue(1e-9) + "\r\n");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "deck.h"
 #include "estimators.h"
+#include "frame.h"
 
 namespace {
 
@@ -22,25 +23,32 @@ std::string vline(const std::string& label, const std::string& value) {
   return s + value + "\r\n";
 }
 
-struct In {
-  double kow = 0, melt = 0, vp_atm = 0, mw = 0, phase_sat = 0, initial = 0;
-  double water_sat = 0, air_sat = 0, polymer_sat = 0;
-  std::int32_t phase = 1;
+struct In : korva::KcalcInputs {
+  In() { phase = 1; }
+};
+
+// The saturation concentrations as the estimate leaves them: given, or
+// estimated.
+struct Sats {
+  double water_sat, air_sat;
 };
 
 struct Out {
   double k = -1;
-  In after;
-  std::string lines;
+  Sats after;
+  std::string lines;  // the listing lines of the estimate
 };
 
-Out call(In in, KcalcLines lines = {18, 13, 8}) {
+Out call(const In& in, KcalcLines lines = {18, 13, 8}) {
   Out o;
+  korva::Result r;
+  o.k = KCALC(in, r, korva::Module::MG26, lines);
+  o.after = {r.water_saturation_estimate.value_or(in.water_sat),
+             r.air_saturation_estimate.value_or(in.air_sat)};
   Listing l;
-  KCALC(o.k, in.kow, in.melt, in.vp_atm, in.mw, in.phase_sat, in.initial,
-        in.water_sat, in.air_sat, in.polymer_sat, in.phase, l, lines);
-  o.after = in;
+  korva::writepartitionestimate(l, r);
   o.lines = l.text;
+  EXPECT_EQ(r.partition_estimate, o.k);
   return o;
 }
 
@@ -169,7 +177,6 @@ TEST(Kcalc, ZeroPolymerSaturationTakesTheInitialConcentration) {
   in.initial = 0.02;
   const Out o = call(in);
   EXPECT_DOUBLE_EQ(o.k, 0.2);
-  EXPECT_EQ(o.after.polymer_sat, 0.02);  // the caller's variable is replaced
   in.polymer_sat = 0.04;  // a non-zero saturation wins over the fallback
   EXPECT_DOUBLE_EQ(call(in).k, 0.1);
 }

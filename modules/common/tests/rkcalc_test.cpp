@@ -22,11 +22,19 @@ struct Flow {
 };
 
 double rk(const Flow& f) {
-  double km = -1;
-  korva::RKCALC(km, f.mw, f.pipe_diameter, f.plate_length, f.flow_type,
-                f.water_velocity, f.surface_height, f.vp_atm, f.surface_length,
-                f.air_velocity, f.location, f.position, f.phase);
-  return km;
+  korva::Inputs in;
+  in.molecular_weight = f.mw;
+  in.pipe_diameter = f.pipe_diameter;
+  in.plate_length = f.plate_length;
+  in.flow_type = f.flow_type;
+  in.water_velocity = f.water_velocity;
+  in.surface_height = f.surface_height;
+  in.surface_length = f.surface_length;
+  in.air_velocity = f.air_velocity;
+  in.location = f.location;
+  in.position = f.position;
+  in.phase = f.phase;
+  return korva::RKCALC(in, f.vp_atm, korva::Module::MG20);
 }
 
 Flow air(std::int32_t position, std::int32_t location) {
@@ -121,18 +129,6 @@ TEST(Rkcalc, ConstantsAreSinglePrecision) {
   const double k0 = 2 * 10 / (std::pow(m, sp(1.33f)) * std::sqrt(10.0));
   const double k2 = sp(1.3f) * sp(3.3f) / (m * m);
   EXPECT_NEAR(rk(air(1, 1)), 1 / (1 / k2 + 1 / k0), 1e-15);
-}
-
-TEST(Rkcalc, InputsAreNotChanged) {
-  Flow f = air(2, 1);
-  const double mw = f.mw, len = f.surface_length, v = f.air_velocity;
-  double km = 0;
-  korva::RKCALC(km, f.mw, f.pipe_diameter, f.plate_length, f.flow_type,
-                f.water_velocity, f.surface_height, f.vp_atm, f.surface_length,
-                f.air_velocity, f.location, f.position, f.phase);
-  EXPECT_EQ(f.mw, mw);
-  EXPECT_EQ(f.surface_length, len);
-  EXPECT_EQ(f.air_velocity, v);
 }
 
 // A zero length, velocity, height or vapor pressure in the formula used

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "frame.h"
 #include "listing.h"
 #include "mg23.h"
 
@@ -50,8 +51,9 @@ TEST(Dommfi, ConvergedSeriesWritesTheResultLine) {
     if (!c.converged) continue;
     SCOPED_TRACE("TAU = " + std::to_string(c.tau));
     korva::Listing l;
-    double fm = -1;
-    mg23::DOMMFI(c.tau, fm, l);
+    const korva::Fm r = mg23::DOMMFI(c.tau);
+    korva::writefraction(l, r, false);
+    const double fm = r.fm;
     EXPECT_NEAR(fm, c.fm, 1e-14 * c.fm);
     EXPECT_EQ(l.text, std::string(6, ' ') + "FRACTION MIGRATED" +
                           std::string(36, ' ') + c.printed + "\r\n");
@@ -117,8 +119,11 @@ TEST(Dommfi, CutOffSeriesUsesTheEvaluator) {
     SCOPED_TRACE("TAU = " + std::to_string(c.tau));
     ASSERT_FALSE(mg23::dommfiseries(c.tau).converged);
     korva::Listing l;
-    double fm = -1;
-    mg23::DOMMFI(c.tau, fm, l);
+    const korva::Fm r = mg23::DOMMFI(c.tau);
+    korva::writefraction(l, r, false);
+    const double fm = r.fm;
+    EXPECT_TRUE(r.cutoff);
+    EXPECT_EQ(r.advice(), c.listing != nullptr);
     EXPECT_NEAR(fm, shorttime(c.tau), 1e-10 * shorttime(c.tau));
     if (c.listing) {
       EXPECT_EQ(l.text, c.listing);
@@ -129,13 +134,8 @@ TEST(Dommfi, CutOffSeriesUsesTheEvaluator) {
 }
 
 TEST(Dommfi, CutOffValuesAsPrinted) {
-  korva::Listing l;
-  double fm;
-  mg23::DOMMFI(1.0e-7, fm, l);
-  EXPECT_EQ(l.text.substr(59), "  3.57E-04\r\n");
-  l.text.clear();
-  mg23::DOMMFI(7.90e-9, fm, l);
-  EXPECT_EQ(l.text.substr(59), "  1.00E-04\r\n");
+  EXPECT_EQ(korva::fmtvalue(mg23::DOMMFI(1.0e-7).fm), "  3.57E-04");
+  EXPECT_EQ(korva::fmtvalue(mg23::DOMMFI(7.90e-9).fm), "  1.00E-04");
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ TEST_P(GoldenListing, MatchesByteForByte) {
   const std::string deck = readfile(base.string() + ".INP");
   const std::string want = readfile(base.string() + ".LIS");
   std::string got, report;
-  const int status = korva::runtext("MG23", deck, mg23::run, got, &report);
+  const int status = korva::runtext(korva::Module::MG23, deck, mg23::evaluate,
+                                      mg23::writelisting, got, &report);
   EXPECT_EQ(status, g.status);
   EXPECT_TRUE(korva::testkit::samelisting(got, want));
   if (g.status != 0) {

@@ -1,0 +1,83 @@
+// How every module's core is put together, once. A module gives two
+// things:
+//   prepare(in, r): the run up to the model, in the order the module makes
+//     it: estimates, checks and stop messages, TAU and the model values
+//     (r.tau, r.model, r.diffusivity, ...). It throws RunError or sets
+//     r.stop to end the run there.
+//   Model: built from the model values, at(tau) gives the fraction
+//     migrated. It keeps what does not depend on TAU (the roots of an
+//     eigenvalue series), so that the same scenario at many times costs
+//     little more than at one.
+// evaluate() is one scenario; evaluateat() the same scenario at a list of
+// times, each Result exactly what evaluate() gives for that time.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <span>
+
+#include "frame.h"
+#include "inputs.h"
+#include "result.h"
+
+namespace korva {
+
+// The model at r.tau: r.fm, with r.evaluated set. A fraction that is not a
+// number is an error, as it could not be listed.
+template <class Model>
+void evaluatemodel(Result& r, Model& model) {
+  r.evaluated = true;
+  try {
+    r.fm = model.at(r.tau);
+    if (!std::isfinite(r.fm.fm)) shown(r.fm.fm);
+  } catch (const RunError& e) {
+    r.error = Error{e.what(), citedlines(e.what())};
+  } catch (const std::exception& e) {
+    r.error = Error{deckname(r.module) + ": internal error: " + e.what(), {}};
+  }
+}
+
+template <class Model, class Prepare>
+Result evaluate(Module m, const Inputs& in, Prepare&& prepare) {
+  Result r = guarded(m, [&](Result& out) { prepare(in, out); });
+  if (r.error || r.stop != Stop::none) return r;
+  Model model(r.model);
+  evaluatemodel(r, model);
+  return r;
+}
+
+// out[i] is the result at hours[i] (out.size() == hours.size()). The
+// estimates and checks are made once, at the scenario's own time; a run that
+// ends there is made again at each time, since which check comes first may
+// depend on the time.
+template <class Model, class Prepare>
+void evaluateat(Module m, const Inputs& in, std::span<const double> hours,
+                std::span<Result> out, Prepare&& prepare) {
+  const Result base = guarded(m, [&](Result& r) { prepare(in, r); });
+  if (base.error || base.stop != Stop::none) {
+    for (std::size_t i = 0; i < hours.size(); ++i) {
+      Inputs at = in;
+      at.time_hours = hours[i];
+      out[i] = evaluate<Model>(m, at, prepare);
+    }
+    return;
+  }
+  // Only TAU depends on the time: every other check has passed already.
+  Model model(base.model);
+  for (std::size_t i = 0; i < hours.size(); ++i) {
+    Result& r = out[i];
+    r = base;
+    Inputs at = in;
+    at.time_hours = hours[i];
+    try {
+      r.tau = computetau(m, at, base.diffusivity);
+    } catch (const RunError& e) {
+      r.evaluated = false;
+      r.error = Error{e.what(), citedlines(e.what())};
+      continue;
+    }
+    evaluatemodel(r, model);
+  }
+}
+
+}  // namespace korva
