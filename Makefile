@@ -13,7 +13,7 @@ BUILD    ?= build-sanitize
 SANFLAG  := ON
 endif
 
-.PHONY: all build run test bench clean
+.PHONY: all build run test bench fuzz clean
 
 all: build
 
@@ -31,6 +31,10 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# The deck fuzz target for FUZZ_SECONDS (default 60), built with clang.
+fuzz:
+	tests/fuzz/run.sh
 
 clean:
 	rm -rf $(BUILD)
