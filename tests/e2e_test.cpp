@@ -183,6 +183,33 @@ TEST_F(EndToEnd, WorstCaseRunShowsTheListingAndQuitRestoresTheTerminal) {
   quitandcheck(s, "Modify Input Values");
 }
 
+// A terminal that cannot place the cursor or send F1 would show forms that
+// can never be finished: korva says so on one line and ends at once.
+TEST(EndToEndStart, TerminalsItCannotDriveAreRefusedWithOneLine) {
+  ASSERT_TRUE(built("korva")) << "korva is not built in " << kBin;
+  ASSERT_EQ(std::system("command -v tmux > /dev/null"), 0) << "tmux is required";
+  const std::pair<const char*, const char*> cases[] = {
+      {"dumb", "TERM=dumb has no cursor addressing and no F1 key"},
+      {"ansi", "TERM=ansi has no F1 key"},
+  };
+  for (auto [term, missing] : cases) {
+    Session s;
+    ASSERT_TRUE(s.started());
+    ASSERT_TRUE(s.waitfor("$"));
+    s.line("clear; TERM=" + std::string(term) + " " + quote((kBin / "korva").string()) +
+           " 2> err.txt; echo korva-exit-$?");
+    ASSERT_TRUE(s.waitfor("korva-exit-1")) << term << "\n" << s.screen();
+    const std::string err = readfile(s.dir() / "err.txt");
+    EXPECT_EQ(err, std::string("korva: cannot use this terminal: ") + missing + "\n");
+    // Nothing of korva's screen reached the terminal: after the clear it
+    // shows only the exit status and the prompt.
+    const std::string screen = s.screen();
+    EXPECT_EQ(screen.find("korva-exit-1"), 0u) << screen;
+    EXPECT_EQ(screen.find_first_not_of(" \n$", screen.find("korva-exit-1") + 12),
+              std::string::npos) << screen;
+  }
+}
+
 // korva copied into a folder of its own finds no modules there, and runs
 // neither the MG23 on the search path nor the one in the working folder: it
 // says which program it could not start, and goes on.

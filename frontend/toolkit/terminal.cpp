@@ -18,6 +18,8 @@
 
 #include <curses.h>
 
+#include "termcaps.h"
+
 namespace tk {
 
 namespace {
@@ -120,10 +122,25 @@ Terminal::Terminal(const TerminalOptions& opt) : st_(std::make_unique<State>()) 
   }
   s.out = opt.out ? opt.out : stdout;
   s.in = opt.in ? opt.in : stdin;
+  const char* name = opt.term ? opt.term : std::getenv("TERM");
+  const std::string term = std::string("TERM=") + (name ? name : "(unset)");
+  // Checked before newterm, which already switches the screen: a terminal
+  // that cannot show the forms or end them is refused with nothing sent.
+  const TermCaps caps = termcaps(opt.term, fileno(s.out));
+  if (!caps.found) {
+    s.error = "no terminal description for " + term;
+    return;
+  }
+  if (!caps.cursor || !caps.f1) {
+    s.error = term + " has " +
+              (!caps.cursor && !caps.f1 ? "no cursor addressing and no F1 key"
+               : !caps.cursor           ? "no cursor addressing"
+                                        : "no F1 key");
+    return;
+  }
   s.scr = newterm(opt.term, s.out, s.in);
   if (!s.scr) {
-    const char* name = opt.term ? opt.term : std::getenv("TERM");
-    s.error = std::string("no terminal description for TERM=") + (name ? name : "(unset)");
+    s.error = "no terminal description for " + term;
     return;
   }
   set_term(s.scr);

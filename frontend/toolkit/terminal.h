@@ -4,8 +4,10 @@
 // main() makes one Terminal and keeps it for the whole run:
 //     tk::Terminal term;               // installs itself with tk::setbackend
 //     if (!term.ok()) { ...term.error()... }
-// Leaving scope (or exit(), SIGTERM, SIGHUP, SIGINT, SIGQUIT) puts the
-// terminal back as it was: normal screen, cursor shape, echo and line mode.
+// A terminal type without cursor addressing or an F1 key is refused, as an
+// unknown one is, before anything is sent to it. Leaving scope (or exit(),
+// SIGTERM, SIGHUP, SIGINT, SIGQUIT) puts the terminal back as it was: normal
+// screen, cursor shape, echo and line mode.
 #pragma once
 
 #include <cstdio>

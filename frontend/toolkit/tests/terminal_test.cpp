@@ -91,6 +91,39 @@ TEST_F(TerminalFile, DrawsBoxCharactersInColourAndThenOnlyChanges) {
   closemain();
 }
 
+// A terminal that cannot place the cursor or send F1 would show forms that
+// can never be finished: it is refused before anything is sent to it.
+TEST_F(TerminalFile, TerminalsWithoutCursorAddressingOrF1AreRefusedUntouched) {
+  struct {
+    const char* term;
+    const char* error;   // empty: accepted
+  } cases[] = {
+      {"dumb", "TERM=dumb has no cursor addressing and no F1 key"},
+      {"ansi", "TERM=ansi has no F1 key"},
+      {"no-such-terminal", "no terminal description for TERM=no-such-terminal"},
+      {"vt100", ""},
+      {"linux", ""},
+      {"xterm", ""},
+  };
+  for (auto& c : cases) {
+    std::FILE* o = std::tmpfile();
+    TerminalOptions opt = options();
+    opt.out = o;
+    opt.term = c.term;
+    {
+      Terminal term(opt);
+      EXPECT_EQ(term.ok(), !*c.error) << c.term;
+      EXPECT_EQ(term.error().rfind(c.error, 0), 0u) << c.term << ": " << term.error();
+      if (*c.error) {
+        term.present(screen());
+        term.bell();
+        EXPECT_EQ(std::ftell(o), 0L) << c.term << ": nothing may reach the terminal";
+      }
+    }
+    std::fclose(o);
+  }
+}
+
 TEST_F(TerminalFile, FewerColoursDegradeToBoldAndReverse) {
   struct {
     const char* term;
