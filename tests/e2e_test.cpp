@@ -100,10 +100,12 @@ bool built(const std::string& program) {
   return access((kBin / program).c_str(), X_OK) == 0;
 }
 
-// Starts korva from the shell, remembering the terminal settings first.
+// Starts korva from the shell, remembering the terminal settings first. The
+// cursor is left after "korva-start", so what the shell prints when korva
+// has ended shows whether the cursor came back to its column.
 void startkorva(Session& s) {
   ASSERT_TRUE(s.waitfor("$"));
-  s.line("stty -g > before.stty; echo korva-start; " +
+  s.line("stty -g > before.stty; printf korva-start; " +
          quote((kBin / "korva").string()) +
          "; echo korva-exit-$?; stty -g > after.stty");
 }
@@ -147,8 +149,9 @@ void quitandcheck(Session& s, const std::string& quitmenu) {
   ASSERT_TRUE(s.waitfor(quitmenu)) << s.screen();
   s.keys({"Down", "Down", "Enter"});
   ASSERT_TRUE(s.waitfor("korva-exit-0")) << s.screen();
-  // The shell's own screen is back, with what it showed before korva.
-  EXPECT_NE(s.screen().find("korva-start"), std::string::npos) << s.screen();
+  // The shell's own screen is back, with what it showed before korva, and
+  // the cursor is where it stood: same row, same column.
+  EXPECT_NE(s.screen().find("korva-startkorva-exit-0"), std::string::npos) << s.screen();
   ASSERT_TRUE(s.waitfor("$ ", 5));
   for (int i = 0; i < 100 && !fs::exists(s.dir() / "after.stty"); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(40));

@@ -30,6 +30,7 @@ TermCaps termcaps(const char* term, int fd) {
   caps.cursor = !capstring("cup").empty();
   caps.f1 = !capstring("kf1").empty();
   caps.altscreen = !capstring("smcup").empty() && !capstring("rmcup").empty();
+  caps.askcursor = capstring("u7");
   del_curterm(cur_term);
   return caps;
 }

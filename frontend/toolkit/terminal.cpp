@@ -7,10 +7,15 @@
 #include "terminal.h"
 
 #include <langinfo.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
@@ -84,6 +89,10 @@ struct Terminal::State {
   int errors = 0;               // consecutive read failures
   std::array<void (*)(int), 4> oldhandlers{};
   bool signals = false;
+  // The 0-based column the cursor stood in when korva started, -1 when
+  // unknown. Leaving the alternate screen puts the cursor back on its row,
+  // but ncurses then sends a carriage return; the column is put back after.
+  int startcol = -1;
 
   void end() {
     if (ended || !scr) return;
@@ -91,10 +100,18 @@ struct Terminal::State {
     curs_set(1);
     endwin();
     // After endwin, so ncurses has flushed what it holds.
-    if (const char* se = tigetstr("Se"); se && se != (char*)-1) {
-      std::fputs(se, out);
-      std::fflush(out);
+    if (const char* se = tigetstr("Se"); se && se != (char*)-1) std::fputs(se, out);
+    if (startcol > 0) {
+      const char* hpa = tigetstr("hpa");
+      const char* cuf = tigetstr("cuf");
+      if (hpa && hpa != (char*)-1) {
+        std::fputs(tiparm(hpa, startcol), out);
+      } else if (cuf && cuf != (char*)-1) {
+        std::fputs("\r", out);
+        std::fputs(tiparm(cuf, startcol), out);
+      }
     }
+    std::fflush(out);
   }
 };
 
@@ -104,6 +121,57 @@ constexpr int kSignals[4] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 void restoreactive() {
   if (g_active) g_active->end();
+}
+
+// Asks the terminal where its cursor stands, before ncurses starts; the
+// answer to u7 is ESC [ row ; column R. Bytes that are not part of it (keys
+// typed meanwhile) are added to typed. The 0-based column, or -1 when no
+// answer came in time.
+int askcolumn(std::FILE* in, std::FILE* out, const std::string& ask, std::string& typed) {
+  const int fd = fileno(in);
+  termios saved;
+  if (tcgetattr(fd, &saved) != 0) return -1;
+  termios raw = saved;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (tcsetattr(fd, TCSANOW, &raw) != 0) return -1;
+  std::fputs(ask.c_str(), out);
+  std::fflush(out);
+
+  using clock = std::chrono::steady_clock;
+  const auto deadline = clock::now() + std::chrono::milliseconds(500);
+  std::string reply;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - clock::now()).count();
+    if (left <= 0) break;
+    pollfd p{fd, POLLIN, 0};
+    const int r = poll(&p, 1, static_cast<int>(left));
+    if (r < 0 && errno == EINTR) continue;
+    char c;
+    if (r <= 0 || ::read(fd, &c, 1) != 1) break;
+    reply += c;
+    if (reply.size() > 2 && c == 'R') break;
+    // Anything but ESC [ digits ; digits is a key typed meanwhile.
+    const bool digit = std::isdigit(static_cast<unsigned char>(c)) || c == ';';
+    const bool answer = reply.size() == 1   ? c == '\x1b'
+                        : reply.size() == 2 ? c == '['
+                                            : digit && reply.size() < 16;
+    if (!answer) {
+      typed += reply;
+      reply.clear();
+    }
+  }
+  int row = 0, column = 0, col = -1;
+  char last = 0;
+  if (std::sscanf(reply.c_str(), "\x1b[%d;%d%c", &row, &column, &last) == 3 &&
+      last == 'R' && column >= 1)
+    col = column - 1;
+  else
+    typed += reply;
+  tcsetattr(fd, TCSANOW, &saved);
+  return col;
 }
 
 }  // namespace
@@ -138,12 +206,21 @@ Terminal::Terminal(const TerminalOptions& opt) : st_(std::make_unique<State>()) 
                                         : "no F1 key");
     return;
   }
+  // Where the screen comes back at exit, so does the cursor, column and
+  // all. Without an alternate screen korva's last screen stays, and the
+  // cursor is best left below it.
+  std::string typed;
+  if (caps.altscreen && !caps.askcursor.empty() && isatty(fileno(s.in)) &&
+      isatty(fileno(s.out)))
+    s.startcol = askcolumn(s.in, s.out, caps.askcursor, typed);
   s.scr = newterm(opt.term, s.out, s.in);
   if (!s.scr) {
     s.error = "no terminal description for " + term;
     return;
   }
   set_term(s.scr);
+  // Keys typed while the terminal was being asked are read first.
+  for (auto c = typed.rbegin(); c != typed.rend(); ++c) ungetch(static_cast<unsigned char>(*c));
   g_active = &s;
   static bool atexitset = false;
   if (!atexitset) {

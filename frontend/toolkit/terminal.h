@@ -7,7 +7,7 @@
 // A terminal type without cursor addressing or an F1 key is refused, as an
 // unknown one is, before anything is sent to it. Leaving scope (or exit(),
 // SIGTERM, SIGHUP, SIGINT, SIGQUIT) puts the terminal back as it was: normal
-// screen, cursor shape, echo and line mode.
+// screen, cursor shape and position, echo and line mode.
 #pragma once
 
 #include <cstdio>

@@ -1,6 +1,11 @@
 // The ncurses backend driven into a file as a tmux-256color terminal: what
 // it sends for a first frame, for nothing changed, for one changed cell and
 // for a one-line scroll of a 4992-line listing in the viewer.
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
@@ -122,6 +127,50 @@ TEST_F(TerminalFile, TerminalsWithoutCursorAddressingOrF1AreRefusedUntouched) {
     }
     std::fclose(o);
   }
+}
+
+// On a real terminal (a pseudo-terminal here) the backend asks where the
+// cursor stands before it takes the screen, keeps the keys typed meanwhile,
+// and at the end puts the cursor back in that column: leaving the alternate
+// screen restores the row, but ncurses then sends a carriage return.
+TEST_F(TerminalFile, CursorColumnIsAskedAtStartAndPutBackAtTheEnd) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios raw;
+  ASSERT_EQ(tcgetattr(slave, &raw), 0);
+  cfmakeraw(&raw);
+  ASSERT_EQ(tcsetattr(slave, TCSANOW, &raw), 0);
+  std::FILE* tty = fdopen(slave, "r+");
+  ASSERT_NE(tty, nullptr);
+  // Two keys typed, then the terminal's answer: row 5, column 12.
+  const std::string incoming = "ab\x1b[5;12R";
+  ASSERT_EQ(write(master, incoming.data(), incoming.size()),
+            static_cast<ssize_t>(incoming.size()));
+  {
+    TerminalOptions opt = options();
+    opt.in = opt.out = tty;
+    Terminal term(opt);
+    ASSERT_TRUE(term.ok()) << term.error();
+    std::uint8_t k[2];
+    term.read_key(k);
+    EXPECT_EQ(k[0], 'a');
+    term.read_key(k);
+    EXPECT_EQ(k[0], 'b') << "keys typed before the answer are kept, in order";
+  }
+  std::string sent;
+  fcntl(master, F_SETFL, O_NONBLOCK);
+  char buf[4096];
+  for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;) sent.append(buf, static_cast<std::size_t>(n));
+  std::fclose(tty);
+  close(master);
+
+  EXPECT_EQ(sent.find("\x1b[6n"), 0u) << "asked before anything else is sent";
+  const std::size_t leave = sent.rfind("\x1b[?1049l");
+  ASSERT_NE(leave, std::string::npos);
+  const std::size_t back = sent.rfind("\x1b[12G");
+  ASSERT_NE(back, std::string::npos) << "column 12 not put back";
+  EXPECT_GT(back, leave);
+  EXPECT_GT(back, sent.rfind('\r')) << "after the carriage return that ncurses ends with";
 }
 
 TEST_F(TerminalFile, FewerColoursDegradeToBoldAndReverse) {
