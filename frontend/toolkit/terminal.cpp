@@ -176,6 +176,34 @@ int askcolumn(std::FILE* in, std::FILE* out, const std::string& ask, std::string
 
 }  // namespace
 
+std::vector<std::string> wrapwords(std::string_view text, int width) {
+  const std::size_t w = static_cast<std::size_t>(std::max(1, width));
+  std::vector<std::string> rows;
+  std::string row;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (text[at] == ' ') {
+      ++at;
+      continue;
+    }
+    std::size_t end = text.find(' ', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view word = text.substr(at, end - at);
+    at = end;
+    if (!row.empty() && row.size() + 1 + word.size() <= w) {
+      row += ' ';
+      row += word;
+      continue;
+    }
+    if (!row.empty()) rows.push_back(std::move(row));
+    row.clear();
+    for (; word.size() > w; word.remove_prefix(w)) rows.emplace_back(word.substr(0, w));
+    row = word;
+  }
+  if (!row.empty()) rows.push_back(std::move(row));
+  return rows;
+}
+
 Terminal::Terminal(const TerminalOptions& opt) : st_(std::make_unique<State>()) {
   State& s = *st_;
   // Only the character type: numbers in forms and decks keep the C
@@ -337,11 +365,10 @@ void drawtoosmall(Terminal::State& s) {
                 "KORVA needs a terminal of at least 80 x 25; this one is %d x %d. "
                 "Please make it larger.",
                 COLS, LINES);
-  const int width = std::max(1, COLS - 2);
-  int row = std::max(0, LINES / 2 - 1);
-  const int len = static_cast<int>(std::strlen(msg));
-  for (int at = 0; at < len && row < LINES; at += width, ++row)
-    mvwaddnstr(stdscr, row, 1, msg + at, width);
+  const std::vector<std::string> rows = wrapwords(msg, std::max(1, COLS - 2));
+  int row = std::max(0, (LINES - static_cast<int>(rows.size())) / 2);
+  for (std::size_t i = 0; i < rows.size() && row < LINES; ++i, ++row)
+    mvwaddnstr(stdscr, row, 1, rows[i].c_str(), static_cast<int>(rows[i].size()));
   curs_set(0);
   s.curshape = -1;
   wrefresh(stdscr);

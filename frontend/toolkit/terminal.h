@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "toolkit.h"
 
@@ -28,6 +30,10 @@ struct TerminalOptions {
   bool install = true;             // call setbackend(this)
   bool signals = true;             // restore the terminal on fatal signals
 };
+
+// text in lines of at most width characters, broken at blanks; a word
+// longer than a whole line is cut at the width. Blanks at a break go.
+std::vector<std::string> wrapwords(std::string_view text, int width);
 
 class Terminal : public Backend {
  public:

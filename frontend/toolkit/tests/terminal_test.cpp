@@ -173,6 +173,42 @@ TEST_F(TerminalFile, CursorColumnIsAskedAtStartAndPutBackAtTheEnd) {
   EXPECT_GT(back, sent.rfind('\r')) << "after the carriage return that ncurses ends with";
 }
 
+// The too-small-terminal message is broken between words, never inside one
+// unless the word is wider than the whole line.
+TEST(WrapWords, BreaksAtBlanksOnly) {
+  const std::string msg =
+      "KORVA needs a terminal of at least 80 x 25; this one is 30 x 20. Please make it larger.";
+  struct {
+    std::string text;
+    int width;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {msg, 28, {"KORVA needs a terminal of at", "least 80 x 25; this one is", "30 x 20. Please make it",
+                 "larger."}},
+      {"abc defghij kl", 4, {"abc", "defg", "hij", "kl"}},
+      {"  lead  and   trail  ", 10, {"lead and", "trail"}},
+      {"exactly ten", 11, {"exactly ten"}},
+      {"exactly ten", 10, {"exactly", "ten"}},
+      {"", 5, {}},
+      {"ab", 0, {"a", "b"}},
+  };
+  for (auto& c : cases)
+    EXPECT_EQ(wrapwords(c.text, c.width), c.rows) << "[" << c.text << "] in " << c.width;
+
+  // Every width from the longest word up: rows fit, and put back together
+  // with one blank between them they are the message again.
+  for (int width = 8; width <= 90; ++width) {
+    std::string joined;
+    for (const std::string& row : wrapwords(msg, width)) {
+      EXPECT_LE(static_cast<int>(row.size()), width) << row;
+      EXPECT_NE(row.front(), ' ');
+      EXPECT_NE(row.back(), ' ');
+      joined += (joined.empty() ? "" : " ") + row;
+    }
+    EXPECT_EQ(joined, msg) << "width " << width;
+  }
+}
+
 TEST_F(TerminalFile, FewerColoursDegradeToBoldAndReverse) {
   struct {
     const char* term;

@@ -99,6 +99,13 @@ elapsed=$((($(date +%s%N) - start) / 1000000))
 # Too small: a message instead of a broken screen, then a full repaint.
 tm resize-window -t t -x 60 -y 20
 waitfor "needs a terminal of at least 80 x 25"
+# On a narrow terminal the message breaks between words: its rows, put
+# back together with one blank each, are the message again.
+tm resize-window -t t -x 30 -y 20
+waitfor "30 x 20. Please"
+msg="KORVA needs a terminal of at least 80 x 25; this one is 30 x 20. Please make it larger."
+joined=$(tm capture-pane -p -t t | sed 's/^ *//; s/ *$//' | grep -v '^$' | paste -sd ' ')
+[[ $joined == "$msg" ]] || fail "message broken inside a word: $joined"
 tm resize-window -t t -x 80 -y 25
 waitfor " Keys "
 waitfor "Toolkit terminal test"
