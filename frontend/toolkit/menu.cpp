@@ -123,6 +123,9 @@ int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
 void wmessage(WINDOW& w, const char* msg) {
   beep();
+  // The message has the bottom line to itself: the ends of a counter or a
+  // footer left around it would read as one garbled text.
+  detail::bareframebottom(w);
   wputsat(w, w.height, 3, msg);
   // The frame is drawn again at the next key (getkey), so the message is
   // read before it goes.
