@@ -1,13 +1,18 @@
 // End to end: the built korva in a real terminal (tmux, 80 x 25) with the
 // real module programs, driven with send-keys and read with capture-pane.
-// A module that has not been built yet is skipped, never stood in for.
+// A module that has not been built yet is skipped, never stood in for; only
+// the tests of korva's own behaviour around a run (where modules come from,
+// a signal during a run) put a stand-in program in korva's folder.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -247,6 +252,51 @@ TEST(EndToEndInstall, ModulesComeOnlyFromKorvasOwnFolder) {
   EXPECT_EQ(s.screen().find("Cannot Start"), std::string::npos) << s.screen();
   s.keys({"Down", "Down", "Enter"});
   EXPECT_TRUE(s.waitfor("korva-exit-0")) << s.screen();
+}
+
+// SIGTERM or SIGHUP while a module runs: korva ends the module and waits for
+// it, then puts the terminal back and goes. The module here is a stand-in
+// in korva's own folder that records its process ids and then sleeps.
+TEST(EndToEndSignals, AFatalSignalDuringARunEndsTheModuleAndRestoresTheTerminal) {
+  ASSERT_TRUE(built("korva")) << "korva is not built in " << kBin;
+  ASSERT_EQ(std::system("command -v tmux > /dev/null"), 0) << "tmux is required";
+  const std::pair<int, const char*> cases[] = {{SIGTERM, "korva-exit-143"},
+                                               {SIGHUP, "korva-exit-129"}};
+  for (auto [sig, exited] : cases) {
+    Session s;
+    ASSERT_TRUE(s.started());
+    const fs::path inst = s.dir() / "inst";
+    fs::create_directory(inst);
+    fs::copy_file(kBin / "korva", inst / "korva");
+    korva::testkit::writefile(inst / "MG23", "#!/bin/sh\necho $$ $PPID > module.pids\nexec sleep 30\n");
+    fs::permissions(inst / "MG23", fs::perms::owner_all);
+    ASSERT_TRUE(s.waitfor("$"));
+    s.line("stty -g > before.stty; printf korva-start; " + quote((inst / "korva").string()) +
+           "; echo korva-exit-$?; stty -g > after.stty");
+    sendworstcase(s, "SIGNAL RUN", 0);
+
+    const fs::path pids = s.dir() / "module.pids";
+    for (int i = 0; i < 400 && (!fs::exists(pids) || fs::file_size(pids) == 0); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_TRUE(fs::exists(pids)) << "the module never started\n" << s.screen();
+    long module = 0, korvapid = 0;
+    std::istringstream(readfile(pids)) >> module >> korvapid;
+    ASSERT_GT(module, 0);
+    ASSERT_GT(korvapid, 0);
+    EXPECT_TRUE(s.waitfor("Please Wait. Calculation In Progress")) << s.screen();
+
+    kill(static_cast<pid_t>(korvapid), sig);
+    ASSERT_TRUE(s.waitfor(exited)) << s.screen();
+    EXPECT_EQ(kill(static_cast<pid_t>(module), 0), -1) << "the module outlived korva";
+    EXPECT_EQ(errno, ESRCH);
+    const std::string screen = s.screen();
+    EXPECT_EQ(screen.find("╔"), std::string::npos) << "korva's screen left behind\n" << screen;
+    EXPECT_NE(screen.find("korva-start"), std::string::npos) << screen;
+    for (int i = 0; i < 100 && !fs::exists(s.dir() / "after.stty"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    EXPECT_EQ(readfile(s.dir() / "after.stty"), readfile(s.dir() / "before.stty"))
+        << "terminal settings not restored";
+  }
 }
 
 // The Consider path to each other module: the fluid ones from phase Air,
