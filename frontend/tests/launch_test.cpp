@@ -105,12 +105,14 @@ TEST_F(LaunchTest, UnstartableProgramsAreReportedByPath) {
 int g_reportfd = -1;
 
 // The handler that stands for korva's own (which puts the terminal back):
-// it reports whether korva still has a child, then ends.
-extern "C" void reportandend(int) {
+// it reports whether korva still has a child, then lets the signal end
+// korva, as korva's own handler does.
+extern "C" void reportandend(int sig) {
   int status = 0;
   const char r = waitpid(-1, &status, WNOHANG) < 0 && errno == ECHILD ? 'E' : 'R';
   (void)!write(g_reportfd, &r, 1);
-  _exit(0);
+  std::signal(sig, SIG_DFL);
+  raise(sig);
 }
 
 // SIGTERM or SIGHUP while a module runs: the module is ended, and reaped,
@@ -151,10 +153,10 @@ TEST_F(LaunchTest, AFatalSignalDuringARunEndsTheModuleFirst) {
     int status = 0;
     ASSERT_EQ(waitpid(korva, &status, 0), korva);
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "korva's handler did not run; status " << status;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig)
+        << "korva did not end by the signal; status " << status;
     char r = '?';
-    EXPECT_EQ(read(fds[0], &r, 1), 1);
+    EXPECT_EQ(read(fds[0], &r, 1), 1) << "korva's handler did not run";
     close(fds[0]);
     EXPECT_EQ(r, 'E') << "the module was still korva's child when korva's handler ran";
     EXPECT_EQ(kill(module, 0), -1) << "the module outlived korva";
