@@ -268,7 +268,8 @@ TEST(EndToEndSignals, AFatalSignalDuringARunEndsTheModuleAndRestoresTheTerminal)
     const fs::path inst = s.dir() / "inst";
     fs::create_directory(inst);
     fs::copy_file(kBin / "korva", inst / "korva");
-    korva::testkit::writefile(inst / "MG23", "#!/bin/sh\necho $$ $PPID > module.pids\nexec sleep 30\n");
+    korva::testkit::writefile(inst / "MG23",
+                              "#!/bin/sh\necho $$ $PPID > module.pids\nexec sleep 30\n");
     fs::permissions(inst / "MG23", fs::perms::owner_all);
     ASSERT_TRUE(s.waitfor("$"));
     s.line("stty -g > before.stty; printf korva-start; " + quote((inst / "korva").string()) +

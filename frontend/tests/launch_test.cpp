@@ -152,7 +152,7 @@ TEST_F(LaunchTest, AFatalSignalDuringARunEndsTheModuleFirst) {
     kill(korva, c.sig);
     int status = 0;
     ASSERT_EQ(waitpid(korva, &status, 0), korva);
-    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - sent;
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig)
         << "korva did not end by the signal; status " << status;
     char r = '?';
@@ -162,8 +162,8 @@ TEST_F(LaunchTest, AFatalSignalDuringARunEndsTheModuleFirst) {
     EXPECT_EQ(kill(module, 0), -1) << "the module outlived korva";
     EXPECT_EQ(errno, ESRCH);
     EXPECT_FALSE(report().count("done")) << "the module ran to its end";
-    if (c.stubborn) EXPECT_GT(took, 1.5) << "killed without a grace period";
-    else EXPECT_LT(took, 1.5) << "a module that obeys SIGTERM is not waited for long";
+    if (c.stubborn) EXPECT_GT(took.count(), 1.5) << "killed without a grace period";
+    else EXPECT_LT(took.count(), 1.5) << "a module that obeys SIGTERM is not waited for long";
   }
 }
 

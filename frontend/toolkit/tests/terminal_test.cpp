@@ -160,7 +160,8 @@ TEST_F(TerminalFile, CursorColumnIsAskedAtStartAndPutBackAtTheEnd) {
   std::string sent;
   fcntl(master, F_SETFL, O_NONBLOCK);
   char buf[4096];
-  for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;) sent.append(buf, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;)
+    sent.append(buf, static_cast<std::size_t>(n));
   std::fclose(tty);
   close(master);
 
@@ -183,8 +184,8 @@ TEST(WrapWords, BreaksAtBlanksOnly) {
     int width;
     std::vector<std::string> rows;
   } cases[] = {
-      {msg, 28, {"KORVA needs a terminal of at", "least 80 x 25; this one is", "30 x 20. Please make it",
-                 "larger."}},
+      {msg, 28, {"KORVA needs a terminal of at", "least 80 x 25; this one is",
+                 "30 x 20. Please make it", "larger."}},
       {"abc defghij kl", 4, {"abc", "defg", "hij", "kl"}},
       {"  lead  and   trail  ", 10, {"lead and", "trail"}},
       {"exactly ten", 11, {"exactly ten"}},
