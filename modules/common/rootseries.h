@@ -90,7 +90,16 @@ struct LastTerm {
   int last = 0;       // the last term the series may sum (limit - 1)
   double term = 0;    // that term, exactly as the series computes it
   double tail = 0;    // a proven bound on the sum of the terms after it
+  // How far the series' computed SUM_n may lie from FM + (the terms after
+  // n), for any n: its rounding and the error of its roots.
+  double error = 0;
 };
+
+// The rounding of a series of at most `terms` terms from `first`: each
+// subtraction and each term within a few units of 2^-53 of `first`.
+inline double roundingbound(double first, int terms) {
+  return (2.0 * terms + 10) * 0x1p-53 * std::fabs(first);
+}
 
 // The fast path's answer, or nothing where it cannot decide and the full
 // series must be summed.
@@ -99,12 +108,9 @@ struct FastAnswer {
   double fm = 0;
 };
 
-// How far the numbers the rule rests on may be off, generously: the
-// evaluator (relative; measured about 1.0E-11 over the test ranges), the
-// series' own rounding and root errors (relative to its first value, per
-// term summed), and a margin on every comparison that settles a test.
+// How far the evaluator may be off (relative; measured about 3E-12 over
+// the test ranges), and the margin on every comparison that settles a test.
 inline constexpr double kLaplaceError = 1.0e-9;
-inline constexpr double kRootError = 1.0e-10;
 inline constexpr double kMargin = 1.0e-4;
 
 // The fast path's rule, shared by MG26 and MG20.
@@ -135,11 +141,11 @@ std::optional<FastAnswer> fastrule(const LastTerm& s, Lower&& lower,
                                    TailAfter&& tailafter, Extra&& extra,
                                    Cap&& tailcap, Roundoff&& roundoff) {
   const double l = s.laplace;
-  if (!std::isfinite(l) || !std::isfinite(s.term) || !std::isfinite(s.tail))
+  if (!std::isfinite(l) || !std::isfinite(s.term) || !std::isfinite(s.tail) ||
+      !std::isfinite(s.error))
     return std::nullopt;
   const double el = kLaplaceError * std::fabs(l);
-  const double er = (kRootError + (2.0 * s.last + 10) * 0x1p-53) *
-                    std::fabs(s.first);
+  const double er = s.error;
   // SUM_n for every n lies between FM - er and FM + tail(n) + er.
   const double fmlo = l - el - er, fmhi = l + el + er;
   const double sumhi = std::fmax(fmhi + s.tail, -fmlo);  // |SUM_last| at most
