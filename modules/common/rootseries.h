@@ -90,16 +90,10 @@ struct LastTerm {
   int last = 0;       // the last term the series may sum (limit - 1)
   double term = 0;    // that term, exactly as the series computes it
   double tail = 0;    // a proven bound on the sum of the terms after it
-  // How far the series' computed SUM_n may lie from FM + (the terms after
-  // n), for any n: its rounding and the error of its roots.
-  double error = 0;
+  // How far the errors of the roots (and the rounding of each term's
+  // exponent) may move the series' sum: the module's own bound.
+  double rooterror = 0;
 };
-
-// The rounding of a series of at most `terms` terms from `first`: each
-// subtraction and each term within a few units of 2^-53 of `first`.
-inline double roundingbound(double first, int terms) {
-  return (2.0 * terms + 10) * 0x1p-53 * std::fabs(first);
-}
 
 // The fast path's answer, or nothing where it cannot decide and the full
 // series must be summed.
@@ -113,71 +107,91 @@ struct FastAnswer {
 inline constexpr double kLaplaceError = 1.0e-9;
 inline constexpr double kMargin = 1.0e-4;
 
-// The fast path's rule, shared by MG26 and MG20.
+// The fast path's rule, shared by MG26 and MG20. `b` gives what the rule
+// asks of the series at this TAU, each cheap and each not rising with n:
+//   b.lower(n)      a value at most t_n (from the interval that holds root n)
+//   b.upper(n)      a value at least t_n (HUGE_VAL where there is none)
+//   b.tailafter(n)  a bound on the sum of the terms after the n-th
+//   b.stops(n, s)   the module's own part of the stopping test at term n
+//                   holds for every |SUM_n| >= s (MG26's tail test; true
+//                   for MG20)
+//   b.tailcap(h)    a bound on the terms after n* that the stopping test
+//                   itself proves for |SUM_n*| <= h (MG26: 1.0E-05 h;
+//                   HUGE_VAL for MG20)
+//   b.roundoff(n, s)  the series of n terms with |SUM| = s would print the
+//                   evaluator's value instead (MG20's cancellation rule;
+//                   false for MG26)
 //
 // The terms t_n fall strictly with n (they fall with the root, and the
 // roots rise), and SUM_n = FM + (the terms after n) > 0. So:
-// - Cut off: if t_last > 1.0E-08 SUM_last (1 + 1.0E-04), then for every
-//   earlier n, SUM_n <= SUM_last + (last - n) t_n gives
-//   1.0E-08 SUM_n < t_n: the test fails at every term and the series is
-//   cut off. SUM_last is bounded above by FM + tail.
-// - Converged: if the stopping test holds at the last term with SUM_last
+// - Cut off: if t_last > 1.0E-08 |SUM_last| (1 + 1.0E-04), then for every
+//   earlier n, |SUM_n| <= |SUM_last| + (last - n) t_n gives
+//   1.0E-08 |SUM_n| < t_n: the test fails at every term and the series is
+//   cut off. |SUM_last| is bounded above by FM + tail.
+// - Converged: if the stopping test holds at the last term with |SUM_last|
 //   bounded below by FM, the series stops at some n* <= last.
 // - Otherwise (a band of about 1.0E-04 in the test), no answer.
-// Converged, the series would print SUM_n*, which lies between FM and FM
-// plus the terms after n*; those are bounded by tailafter(n_lo), n_lo a
-// proven lower bound on n* (t_n* <= 1.0E-08 SUM_n* <= 1.0E-08 H and
-// t_n >= lower(n)). The evaluator's value stands for it only when every
-// value in that range prints the same three digits; else no answer.
-//
-// extra(sum) is the module's own part of the stopping test at the last
-// term for a sum at least `sum` (MG26's tail test); tailcap(h) caps the
-// terms after n* for |SUM_n*| <= h where the module's test proves one
-// (MG26: 1.0E-05 h), else +infinity. roundoff(n) is the cancellation rule
-// of MG20: true when a series of n terms with |SUM| = s would print the
-// evaluator's value instead (n 2^-52 > 1.0E-04 s); nothing for MG26.
-template <class Lower, class TailAfter, class Extra, class Cap, class Roundoff>
-std::optional<FastAnswer> fastrule(const LastTerm& s, Lower&& lower,
-                                   TailAfter&& tailafter, Extra&& extra,
-                                   Cap&& tailcap, Roundoff&& roundoff) {
+// Converged, n* lies between n_lo and n_hi: t_n* <= 1.0E-08 |SUM_n*| <=
+// 1.0E-08 h with lower(n) <= t_n gives n_lo; the first n where upper(n)
+// and stops() show the test holding gives n_hi. The series would print
+// SUM_n*, which lies between FM and FM plus the terms after n_lo (or its
+// cancellation value); the evaluator's value stands for it only when every
+// value in that range prints the same three digits. Else no answer.
+template <class Bounds>
+std::optional<FastAnswer> fastrule(const LastTerm& s, const Bounds& b) {
   const double l = s.laplace;
   if (!std::isfinite(l) || !std::isfinite(s.term) || !std::isfinite(s.tail) ||
-      !std::isfinite(s.error))
+      !(s.last > 9) ||
+      !std::isfinite(s.rooterror))
     return std::nullopt;
   const double el = kLaplaceError * std::fabs(l);
-  const double er = s.error;
+  // The rounding of the sum: each subtraction within 2^-53 of |SUM_k|, and
+  // each term within 10 units of 2^-53 of itself, the terms together
+  // below FIRST. sum |SUM_k| <= last (FM + er) + sum tail(k), the tails
+  // falling with k: bounded by the first eight and then the ninth's.
+  const double coarse = (2.0 * s.last + 10) * 0x1p-53 * std::fabs(s.first);
+  double tails = (s.last - 8) * b.tailafter(9);
+  for (int k = 1; k <= 8; ++k) tails += b.tailafter(k);
+  const double er =
+      s.rooterror + 0x1p-53 * (10 * std::fabs(s.first) + tails +
+                               s.last * (std::fabs(l) + el + coarse));
   // SUM_n for every n lies between FM - er and FM + tail(n) + er.
   const double fmlo = l - el - er, fmhi = l + el + er;
   const double sumhi = std::fmax(fmhi + s.tail, -fmlo);  // |SUM_last| at most
   if (s.term > kTermRatio * (1 + kMargin) * sumhi)
     return FastAnswer{true, l};
-  if (!(fmlo > 0) || !(s.term * (1 + kMargin) <= kTermRatio * fmlo) ||
-      !extra(fmlo / (1 + kMargin)))
+  const double sumlo = fmlo / (1 + kMargin);  // |SUM_n| at least, any n
+  if (!(sumlo > 0) || !(s.term <= kTermRatio * sumlo) || !b.stops(s.last, sumlo))
     return std::nullopt;
 
-  // Converged at some n* <= last. A lower bound on n*, refined once with
-  // the tail it proves.
-  auto firstbelow = [&](double theta) {  // least n with lower(n) <= theta
-    int lo = 1, hi = s.last;  // lower(hi) <= theta throughout
+  // Converged at some n* <= last. The least n in [1, last] for which
+  // holds(n) (holds(last) is known to be true, holds does not fail again
+  // once true).
+  auto first = [&](auto&& holds) {
+    int lo = 1, hi = s.last;
     while (lo < hi) {
       const int mid = lo + (hi - lo) / 2;
-      if (lower(mid) <= theta) hi = mid;
+      if (holds(mid)) hi = mid;
       else lo = mid + 1;
     }
     return lo;
   };
+  const int nhi = first([&](int n) {
+    return b.upper(n) <= kTermRatio * sumlo && b.stops(n, sumlo);
+  });
+  // A lower bound on n*, refined once with the tail it proves.
   double h = std::fabs(s.first) + er;  // |SUM_n*| at most
-  double tail = tailcap(h);
+  double tail = b.tailcap(h);
   int nlo = 1;
   for (int pass = 0; pass < 2; ++pass) {
     const double theta = kTermRatio * h * (1 + kMargin);
-    if (lower(s.last) > theta) return std::nullopt;  // the bounds disagree
-    nlo = firstbelow(theta);
-    tail = std::fmin(tailcap(h), tailafter(nlo));
+    if (b.lower(s.last) > theta) return std::nullopt;  // the bounds disagree
+    nlo = first([&](int n) { return b.lower(n) <= theta; });
+    tail = std::fmin(b.tailcap(h), b.tailafter(nlo));
     h = fmhi + tail;
   }
-  if (roundoff(nlo, h * (1 + kMargin))) return FastAnswer{false, l};
-  if (roundoff(s.last, fmlo / (1 + kMargin))) return std::nullopt;
+  if (b.roundoff(nlo, h * (1 + kMargin))) return FastAnswer{false, l};
+  if (b.roundoff(nhi, sumlo)) return std::nullopt;
   const double lo = fmlo * (1 - kMargin * 1e-4);
   const double hi = (fmhi + tail) * (1 + kMargin * 1e-4);
   if (fmtvalue(lo) != fmtvalue(hi)) return std::nullopt;

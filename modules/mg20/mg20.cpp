@@ -96,10 +96,11 @@ double term(double b2, double tau, double gamma) {
 bool roundoff(int n, double sum) { return n * 0x1p-52 > 1.0e-4 * sum; }
 
 // A bound on what the roots' errors (measured at most 1.2E-16 relative over
-// GAMMA 1.0E-04 .. 1.0E+06 and every root number; 1.0E-14 allowed) move the
-// sum: |d TERM/d b| b <= TERM (2 b^2 TAU + 4), summed over the roots.
+// GAMMA 1.0E-04 .. 1.0E+06 and every root number; 1.0E-15 allowed, with the
+// rounding of b^2 TAU) move the sum: |d TERM/d b| b <= TERM (2 b^2 TAU + 4),
+// summed over the roots (TERM b^2 TAU <= 4 TAU exp(-b^2 TAU)).
 double rooterror(double tau) {
-  constexpr double delta = 1.0e-14;
+  constexpr double delta = 1.0e-15 + 0x1p-51;
   return delta * (4 + 8 * tau + 4 * std::sqrt(tau / kPi));
 }
 
@@ -182,19 +183,25 @@ korva::Fm Model::at(double tau) {
                           .last = kLast,
                           .term = term(*last, tau, gamma),
                           .tail = tailafter(gamma, tau, kLast),
-                          .error = korva::roundingbound(1.0, kLast) +
-                                   rooterror(tau)};
-  const auto answer = korva::fastrule(
-      s,
-      // b_n < (n - 1/2)pi, and the term falls with b.
-      [&](int n) {
-        const double b = (n - 0.5) * kPi;
-        return term(b * b, tau, gamma);
-      },
-      [&](int n) { return tailafter(gamma, tau, n); },
-      [](double) { return true; },
-      [](double) { return HUGE_VAL; },
-      roundoff);
+                          .rooterror = rooterror(tau)};
+  struct Bounds {
+    double gamma, tau;
+    // (n - 1)pi < b_n < (n - 1/2)pi, and the term falls with b.
+    double lower(int n) const {
+      const double b = (n - 0.5) * kPi;
+      return term(b * b, tau, gamma);
+    }
+    double upper(int n) const {
+      if (n == 1) return HUGE_VAL;
+      const double b = (n - 1) * kPi;
+      return term(b * b, tau, gamma);
+    }
+    double tailafter(int n) const { return mg20::tailafter(gamma, tau, n); }
+    bool stops(int, double) const { return true; }
+    double tailcap(double) const { return HUGE_VAL; }
+    bool roundoff(int n, double sum) const { return mg20::roundoff(n, sum); }
+  };
+  const auto answer = korva::fastrule(s, Bounds{gamma, tau});
   if (!answer) return fmof(full(tau));
   return {.fm = answer->fm, .cutoff = answer->cutoff, .terms = 0, .failed = {}};
 }

@@ -115,10 +115,11 @@ double term(double q2, double tau, double w) {
 }
 
 // A bound on what the roots' errors (measured at most 6.4E-12 relative over
-// ALPHA 1.0E-03 .. 1.0E+06 and every root number; 1.0E-10 allowed) move the
-// sum: |d TERM/d q| q <= TERM (2 q^2 TAU + 2), summed over the roots.
+// ALPHA 1.0E-03 .. 1.0E+06 and every root number; 1.0E-10 allowed, with the
+// rounding of q^2 TAU) move the sum: |d TERM/d q| q <= TERM (2 q^2 TAU + 2),
+// summed over the roots (TERM q^2 TAU <= 2 TAU exp(-q^2 TAU)).
 double rooterror(double first, double tau) {
-  constexpr double delta = 1.0e-10;
+  constexpr double delta = 1.0e-10 + 0x1p-51;
   return delta * (2 * first + 4 * tau + 2 * std::sqrt(tau / kPi));
 }
 
@@ -186,16 +187,23 @@ korva::Fm Model::at(double tau) {
                           .last = kLast,
                           .term = term(*last, tau, w),
                           .tail = tailbound(alpha, tau, kLast),
-                          .error = korva::roundingbound(first, kLast) +
-                                   rooterror(first, tau)};
-  const auto answer = korva::fastrule(
-      s,
-      // q_n < n pi, and the term falls with q.
-      [&](int n) { return term((n * kPi) * (n * kPi), tau, w); },
-      [&](int n) { return tailbound(alpha, tau, n); },
-      [&](double sumlo) { return s.tail <= kTailTolerance * sumlo; },
-      [](double h) { return kTailTolerance * h; },
-      [](int, double) { return false; });
+                          .rooterror = rooterror(first, tau)};
+  struct Bounds {
+    double alpha, tau, w;
+    // (n - 1/2)pi < q_n < n pi, and the term falls with q.
+    double lower(int n) const { return term((n * kPi) * (n * kPi), tau, w); }
+    double upper(int n) const {
+      const double q = (n - 0.5) * kPi;
+      return term(q * q, tau, w);
+    }
+    double tailafter(int n) const { return tailbound(alpha, tau, n); }
+    bool stops(int n, double sum) const {
+      return tailbound(alpha, tau, n) <= kTailTolerance * sum;
+    }
+    double tailcap(double h) const { return kTailTolerance * h; }
+    bool roundoff(int, double) const { return false; }
+  };
+  const auto answer = korva::fastrule(s, Bounds{alpha, tau, w});
   if (!answer) return fmof(full(tau));
   return {.fm = answer->fm, .cutoff = answer->cutoff, .terms = 0, .failed = {}};
 }
