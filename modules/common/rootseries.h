@@ -102,8 +102,9 @@ struct FastAnswer {
   double fm = 0;
 };
 
-// How far the evaluator may be off (relative; measured about 3E-12 over
-// the test ranges), and the margin on every comparison that settles a test.
+// How far the evaluator may be off (relative; measured at most 4.6E-12
+// over the test ranges of MG26 and MG20), and the margin on every
+// comparison that settles a test.
 inline constexpr double kLaplaceError = 1.0e-9;
 inline constexpr double kMargin = 1.0e-4;
 

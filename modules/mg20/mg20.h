@@ -13,26 +13,30 @@
 // KM in cm/s (line 19, or estimated from lines 3, 9, 16 and 20-28), K (line
 // 12, or estimated from lines 3, 8-9 and 13-18).
 // Final value: FM tends to 1.
-// Method: the eigenvalue series FM = 1
-//   - sum 2 GAMMA^2 exp(-b_n^2 TAU) / (b_n^2 (b_n^2 + GAMMA^2 + GAMMA)),
+// Method: the eigenvalue series
+//   FM = 1 - sum 2 GAMMA^2 exp(-b_n^2 TAU) / (b_n^2 (b_n^2 + GAMMA^2 + GAMMA)),
 // b_n the n-th positive root of b tan b = GAMMA (ROOTBFI's Newton search),
-// summed until |TERM/SUM| <= 1.0E-08, at most 999 terms; where a converged
-// 1 - SUM is too small to survive its rounding, and where the series is cut
-// off, the fixed Talbot inversion of GAMMA tanh q / (s q (q tanh q +
-// GAMMA)), q = sqrt(s), gives FM. A Model keeps the roots it has found, so
-// further times cost one exp per term. Below TAU of about 14/(24 pi)^2 (the
-// series would need more than about 24 terms) the fast path: the inversion
-// gives FM, and the stopping test at the 999th term (one root search, the
-// sum bounded by FM plus a proven bound on the tail) decides whether the
-// series would be cut off; where that cannot decide, or where the converged
-// series could print other digits, the series is summed.
+// summed until |TERM/SUM| <= 1.0E-08, at most 999 terms; where the limit
+// cuts it off, and where a converged 1 - SUM is too small to survive its
+// rounding, the fixed Talbot inversion of
+// GAMMA tanh q / (s q (q tanh q + GAMMA)), q = sqrt(s), gives FM. A Model
+// keeps the roots it has found, so further times cost one exp per term.
+// Fast path: below TAU = 14/(32 pi)^2 = 1.4E-03, where the series would
+// need more than about 32 terms, the inversion gives FM, and the stopping
+// test at the 999th term (one root search; the sum bounded by FM plus a
+// proven bound on the tail) decides whether the series would be cut off;
+// where that cannot decide, where the converged series could print other
+// digits, or where its cancellation rule could go either way, the series
+// is summed (korva::fastrule in rootseries.h).
 // ACCURACY: the converged series to its stopping test (1.0E-08 of the sum
-// in the last term); the inversion within 3E-12 relative of the series
-// where both converge, over GAMMA 1.0E-04 .. 1.0E+06 and TAU 1.0E-06 ..
-// 1.0E+03 (measured, 20,000 cases). The fast path prints the converged
-// series' digits, and decides the cut-off and the advice as the series
-// does, in every one of 6,000 random cases over GAMMA 1.0E-04 .. 1.0E+06,
-// TAU 1.0E-10 .. 1.0E+03 (the test's sweep).
+// in the last term); the inversion within 4.6E-12 relative of a
+// compensated series summed to 1.0E-19 where FM >= 1.0E-04 (3,000 random
+// cases, GAMMA 1.0E-04 .. 1.0E+06, TAU 1.0E-04 .. 1.0E+03) and within
+// 4.5E-13 of a 40-digit inversion (150 cases, TAU 1.0E-08 .. 1.0E-04). The
+// fast path prints the full series' digits and makes its cut-off and
+// advice decisions in all 6,000 cases of the test's sweep (GAMMA 1.0E-04
+// .. 1.0E+06, TAU 1.0E-10 .. 1.0E+03); 38 of them (tiny GAMMA TAU, near
+// the cancellation rule) fell back to the series.
 #pragma once
 
 #include <cstdint>
@@ -53,7 +57,7 @@ inline constexpr int kTermLimit = 1000;
 // over GAMMA 1.0E-04 .. 1.0E+06 and every root number of the series).
 inline constexpr int kStepLimit = 1000;
 // Where the series needs more terms than this, the fast path is taken.
-inline constexpr int kQuickTerms = 24;
+inline constexpr int kQuickTerms = 32;
 
 // Outcome of one root search.
 struct Root {

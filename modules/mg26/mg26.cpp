@@ -93,18 +93,39 @@ double laplacefm(double alpha, double tau) {
       tau);
 }
 
+namespace {
+
+// The two bounds of tailbound().
+struct Tail {
+  double flat, decaying;
+};
+Tail tailbounds(double alpha, double tau, std::int32_t n) {
+  const double w = (1 / alpha) * (1 + 1 / alpha);
+  const double u = (n - 0.5) * kPi;
+  const double rw = std::sqrt(w), rt = std::sqrt(tau);
+  return {2 * std::atan(rw / u) / rw / kPi,
+          std::sqrt(kPi) * std::erfc(u * rt) / ((u * u + w) * rt) / kPi};
+}
+
+// tailbound(alpha, tau, n) <= limit, the cheaper bound tried first.
+bool tailsmall(double alpha, double tau, std::int32_t n, double limit) {
+  const double w = (1 / alpha) * (1 + 1 / alpha);
+  const double u = (n - 0.5) * kPi;
+  const double rt = std::sqrt(tau);
+  if (std::sqrt(kPi) * std::erfc(u * rt) / ((u * u + w) * rt) / kPi <= limit)
+    return true;
+  return tailbounds(alpha, tau, n).flat <= limit;
+}
+
+}  // namespace
+
 double tailbound(double alpha, double tau, std::int32_t n) {
   // TERM(q) = 2 exp(-q^2 TAU)/(q^2 + W) falls with q and q_k > (k - 1/2)pi,
   // so the terms after the n-th sum to at most (1/pi) times its integral
   // from U = (n - 1/2)pi, which is below both 2 atan(sqrt W/U)/sqrt W
   // (no exp) and sqrt(pi) erfc(U sqrt TAU)/((U^2 + W) sqrt TAU).
-  const double w = (1 / alpha) * (1 + 1 / alpha);
-  const double u = (n - 0.5) * kPi;
-  const double rw = std::sqrt(w), rt = std::sqrt(tau);
-  const double flat = 2 * std::atan(rw / u) / rw;
-  const double decaying =
-      std::sqrt(kPi) * std::erfc(u * rt) / ((u * u + w) * rt);
-  return std::fmin(flat, decaying) / kPi;
+  const Tail t = tailbounds(alpha, tau, n);
+  return std::fmin(t.flat, t.decaying);
 }
 
 namespace {
@@ -142,7 +163,7 @@ korva::RootSeries sum(korva::RootTable& table, double alpha, double tau) {
       // 1/ALPHA roots: the first is already below 1.0E-08 of the sum while
       // all of them together are of the sum's size.
       [&](std::int32_t n, double s) {
-        return tailbound(alpha, tau, n) <= kTailTolerance * std::fabs(s);
+        return tailsmall(alpha, tau, n, kTailTolerance * std::fabs(s));
       });
 }
 

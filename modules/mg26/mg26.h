@@ -11,25 +11,28 @@
 // the migrant against the polymer's: V in m3 x 1.0E+06 (line 10), K (line
 // 12, or estimated from lines 8 and 13-18), A in cm2 (line 11).
 // Final value: FM tends to ALPHA/(1+ALPHA).
-// Method: the eigenvalue series FM = ALPHA/(1+ALPHA)
-//   - sum 2 exp(-q_n^2 TAU) / (q_n^2 + (1+ALPHA)/ALPHA^2),
+// Method: the eigenvalue series
+//   FM = ALPHA/(1+ALPHA) - sum 2 exp(-q_n^2 TAU) / (q_n^2 + (1+ALPHA)/ALPHA^2),
 // q_n the n-th positive root of tan q = -ALPHA q (ROOTMFF's Newton search),
 // summed until |TERM/SUM| <= 1.0E-08 and a bound on the rest is below
-// 1.0E-05 of the sum, at most 999 terms. A Model keeps the roots it has
-// found, so further times cost one exp per term. Below TAU of about
-// 14/(24 pi)^2 (the series would need more than about 24 terms) the fast
-// path: the fixed Talbot inversion of ALPHA tanh q / (s (tanh q + ALPHA q)),
-// q = sqrt(s), gives FM, and the stopping test at the 999th term (one root
-// search, the sum bounded by FM plus a proven bound on the tail) decides
+// 1.0E-05 of the sum, at most 999 terms; where the limit cuts it off, the
+// fixed Talbot inversion of ALPHA tanh q / (s (tanh q + ALPHA q)),
+// q = sqrt(s), gives FM. A Model keeps the roots it has found, so further
+// times cost one exp per term. Fast path: below TAU = 14/(32 pi)^2 =
+// 1.4E-03, where the series would need more than about 32 terms, the
+// inversion gives FM, and the stopping test at the 999th term (one root
+// search; the sum bounded by FM plus a proven bound on the tail) decides
 // whether the series would be cut off; where that cannot decide, or where
-// the converged series could print other digits, the series is summed.
+// the converged series could print other digits, the series is summed
+// (korva::fastrule in rootseries.h).
 // ACCURACY: the converged series to its stopping test (the rest below
-// 1.0E-05 of the sum, in practice far less); the inversion within
-// 3E-12 relative of the series where both converge, over ALPHA 1.0E-03 ..
-// 1.0E+06 and TAU 1.0E-06 .. 1.0E+03 (measured, 20,000 cases). The fast
-// path prints the converged series' digits, and decides the cut-off and
-// the advice as the series does, in every one of 5,000 random cases over
-// ALPHA 1.0E-03 .. 1.0E+06, TAU 1.0E-08 .. 1.0E+03 (the test's sweep).
+// 1.0E-05 of the sum, in practice far less); the inversion within 1.9E-12
+// relative of a compensated series summed to 1.0E-19 (3,000 random cases,
+// ALPHA 1.0E-03 .. 1.0E+06, TAU 1.0E-04 .. 1.0E+03) and within 1.2E-12 of
+// a 40-digit inversion (150 cases, TAU 1.0E-08 .. 1.0E-04). The fast path
+// prints the full series' digits and makes its cut-off and advice
+// decisions in all 6,000 cases of the test's sweep (ALPHA 1.0E-03 ..
+// 1.0E+06, TAU 1.0E-10 .. 1.0E+03); none of them fell back to the series.
 #pragma once
 
 #include <cstdint>
@@ -50,7 +53,7 @@ inline constexpr int kTermLimit = 1000;
 // over ALPHA 1.0E-03 .. 1.0E+06 and every root number of the series).
 inline constexpr int kStepLimit = 1000;
 // Where the series needs more terms than this, the fast path is taken.
-inline constexpr int kQuickTerms = 24;
+inline constexpr int kQuickTerms = 32;
 
 // Outcome of one root search.
 struct Root {
