@@ -252,12 +252,13 @@ TEST(Dommff, PrintedValueAgreesWithLaplaceInversion) {
 TEST(FastPath, PrintsWhatTheFullSeriesPrints) {
   std::mt19937 gen(20260);
   std::uniform_real_distribution<double> la(-3, 6);
-  const double lquick = std::log10(mg26::Model({.alpha = 1}).quick);
+  const double quick = mg26::Model({.alpha = 1}).quick;
+  const double lquick = std::log10(quick);
   std::uniform_real_distribution<double> lt[] = {
       std::uniform_real_distribution<double>(-8, 3),
       std::uniform_real_distribution<double>(-8, lquick),
       std::uniform_real_distribution<double>(-10, -8)};
-  int fast = 0, cutoffs = 0, advice = 0, converged = 0;
+  int fast = 0, summed = 0, cutoffs = 0, advice = 0, converged = 0;
   for (int i = 0; i < 6000; ++i) {
     const double alpha = std::pow(10.0, la(gen));
     const double tau = std::pow(10.0, lt[i % 3](gen));
@@ -269,12 +270,14 @@ TEST(FastPath, PrintsWhatTheFullSeriesPrints) {
     ASSERT_EQ(korva::fmtvalue(got.fm), korva::fmtvalue(want.fm));
     ASSERT_EQ(got.failed, want.failed);
     fast += got.terms == 0;
+    summed += tau < quick && got.terms != 0;
     cutoffs += got.cutoff;
     advice += got.advice();
     converged += got.terms == 0 && !got.cutoff;
   }
   // The sample reaches every branch of the rule.
-  std::printf("fast %d converged %d cutoffs %d advice %d\n", fast, converged, cutoffs, advice);
+  std::printf("fast %d summed %d converged %d cutoffs %d advice %d\n", fast,
+              summed, converged, cutoffs, advice);
   EXPECT_GT(fast, 2000);
   EXPECT_GT(converged, 200);
   EXPECT_GT(cutoffs, 500);
