@@ -91,6 +91,19 @@ void BM_Mg20Curve100(benchmark::State& st) {
 }
 BENCHMARK(BM_Mg20Curve100)->Arg(0)->Arg(2);
 
+// The model alone at the same 100 TAU: one new Model, its roots found
+// once (against BM_Mg20Model/1, one TAU).
+void BM_Mg20ModelCurve100(benchmark::State& st) {
+  const double from = -static_cast<double>(st.range(0));
+  std::vector<double> taus(100);
+  for (int i = 0; i < 100; ++i) taus[i] = 0.1 * std::pow(10.0, from + (2 - from) * i / 99);
+  for (auto _ : st) {
+    mg20::Model model({.gamma = kGamma});
+    for (double tau : taus) benchmark::DoNotOptimize(model.at(tau));
+  }
+}
+BENCHMARK(BM_Mg20ModelCurve100)->Arg(0)->Arg(2);
+
 void BM_RootbfiHighRoot(benchmark::State& st) {  // the last root of the table
   double gamma = kGamma;
   for (auto _ : st) {

@@ -88,6 +88,19 @@ void BM_Mg26Curve100(benchmark::State& st) {
 }
 BENCHMARK(BM_Mg26Curve100)->Arg(0)->Arg(2);
 
+// The model alone at the same 100 TAU: one new Model, its roots found
+// once (against BM_Mg26Model/1, one TAU).
+void BM_Mg26ModelCurve100(benchmark::State& st) {
+  const double from = -static_cast<double>(st.range(0));
+  std::vector<double> taus(100);
+  for (int i = 0; i < 100; ++i) taus[i] = 0.1 * std::pow(10.0, from + (2 - from) * i / 99);
+  for (auto _ : st) {
+    mg26::Model model({.alpha = 1.0});
+    for (double tau : taus) benchmark::DoNotOptimize(model.at(tau));
+  }
+}
+BENCHMARK(BM_Mg26ModelCurve100)->Arg(0)->Arg(2);
+
 void BM_RootmffHighRoot(benchmark::State& st) {  // near the pole
   double alpha = 1000;
   for (auto _ : st) {
