@@ -3,7 +3,6 @@
 // whole MG17 process run beside starting a trivial process.
 #include <benchmark/benchmark.h>
 
-#include "listing.h"
 #include "mg17.h"
 #include "process.h"
 
@@ -13,15 +12,9 @@ namespace {
 // very last of the 1000 terms (a slightly smaller TAU is cut off).
 void BM_DombffHardestConverging(benchmark::State& state) {
   const double gamma = 1, alpha = 1, tau = 2.27e-7;
-  korva::Listing probe;
-  const mg17::SeriesResult r = mg17::series(gamma, alpha, tau, probe);
+  const mg17::SeriesResult r = mg17::series(gamma, alpha, tau);
   if (r.cutoff || r.terms < 990) state.SkipWithError("input is not the hardest converging one");
-  for (auto _ : state) {
-    korva::Listing l;
-    double fm = 0;
-    mg17::DOMBFF(gamma, alpha, tau, fm, l);
-    benchmark::DoNotOptimize(fm);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(mg17::DOMBFF(gamma, alpha, tau));
   state.counters["terms"] = r.terms;
 }
 BENCHMARK(BM_DombffHardestConverging);
@@ -30,12 +23,7 @@ BENCHMARK(BM_DombffHardestConverging);
 // the Laplace inversion and the note.
 void BM_DombffCutoff(benchmark::State& state) {
   const double gamma = 50, alpha = 1, tau = 1e-7;
-  for (auto _ : state) {
-    korva::Listing l;
-    double fm = 0;
-    mg17::DOMBFF(gamma, alpha, tau, fm, l);
-    benchmark::DoNotOptimize(fm);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(mg17::DOMBFF(gamma, alpha, tau));
 }
 BENCHMARK(BM_DombffCutoff);
 

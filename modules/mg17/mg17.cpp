@@ -1,137 +1,26 @@
-// MG17: mass transfer with partitioning. Deck lines 1-28, the input echo,
-// the stagnant-water check, the model values TAU, ALPHA and GAMMA, the root
-// search ROOTBFF and the eigenfunction series DOMBFF.
+// MG17: mass transfer with partitioning. The core: the estimates, the
+// stagnant-water check, the model values TAU, ALPHA and GAMMA, the root
+// search ROOTBFF and the eigenfunction series DOMBFF; and the listing.
 #include "mg17.h"
 
-#include <array>
 #include <cmath>
 #include <complex>
 #include <string>
 
 #include "echo.h"
 #include "estimators.h"
+#include "evaluate.h"
 #include "frame.h"
 #include "laplace.h"
 
 namespace mg17 {
 
 using korva::Listing;
-using korva::RunError;
+using korva::Module;
 
 namespace {
 
-// Deck lines 8-28 (lines 1-7 are the frame's).
-struct Inputs {
-  double initial_concentration = 0;      // 8
-  std::int32_t phase = 0;                // 9
-  double phase_volume = 0;               // 10, m3
-  double surface_area = 0;               // 11, cm2
-  double partition_coefficient = 0;      // 12
-  double polymer_saturation = 0;         // 13
-  double air_saturation = 0;             // 14
-  double water_saturation = 0;           // 15
-  double vapor_pressure = 0;             // 16, torr
-  double melt_temperature = 0;           // 17
-  double octanol_water_coefficient = 0;  // 18
-  double mass_transfer_coefficient = 0;  // 19
-  std::int32_t position = 0;             // 20
-  std::int32_t location = 0;             // 21
-  double surface_length = 0;             // 22
-  double air_velocity = 0;               // 23
-  double surface_height = 0;             // 24
-  double water_velocity = 0;             // 25
-  std::int32_t flow_type = 0;            // 26
-  double plate_length = 0;               // 27
-  double pipe_diameter = 0;              // 28
-};
-
-Inputs readinputs(korva::Deck& d) {
-  Inputs in;
-  in.initial_concentration = korva::readreal(d);
-  in.phase = korva::readint(d);
-  in.phase_volume = korva::readreal(d);
-  in.surface_area = korva::readreal(d);
-  in.partition_coefficient = korva::readreal(d);
-  in.polymer_saturation = korva::readreal(d);
-  in.air_saturation = korva::readreal(d);
-  in.water_saturation = korva::readreal(d);
-  in.vapor_pressure = korva::readreal(d);
-  in.melt_temperature = korva::readreal(d);
-  in.octanol_water_coefficient = korva::readreal(d);
-  in.mass_transfer_coefficient = korva::readreal(d);
-  in.position = korva::readint(d);
-  in.location = korva::readint(d);
-  in.surface_length = korva::readreal(d);
-  in.air_velocity = korva::readreal(d);
-  in.surface_height = korva::readreal(d);
-  in.water_velocity = korva::readreal(d);
-  in.flow_type = korva::readint(d);
-  in.plate_length = korva::readreal(d);
-  in.pipe_diameter = korva::readreal(d);
-  return in;
-}
-
-// A value as the listing shows it, without the leading blanks (and with
-// its sign), for error messages.
-std::string shown(double v) {
-  if (!std::isfinite(v)) return "(not a finite number)";
-  return korva::fmttrim(v);
-}
-
-// A model value must be a finite number greater than 0; `where` names the
-// deck line (or the estimate) it comes from, `what` what it is needed for.
-void requirepositive(double v, const std::string& where,
-                     const std::string& what) {
-  if (!(v > 0) || !std::isfinite(v))
-    throw RunError(korva::deckname() + " " + where + " " + shown(v) +
-                   " is not " + (std::isfinite(v) ? "greater than 0" : "finite") +
-                   ", so " + what);
-}
-
-// MG17's labels of the partition-coefficient echo.
-constexpr korva::PartitionWording kPartitionWording{
-    .given = "USER-SPECIFIED PARTITION COEFFICIENT",
-    .polymer_sat = "SATURATION CONC. OF MIGRANT IN POLYMER (G/CM3)",
-    .polymer_fallback = "LET SATUR. CONC. IN POLYMER = INIT CONC. (G/CM3)",
-    .air_sat = "SATURATION CONC. IN AIR (G/CM3)",
-    .water_sat = "SATURATION CONC. IN WATER (G/CM3)",
-    .kow = "MIGRANT OCTANOL-WATER PART. COEF.",
-    .solid_sat = "",  // no solid external phase
-};
-
-void writeinputs(Listing& l, const korva::Common& c, const Inputs& in) {
-  korva::writecommoninputs(
-      l, c, {true, "USER-SPECIFIED DIFFUSION COEFFICIENT(CM2/S)"});
-  korva::writesides(l, c);
-  korva::valueline(l, "VOLUME OF EXTERNAL PHASE (M3)", in.phase_volume);
-  korva::valueline(l, "SURFACE AREA OF POLYMER (CM2)", in.surface_area);
-  if (in.phase == 1) korva::choiceline(l, "EXTERNAL PHASE IS", "  AIR");
-  if (in.phase == 2) korva::choiceline(l, "EXTERNAL PHASE IS", "  WATER");
-
-  korva::writepartition(l, kPartitionWording,
-      {.phase = in.phase, .given = in.partition_coefficient,
-       .polymer_sat = in.polymer_saturation,
-       .fallback = in.initial_concentration, .air_sat = in.air_saturation,
-       .water_sat = in.water_saturation, .vapor_pressure = in.vapor_pressure,
-       .melt = in.melt_temperature, .kow = in.octanol_water_coefficient});
-  korva::writetransfer(l,
-      {.phase = in.phase, .given = in.mass_transfer_coefficient,
-       .position = in.position, .location = in.location,
-       .surface_length = in.surface_length, .air_velocity = in.air_velocity,
-       .surface_height = in.surface_height, .water_velocity = in.water_velocity,
-       .flow_type = in.flow_type, .plate_length = in.plate_length,
-       .pipe_diameter = in.pipe_diameter});
-}
-
-void writestagnant(Listing& l, double velocity) {
-  korva::emptyline(l);
-  // The velocity stands in columns 40-49, directly after the text.
-  korva::textline(l, "THE WATER FLOW VELOCITY GIVEN IS " +
-                         korva::fmtvalue(velocity) + " CM/S");
-  korva::textline(l, "WATER CAN BE CONSIDERED ESSENTIALLY STAGNANT AT VELOCITIES");
-  korva::textline(l, "LESS THAN 10 CM/S. MODIFY INPUT TO EXECUTE PROGRAM.");
-  korva::textline(l, "RECOMMENDATION: RE-DEFINE EXTERNAL PHASE AS \"SOLID\".");
-}
+constexpr Module kModule = Module::MG17;
 
 // The two forms of the eigenvalue equation with their derivatives.
 // f = 0: F0 = cot x + (c - x^2)/(GAMMA x)   (falls from +inf to -inf on
@@ -141,7 +30,7 @@ struct Eval {
   double f, d1, d2;
 };
 
-Eval evaluate(int form, double x, double gamma, double c) {
+Eval rootforms(int form, double x, double gamma, double c) {
   if (form == 0) {
     const double cot = 1 / std::tan(x);
     const double csc = 1 / std::sin(x);
@@ -179,7 +68,7 @@ RootResult rootsearch(double gamma, double alpha, std::int32_t n) {
   // The search as the model fixes it, with one guard: a bound on the steps
   // of all passes together, so that restarts that cycle end.
   while (r.steps < kStepLimit) {
-    const Eval e = evaluate(form, x, gamma, c);
+    const Eval e = rootforms(form, x, gamma, c);
     const double next = x - e.f / e.d1;
     ++k;
     ++r.steps;
@@ -223,7 +112,7 @@ RootResult rootbisect(double gamma, double alpha, std::int32_t n) {
   for (; r.steps < 200; ++r.steps) {
     const double mid = 0.5 * (lo + hi);
     if (!(mid > lo && mid < hi)) break;
-    const double f = evaluate(0, mid, gamma, c).f;
+    const double f = rootforms(0, mid, gamma, c).f;
     if (std::isnan(f)) {
       r.failed = true;
       break;
@@ -235,30 +124,23 @@ RootResult rootbisect(double gamma, double alpha, std::int32_t n) {
   return r;
 }
 
-void ROOTBFF(const double& gamma, const double& alpha, const std::int32_t& n,
-             double& x, Listing& l) {
+RootResult ROOTBFF(double gamma, double alpha, std::int32_t n) {
   const RootResult r = rootsearch(gamma, alpha, n);
   // The root's own interval ((n-1)pi, n pi), closed and widened by a few
   // rounding units: a root within rounding of a pole of F0 equals the end.
   const double pi = 2 * std::acos(0.0);
   const double slack = 8 * 0x1p-52 * n * pi;
   if (n <= 0 || (!r.failed && r.x >= (n - 1) * pi - slack &&
-                 r.x <= n * pi + slack)) {
-    x = r.x;
-    return;
-  }
+                 r.x <= n * pi + slack))
+    return {.x = r.x, .steps = r.steps, .failed = false};
   // The Newton search hit its guard, or settled outside the root's own
   // interval (a wrong root). The guard is reached for GAMMA below about
   // 1.0E-06, where root 1 lies closer to 0 than the starting offset 1.0E-03
   // and the restarts cycle. The root then comes from a bisection of its
   // interval; only when that fails too is the search reported failed.
   const RootResult b = rootbisect(gamma, alpha, n);
-  if (!b.failed) {
-    x = b.x;
-    return;
-  }
-  korva::freeline(l, "RUNTIME ERROR.Root search failed in ROOTBFF. N = ", n);
-  x = r.x;
+  if (!b.failed) return {.x = b.x, .steps = r.steps + b.steps, .failed = false};
+  return {.x = r.x, .steps = r.steps + b.steps, .failed = true};
 }
 
 double tailbound(double gamma, double alpha, double tau, std::int32_t n) {
@@ -295,10 +177,10 @@ double tailbound(double gamma, double alpha, double tau, std::int32_t n) {
   return first + (near + far) / pi;
 }
 
-SeriesResult series(double gamma, double alpha, double tau, Listing& l) {
+SeriesResult series(double gamma, double alpha, double tau) {
   // Root table of this call: each root is computed once, in order.
-  std::array<double, kTermLimit> roots;
-  int found = 0;
+  std::vector<double> roots;
+  roots.reserve(kTermLimit);
   double sum = 1.0;
   int small = 0;  // terms below 1.0E-8 of the sum so far; never reset
   SeriesResult r;
@@ -307,9 +189,10 @@ SeriesResult series(double gamma, double alpha, double tau, Listing& l) {
       r.cutoff = true;
       break;
     }
-    if (found < n + 1) {
-      ROOTBFF(gamma, alpha, n, roots[found], l);
-      ++found;
+    if (static_cast<int>(roots.size()) < n + 1) {
+      const RootResult root = ROOTBFF(gamma, alpha, n);
+      if (root.failed) r.failed.push_back(n);
+      roots.push_back(root.x);
     }
     const double x = roots[n];
     // TERM_n = G^2 E / (Q + 1/2 + R), P = GAMMA cos x - x sin x,
@@ -349,65 +232,92 @@ double laplacefm(double gamma, double alpha, double tau) {
   return korva::talbot(fbar, tau);
 }
 
-void DOMBFF(const double& gamma, const double& alpha, const double& tau,
-            double& fm, Listing& l) {
-  const SeriesResult r = series(gamma, alpha, tau, l);
-  if (!r.cutoff) {
-    // 1 - sum cancels: when the rounding of the sum could reach the fourth
-    // digit of the result (a fraction below about 1.0E-09), the transform
-    // gives the value instead.
-    fm = r.rounding <= 1.0e-4 * std::fabs(r.fm) ? r.fm
-                                                 : laplacefm(gamma, alpha, tau);
-    korva::writeresult(l, fm);
-    return;
-  }
+korva::Fm DOMBFF(double gamma, double alpha, double tau) {
+  SeriesResult r = series(gamma, alpha, tau);
   // Cut off: the partial sum can be far off for small TAU, so the value
-  // comes from the transform; the note is written only when it holds.
-  fm = laplacefm(gamma, alpha, tau);
-  korva::writecutoff(l, fm, true);
+  // comes from the transform. Converged: 1 - sum cancels; when the rounding
+  // of the sum could reach the fourth digit of the result (a fraction below
+  // about 1.0E-09), the transform gives the value instead.
+  const bool summed = !r.cutoff && r.rounding <= 1.0e-4 * std::fabs(r.fm);
+  return {.fm = summed ? r.fm : laplacefm(gamma, alpha, tau),
+          .cutoff = r.cutoff,
+          .terms = summed ? r.terms : 0,
+          .failed = std::move(r.failed)};
 }
 
-void run(korva::Deck& d, Listing& l) {
-  korva::Common c = korva::readcommon(d);
-  Inputs in = readinputs(d);
-  // A given coefficient needs no velocity: let it pass the stagnant check.
-  if (in.mass_transfer_coefficient != 0 && in.water_velocity == 0)
-    in.water_velocity = 10;
+Model::Model(const korva::ModelValues& v) : gamma(v.gamma), alpha(v.alpha) {}
 
-  writeinputs(l, c, in);
-  korva::writeoutputheader(l, 17);
-  if (korva::inputcheckfails(l, c)) return;
+korva::Fm Model::at(double tau) const { return DOMBFF(gamma, alpha, tau); }
 
-  double dp = c.diffusivity;
-  if (dp == 0) korva::DPCALC(dp, c.molecular_weight, c.polymer_type, l);
+namespace {
+
+// A value as the listing shows it, without the leading blanks (and with
+// its sign), for error messages.
+std::string trimmed(double v) {
+  if (!std::isfinite(v)) return "(not a finite number)";
+  return korva::fmttrim(v);
+}
+
+// A model value must be a finite number greater than 0; `where` names the
+// deck line (or the estimate) it comes from, `what` what it is needed for.
+void requirepositive(double v, const std::string& where,
+                     const std::string& what) {
+  if (!(v > 0) || !std::isfinite(v))
+    korva::fail(kModule, where + " " + trimmed(v) + " is not " +
+                             (std::isfinite(v) ? "greater than 0" : "finite") +
+                             ", so " + what);
+}
+
+}  // namespace
+
+void prepare(const korva::Inputs& in, korva::Result& r) {
+  if (korva::categorystops(in)) {
+    r.stop = korva::Stop::category;
+    return;
+  }
+  double d = in.diffusivity;
+  if (d == 0)
+    r.diffusivity_estimate = d =
+        korva::DPCALC(in.molecular_weight, in.polymer_type, kModule);
+  r.diffusivity = d;
 
   const double p = in.vapor_pressure / 760;
   double k = in.partition_coefficient;
   if (k == 0) {
-    const double no_solid = 0;
-    korva::KCALC(k, in.octanol_water_coefficient, in.melt_temperature, p,
-                 c.molecular_weight, no_solid, in.initial_concentration,
-                 in.water_saturation, in.air_saturation, in.polymer_saturation,
-                 in.phase, l, {18, 13, 8});
+    k = korva::KCALC({.kow = in.octanol_water_coefficient,
+                      .melt = in.melt_temperature,
+                      .vp_atm = p,
+                      .mw = in.molecular_weight,
+                      .phase_sat = 0,  // no solid external phase
+                      .initial = in.initial_concentration,
+                      .water_sat = in.water_saturation,
+                      .air_sat = in.air_saturation,
+                      .polymer_sat = in.polymer_saturation,
+                      .phase = in.phase},
+                     r, kModule, {18, 13, 8});
   }
+  r.partition_coefficient = k;
 
-  if (in.phase == 2 && in.water_velocity < 10) {
-    writestagnant(l, in.water_velocity);
+  // A given coefficient needs no velocity: a velocity of 0 then passes the
+  // stagnant check as 10 would.
+  const double velocity =
+      in.mass_transfer_coefficient != 0 && in.water_velocity == 0
+          ? 10.0
+          : in.water_velocity;
+  if (in.phase == 2 && velocity < 10) {
+    r.stop = korva::Stop::stagnant;
     return;
   }
 
   double h = in.mass_transfer_coefficient;
-  if (h == 0) {
-    korva::RKCALC(h, c.molecular_weight, in.pipe_diameter, in.plate_length,
-                  in.flow_type, in.water_velocity, in.surface_height, p,
-                  in.surface_length, in.air_velocity, in.location, in.position,
-                  in.phase);
-    korva::valueline(l, "ESTD. MASS TRANSFER COEFFICIENT (CM/S)", h);
-  }
+  if (h == 0)
+    r.mass_transfer_estimate = h =
+        korva::shown(korva::RKCALC(in, p, kModule));
+  r.mass_transfer_coefficient = h;
 
   // Every value the model divides by must be positive; say which one is not.
-  const double tau = korva::computetau(c, dp);
-  const double len = c.length();
+  r.tau = korva::computetau(kModule, in, d);
+  const double len = in.length();
   requirepositive(in.surface_area, "line 11: the surface area",
                   "ALPHA cannot be computed");
   requirepositive(in.phase_volume, "line 10: the volume of the external phase",
@@ -422,17 +332,92 @@ void run(korva::Deck& d, Listing& l) {
                   "GAMMA cannot be computed");
   const double v = in.phase_volume * 1000000;
   const double alpha = v * k / in.surface_area / len;
-  const double gamma = h * k * len / dp;
+  const double gamma = h * k * len / d;
   requirepositive(alpha, "lines 10-12: ALPHA",
                   "the root equation of the model is undefined");
   requirepositive(gamma, "lines 12 and 19: GAMMA",
                   "the root equation of the model is undefined");
+  r.model.alpha = alpha;
+  r.model.gamma = gamma;
+}
 
-  korva::valueline(l, "TAU", tau);
-  korva::valueline(l, "ALPHA", alpha);
-  korva::valueline(l, "GAMMA", gamma);
-  double fm = 0;
-  DOMBFF(gamma, alpha, tau, fm, l);
+korva::Result evaluate(const korva::Inputs& in) {
+  return korva::evaluate<Model>(kModule, in, prepare);
+}
+
+void evaluateat(const korva::Inputs& in, std::span<const double> hours,
+                std::span<korva::Result> out) {
+  korva::evaluateat<Model>(kModule, in, hours, out, prepare);
+}
+
+namespace {
+
+// MG17's labels of the partition-coefficient echo.
+constexpr korva::PartitionWording kPartitionWording{
+    .given = "USER-SPECIFIED PARTITION COEFFICIENT",
+    .polymer_sat = "SATURATION CONC. OF MIGRANT IN POLYMER (G/CM3)",
+    .polymer_fallback = "LET SATUR. CONC. IN POLYMER = INIT CONC. (G/CM3)",
+    .air_sat = "SATURATION CONC. IN AIR (G/CM3)",
+    .water_sat = "SATURATION CONC. IN WATER (G/CM3)",
+    .kow = "MIGRANT OCTANOL-WATER PART. COEF.",
+    .solid_sat = "",  // no solid external phase
+};
+
+void writeinputs(Listing& l, const korva::Inputs& in) {
+  korva::writecommoninputs(
+      l, in, {true, "USER-SPECIFIED DIFFUSION COEFFICIENT(CM2/S)"});
+  korva::writesides(l, in);
+  korva::valueline(l, "VOLUME OF EXTERNAL PHASE (M3)", in.phase_volume);
+  korva::valueline(l, "SURFACE AREA OF POLYMER (CM2)", in.surface_area);
+  if (in.phase == 1) korva::choiceline(l, "EXTERNAL PHASE IS", "  AIR");
+  if (in.phase == 2) korva::choiceline(l, "EXTERNAL PHASE IS", "  WATER");
+
+  korva::writepartition(l, kPartitionWording,
+      {.phase = in.phase, .given = in.partition_coefficient,
+       .polymer_sat = in.polymer_saturation,
+       .fallback = in.initial_concentration, .air_sat = in.air_saturation,
+       .water_sat = in.water_saturation, .vapor_pressure = in.vapor_pressure,
+       .melt = in.melt_temperature, .kow = in.octanol_water_coefficient});
+  korva::writetransfer(l,
+      {.phase = in.phase, .given = in.mass_transfer_coefficient,
+       .position = in.position, .location = in.location,
+       .surface_length = in.surface_length, .air_velocity = in.air_velocity,
+       .surface_height = in.surface_height, .water_velocity = in.water_velocity,
+       .flow_type = in.flow_type, .plate_length = in.plate_length,
+       .pipe_diameter = in.pipe_diameter});
+}
+
+void writestagnant(Listing& l, double velocity) {
+  korva::emptyline(l);
+  // The velocity stands in columns 40-49, directly after the text.
+  korva::textline(l, "THE WATER FLOW VELOCITY GIVEN IS " +
+                         korva::fmtvalue(velocity) + " CM/S");
+  korva::textline(l, "WATER CAN BE CONSIDERED ESSENTIALLY STAGNANT AT VELOCITIES");
+  korva::textline(l, "LESS THAN 10 CM/S. MODIFY INPUT TO EXECUTE PROGRAM.");
+  korva::textline(l, "RECOMMENDATION: RE-DEFINE EXTERNAL PHASE AS \"SOLID\".");
+}
+
+}  // namespace
+
+void writelisting(const korva::Inputs& in, const korva::Result& r,
+                  Listing& l) {
+  writeinputs(l, in);
+  korva::writeoutputheader(l, kModule);
+  if (r.stop == korva::Stop::category) return korva::writecategorystop(l);
+  korva::writediffusivityestimate(l, r.diffusivity_estimate);
+  korva::writepartitionestimate(l, r);
+  // The stop shows the velocity as read: a given coefficient's 0 passes.
+  if (r.stop == korva::Stop::stagnant)
+    return writestagnant(l, in.water_velocity);
+  if (r.mass_transfer_estimate)
+    korva::valueline(l, "ESTD. MASS TRANSFER COEFFICIENT (CM/S)",
+                     *r.mass_transfer_estimate);
+  if (!r.evaluated) return;
+  korva::valueline(l, "TAU", r.tau);
+  korva::valueline(l, "ALPHA", r.model.alpha);
+  korva::valueline(l, "GAMMA", r.model.gamma);
+  korva::writefailures(l, r.fm, kRootFailure);
+  if (!r.error) korva::writefraction(l, r.fm, true);
 }
 
 }  // namespace mg17

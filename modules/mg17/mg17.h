@@ -1,23 +1,27 @@
 // MG17: migration out of a polymer sheet into a finite, well-mixed air or
 // water phase, held back both by a mass-transfer resistance at the surface
-// (GAMMA) and by partitioning (ALPHA). The run body, the eigenvalue search
-// ROOTBFF and the series DOMBFF.
+// (GAMMA) and by partitioning (ALPHA). The core (prepare, Model, evaluate),
+// the eigenvalue search ROOTBFF, the series DOMBFF and the listing.
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
-#include "deck.h"
+#include "inputs.h"
 #include "listing.h"
+#include "result.h"
 
 namespace mg17 {
 
 // Term limit of the series and size of the root table.
 inline constexpr int kTermLimit = 1000;
-// Newton steps (all passes together) after which ROOTBFF gives up. Searches
-// that settle take at most a few dozen; see the tests for the measured bound.
+// Newton steps (all passes together) after which the Newton search gives
+// up. Searches that settle take at most a few dozen; see the tests for the
+// measured bound.
 inline constexpr int kStepLimit = 500;
 
-// Root search outcome, for tests and the listing-writing routine.
+// Root search outcome.
 struct RootResult {
   double x = 0;      // the root (the last iterate after a failure)
   int steps = 0;     // Newton steps over all passes
@@ -34,13 +38,16 @@ RootResult rootsearch(double gamma, double alpha, std::int32_t n);
 // last bit; failed only when the form does not evaluate to a number.
 RootResult rootbisect(double gamma, double alpha, std::int32_t n);
 
-// ROOTBFF(GAMMA, ALPHA, n, x): the root from rootsearch. When that search
-// does not settle within kStepLimit steps, or settles outside the root's
-// interval, the root comes from rootbisect; only when that fails too is the
-// line "RUNTIME ERROR.Root search failed in ROOTBFF. N = n" written, and x
-// is then the last Newton iterate.
-void ROOTBFF(const double& gamma, const double& alpha, const std::int32_t& n,
-             double& x, korva::Listing& l);
+// ROOTBFF: the root from rootsearch. When that search does not settle
+// within kStepLimit steps, or settles outside the root's interval, the
+// root comes from rootbisect; only when that fails too is the root failed
+// (the listing then carries "RUNTIME ERROR.Root search failed in ROOTBFF.
+// N = n") and x is the last Newton iterate.
+RootResult ROOTBFF(double gamma, double alpha, std::int32_t n);
+
+// The failure line's text before the root number.
+inline constexpr const char* kRootFailure =
+    "RUNTIME ERROR.Root search failed in ROOTBFF. N = ";
 
 // Bound on the sum of the terms after term n (n >= 1) of the series.
 double tailbound(double gamma, double alpha, double tau, std::int32_t n);
@@ -49,33 +56,53 @@ double tailbound(double gamma, double alpha, double tau, std::int32_t n);
 inline constexpr double kTailTolerance = 1.0e-5;
 
 // Series outcome: the fraction migrated it gives, the number of terms
-// summed (n = 0 .. terms-1) and whether the term limit cut it off.
+// summed (n = 0 .. terms-1), whether the term limit cut it off, and the
+// roots among those used whose search failed.
 struct SeriesResult {
   double fm = 0;
   int terms = 0;
   bool cutoff = false;
   double rounding = 0;  // bound on the rounding error of fm (1 - sum)
+  std::vector<std::int32_t> failed;
 };
 
 // FM = 1 - sum TERM_n over the roots x_n, stopped when three terms (not
 // necessarily consecutive) have been below 1.0E-8 of the running sum and
 // the rest of the series is negligible (tailbound), or after kTermLimit
-// terms. fm is the partial sum in both cases. Root search
-// failure lines go to l.
-SeriesResult series(double gamma, double alpha, double tau, korva::Listing& l);
+// terms. fm is the partial sum in both cases.
+SeriesResult series(double gamma, double alpha, double tau);
 
 // FM by Laplace inversion of GAMMA / (s (s + GAMMA q coth q + GAMMA/ALPHA)),
 // q = sqrt(s), at time TAU: the value used when the series is cut off.
 double laplacefm(double gamma, double alpha, double tau);
 
-// DOMBFF(GAMMA, ALPHA, TAU, FM): writes the result line, preceded by the
-// advice block when the series is cut off and the fraction migrated (then
-// from laplacefm) is below 1.0E-04. A converged sum whose rounding error
-// could reach 1.0E-04 of it is replaced by laplacefm as well.
-void DOMBFF(const double& gamma, const double& alpha, const double& tau,
-            double& fm, korva::Listing& l);
+// DOMBFF: the fraction migrated at TAU from the series; where it is cut off
+// (the listing then carries the advice when FM is below 1.0E-04), or where
+// the rounding of a converged sum could reach 1.0E-04 of it, the value is
+// laplacefm's.
+korva::Fm DOMBFF(double gamma, double alpha, double tau);
 
-// The whole run after the deck is open (the frame's body).
-void run(korva::Deck& d, korva::Listing& l);
+// The model for the common frame.
+struct Model {
+  explicit Model(const korva::ModelValues& v);
+  korva::Fm at(double tau) const;
+
+  double gamma;
+  double alpha;
+};
+
+// The run up to the model: the D, K and h estimates, the input and
+// stagnant-water checks, TAU, ALPHA and GAMMA.
+void prepare(const korva::Inputs& in, korva::Result& r);
+
+// The core: one scenario.
+korva::Result evaluate(const korva::Inputs& in);
+// The same scenario at each of the times (hours); out.size() == hours.size().
+void evaluateat(const korva::Inputs& in, std::span<const double> hours,
+                std::span<korva::Result> out);
+
+// The listing: a view of the result.
+void writelisting(const korva::Inputs& in, const korva::Result& r,
+                  korva::Listing& l);
 
 }  // namespace mg17
