@@ -177,40 +177,56 @@ double tailbound(double gamma, double alpha, double tau, std::int32_t n) {
   return first + (near + far) / pi;
 }
 
-SeriesResult series(double gamma, double alpha, double tau) {
-  // Root table of this call: each root is computed once, in order.
-  std::vector<double> roots;
-  roots.reserve(kTermLimit);
+Term termof(double gamma, double alpha, std::int32_t n,
+            const RootResult& root) {
+  // TERM_n = G^2 E / (Q + 1/2 + R), P = GAMMA cos x - x sin x,
+  // Q = ALPHA P^2/GAMMA^2, R = sin x cos x/(2x), G = sin x/x
+  // (R = 1/2, G = 1 for the root 0), E = exp(-x^2 TAU).
+  const double x = root.x;
+  const double sn = std::sin(x);
+  const double cs = std::cos(x);
+  const double p = gamma * cs - x * sn;
+  const double q = alpha * p * p / (gamma * gamma);
+  const double rr = n == 0 ? 0.5 : sn * cs / (2 * x);
+  const double g = n == 0 ? 1.0 : sn / x;
+  return {.x2 = x * x, .g2 = g * g, .den = q + 0.5 + rr, .failed = root.failed};
+}
+
+const Term& RootTable::term(std::int32_t n) {
+  while (static_cast<std::int32_t>(terms.size()) <= n) {
+    const auto k = static_cast<std::int32_t>(terms.size());
+    const RootResult root = ROOTBFF(gamma, alpha, k);
+    if (root.failed) failed.push_back(k);
+    terms.push_back(termof(gamma, alpha, k, root));
+  }
+  return terms[n];
+}
+
+namespace {
+
+// Term n at TAU, in the order of operations the series has always used.
+double termat(const Term& t, double tau) {
+  const double arg = -t.x2 * tau;
+  const double e = arg > -120 ? std::exp(arg) : 0.0;
+  return t.g2 * e / t.den;
+}
+
+}  // namespace
+
+SeriesResult series(RootTable& roots, double tau, int limit) {
+  const double gamma = roots.gamma, alpha = roots.alpha;
   double sum = 1.0;
   int small = 0;  // terms below 1.0E-8 of the sum so far; never reset
   SeriesResult r;
   for (std::int32_t n = 0;; ++n) {
-    if (n == kTermLimit) {
+    if (n == limit) {
       r.cutoff = true;
       break;
     }
-    if (static_cast<int>(roots.size()) < n + 1) {
-      const RootResult root = ROOTBFF(gamma, alpha, n);
-      if (root.failed) r.failed.push_back(n);
-      roots.push_back(root.x);
-    }
-    const double x = roots[n];
-    // TERM_n = G^2 E / (Q + 1/2 + R), P = GAMMA cos x - x sin x,
-    // Q = ALPHA P^2/GAMMA^2, R = sin x cos x/(2x), G = sin x/x
-    // (R = 1/2, G = 1 for the root 0).
-    const double sn = std::sin(x);
-    const double cs = std::cos(x);
-    const double p = gamma * cs - x * sn;
-    const double q = alpha * p * p / (gamma * gamma);
-    const double rr = n == 0 ? 0.5 : sn * cs / (2 * x);
-    const double g = n == 0 ? 1.0 : sn / x;
-    const double arg = -x * x * tau;
-    const double e = arg > -120 ? std::exp(arg) : 0.0;
-    const double term = g * g * e / (q + 0.5 + rr);
+    const double term = termat(roots.term(n), tau);
     sum -= term;
     r.terms = n + 1;
-    r.rounding = r.terms * 0x1p-52;
-    if (std::fabs(term / sum) < 1.0e-8) ++small;
+    if (std::fabs(term / sum) < kSmallTerm) ++small;
     // Three small terms end the series only when what follows is
     // negligible too: for ALPHA below about 1.0E-08 the terms stay near
     // 2 GAMMA^2/(c^2 + GAMMA c) over many roots, each small, together of
@@ -220,7 +236,18 @@ SeriesResult series(double gamma, double alpha, double tau) {
       break;
   }
   r.fm = sum;
+  r.small = small;
+  r.rounding = r.terms * 0x1p-52;
+  for (std::int32_t n : roots.failed) {
+    if (n >= r.terms) break;
+    r.failed.push_back(n);
+  }
   return r;
+}
+
+SeriesResult series(double gamma, double alpha, double tau) {
+  RootTable roots{.gamma = gamma, .alpha = alpha, .terms = {}, .failed = {}};
+  return series(roots, tau);
 }
 
 double laplacefm(double gamma, double alpha, double tau) {
@@ -232,22 +259,33 @@ double laplacefm(double gamma, double alpha, double tau) {
   return korva::talbot(fbar, tau);
 }
 
-korva::Fm DOMBFF(double gamma, double alpha, double tau) {
-  SeriesResult r = series(gamma, alpha, tau);
+namespace {
+
+// The fraction migrated from the series over the table's roots.
+korva::Fm seriesfm(RootTable& roots, double tau) {
+  SeriesResult r = series(roots, tau);
   // Cut off: the partial sum can be far off for small TAU, so the value
   // comes from the transform. Converged: 1 - sum cancels; when the rounding
   // of the sum could reach the fourth digit of the result (a fraction below
   // about 1.0E-09), the transform gives the value instead.
   const bool summed = !r.cutoff && r.rounding <= 1.0e-4 * std::fabs(r.fm);
-  return {.fm = summed ? r.fm : laplacefm(gamma, alpha, tau),
+  return {.fm = summed ? r.fm : laplacefm(roots.gamma, roots.alpha, tau),
           .cutoff = r.cutoff,
           .terms = summed ? r.terms : 0,
           .failed = std::move(r.failed)};
 }
 
-Model::Model(const korva::ModelValues& v) : gamma(v.gamma), alpha(v.alpha) {}
+}  // namespace
 
-korva::Fm Model::at(double tau) const { return DOMBFF(gamma, alpha, tau); }
+korva::Fm DOMBFF(double gamma, double alpha, double tau) {
+  RootTable roots{.gamma = gamma, .alpha = alpha, .terms = {}, .failed = {}};
+  return seriesfm(roots, tau);
+}
+
+Model::Model(const korva::ModelValues& v)
+    : roots{.gamma = v.gamma, .alpha = v.alpha, .terms = {}, .failed = {}} {}
+
+korva::Fm Model::at(double tau) { return seriesfm(roots, tau); }
 
 namespace {
 

@@ -55,21 +55,46 @@ double tailbound(double gamma, double alpha, double tau, std::int32_t n);
 // (far below the three printed digits).
 inline constexpr double kTailTolerance = 1.0e-5;
 
+// The parts of term n of the series that do not depend on TAU, from root
+// x_n: TERM_n = g2 exp(-x2 TAU) / den.
+struct Term {
+  double x2 = 0, g2 = 0, den = 0;
+  bool failed = false;  // the root search failed
+};
+Term termof(double gamma, double alpha, std::int32_t n, const RootResult& root);
+
+// The roots of one GAMMA and ALPHA with their terms, each found once, in
+// order, as far as a series has asked for them.
+struct RootTable {
+  double gamma = 0, alpha = 0;
+  std::vector<Term> terms;
+  std::vector<std::int32_t> failed;  // root numbers whose search failed
+
+  const Term& term(std::int32_t n);  // finds the roots up to n first
+};
+
 // Series outcome: the fraction migrated it gives, the number of terms
-// summed (n = 0 .. terms-1), whether the term limit cut it off, and the
-// roots among those used whose search failed.
+// summed (n = 0 .. terms-1), whether the term limit cut it off, the count
+// of small terms, and the roots among those used whose search failed.
 struct SeriesResult {
   double fm = 0;
   int terms = 0;
   bool cutoff = false;
+  int small = 0;
   double rounding = 0;  // bound on the rounding error of fm (1 - sum)
   std::vector<std::int32_t> failed;
 };
 
+// A term below this part of the running sum counts as small.
+inline constexpr double kSmallTerm = 1.0e-8;
+
 // FM = 1 - sum TERM_n over the roots x_n, stopped when three terms (not
-// necessarily consecutive) have been below 1.0E-8 of the running sum and
-// the rest of the series is negligible (tailbound), or after kTermLimit
-// terms. fm is the partial sum in both cases.
+// necessarily consecutive) have been below kSmallTerm of the running sum
+// and the rest of the series is negligible (tailbound), or after `limit`
+// terms (cutoff). fm is the partial sum in both cases. The roots come from
+// the table, which keeps them for the next TAU.
+SeriesResult series(RootTable& roots, double tau, int limit = kTermLimit);
+// The same with a table of its own.
 SeriesResult series(double gamma, double alpha, double tau);
 
 // FM by Laplace inversion of GAMMA / (s (s + GAMMA q coth q + GAMMA/ALPHA)),
@@ -82,13 +107,13 @@ double laplacefm(double gamma, double alpha, double tau);
 // laplacefm's.
 korva::Fm DOMBFF(double gamma, double alpha, double tau);
 
-// The model for the common frame.
+// The model for the common frame. The roots do not depend on TAU: the
+// table keeps them for every TAU asked, each found once.
 struct Model {
   explicit Model(const korva::ModelValues& v);
-  korva::Fm at(double tau) const;
+  korva::Fm at(double tau);
 
-  double gamma;
-  double alpha;
+  RootTable roots;
 };
 
 // The run up to the model: the D, K and h estimates, the input and
