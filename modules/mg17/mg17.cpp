@@ -177,6 +177,39 @@ double tailbound(double gamma, double alpha, double tau, std::int32_t n) {
   return first + (near + far) / pi;
 }
 
+bool tailwithin(double gamma, double alpha, double tau, std::int32_t n,
+                double limit) {
+  // tailbound's pieces with erfc(z) <= exp(-z^2)/(z sqrt(pi)) and
+  // atan(y) <= y in place of erfc and atan: each at least as large, so the
+  // sum is above tailbound (the factor covers rounding). Only where it is
+  // not within the limit is tailbound itself needed.
+  const double pi = 2 * std::acos(0.0);
+  const double c = gamma / alpha;
+  const double kappa = 2 * gamma / (gamma + 1);
+  const double w = c / (gamma + 1);
+  const double u = n * pi;
+  const double v = std::fmax(u, std::sqrt(2 * c));
+  // Each piece grows with these, so a floor keeps the bound above and
+  // clear of underflow.
+  const double eu = std::fmax(std::exp(-u * u * tau), 1e-290);
+  const double ev = v == u ? eu : std::fmax(std::exp(-v * v * tau), 1e-290);
+  // integral from a of exp(-x^2 TAU)/(x^2 + W), at most
+  auto flat = [&](double a, double ea) {
+    return std::fmin(1 / a, ea / (2 * a * tau * (a * a + w)));
+  };
+  const double near = u < v ? kappa * flat(u, eu) : 0.0;
+  const double far = std::fmin(
+      kappa * flat(v, ev),
+      8 * gamma * gamma *
+          std::fmin(1 / (3 * v * v * v), ev / (2 * v * v * v * v * v * tau)));
+  const double h = (gamma * gamma + gamma) * (u * u + w) +
+                   (u * u >= 2 * c ? u * u * u * u / 4 : 0.0);
+  const double above = 2 * gamma * gamma * eu / h + (near + far) / pi;
+  // (v^5 overflows only for a tiny ALPHA.)
+  if (v < 1e50 && above * (1 + 1e-10) <= limit) return true;
+  return tailbound(gamma, alpha, tau, n) <= limit;
+}
+
 Term termof(double gamma, double alpha, std::int32_t n,
             const RootResult& root) {
   // TERM_n = G^2 E / (Q + 1/2 + R), P = GAMMA cos x - x sin x,
@@ -192,7 +225,7 @@ Term termof(double gamma, double alpha, std::int32_t n,
   return {.x2 = x * x, .g2 = g * g, .den = q + 0.5 + rr, .failed = root.failed};
 }
 
-const Term& RootTable::term(std::int32_t n) {
+const Term& RootTable::extend(std::int32_t n) {
   while (static_cast<std::int32_t>(terms.size()) <= n) {
     const auto k = static_cast<std::int32_t>(terms.size());
     const RootResult root = ROOTBFF(gamma, alpha, k);
@@ -231,8 +264,8 @@ SeriesResult series(RootTable& roots, double tau, int limit) {
     // negligible too: for ALPHA below about 1.0E-08 the terms stay near
     // 2 GAMMA^2/(c^2 + GAMMA c) over many roots, each small, together of
     // the size of the sum.
-    if (small >= 3 && tailbound(gamma, alpha, tau, n) <=
-                          kTailTolerance * std::fabs(sum))
+    if (small >= 3 &&
+        tailwithin(gamma, alpha, tau, n, kTailTolerance * std::fabs(sum)))
       break;
   }
   r.fm = sum;
@@ -261,31 +294,161 @@ double laplacefm(double gamma, double alpha, double tau) {
 
 namespace {
 
-// The fraction migrated from the series over the table's roots.
-korva::Fm seriesfm(RootTable& roots, double tau) {
+// The fraction migrated from the series over the table's roots (laplace:
+// the Laplace value when already at hand, else NaN).
+korva::Fm seriesfm(RootTable& roots, double tau, double laplace) {
   SeriesResult r = series(roots, tau);
   // Cut off: the partial sum can be far off for small TAU, so the value
   // comes from the transform. Converged: 1 - sum cancels; when the rounding
   // of the sum could reach the fourth digit of the result (a fraction below
   // about 1.0E-09), the transform gives the value instead.
   const bool summed = !r.cutoff && r.rounding <= 1.0e-4 * std::fabs(r.fm);
-  return {.fm = summed ? r.fm : laplacefm(roots.gamma, roots.alpha, tau),
+  if (!summed && std::isnan(laplace))
+    laplace = laplacefm(roots.gamma, roots.alpha, tau);
+  return {.fm = summed ? r.fm : laplace,
           .cutoff = r.cutoff,
           .terms = summed ? r.terms : 0,
           .failed = std::move(r.failed)};
 }
 
+// The bounds the fast path reasons with.
+// Relative error of the Laplace value: below 1.5E-11 against a
+// cancellation-free long series over the test ranges; room to spare.
+constexpr double kLaplaceError = 1.0e-9;
+// How far a running sum as the series computes it can stand from FM plus
+// the terms still to come: the rounding of at most 1000 subtractions, which
+// is that of the first few large sums (the sums after them add up to less
+// than 5), and of the terms themselves: a few 1.0E-15.
+constexpr double kSumError = 1.0e-14;
+// For the rounding of the comparisons the series makes.
+constexpr double kMargin = 1.0e-12;
+
+// The last three terms the series may sum, found once per Model.
+const Term* lastterms(Model& m) {
+  constexpr std::int32_t first = kTermLimit - 3;
+  if (m.last.empty()) {
+    for (std::int32_t n = first; n < kTermLimit; ++n)
+      m.last.push_back(static_cast<std::int32_t>(m.roots.terms.size()) > n
+                           ? m.roots.terms[n]
+                           : termof(m.roots.gamma, m.roots.alpha, n,
+                                    ROOTBFF(m.roots.gamma, m.roots.alpha, n)));
+  }
+  for (const Term& t : m.last)
+    if (t.failed) return nullptr;  // the series would list the failure
+  return m.last.data();
+}
+
 }  // namespace
+
+// The series stops at the first term n with at least three small terms so
+// far and tailbound(n) <= kTailTolerance |S_n|, S_n the running sum. Here
+// FM lies within kLaplaceError of fm; a running sum as computed lies
+// within kSumError of FM plus the terms after n, which are at least 0 and
+// at most tailbound(n); tailbound(n) does not grow with n; and the terms
+// fall steadily (TERM = 2 GAMMA^2 exp(-x^2 TAU)/DEN with DEN = (x^2 - c)^2 +
+// (GAMMA^2 + GAMMA) x^2 + GAMMA c at the roots, which grows from
+// x^2 = c - (GAMMA^2 + GAMMA)/2 on). Each step tells the outcome only where
+// it holds for every value within those bounds.
+Outcome predict(Model& m, double tau, double fm) {
+  const double gamma = m.roots.gamma, alpha = m.roots.alpha;
+  constexpr std::int32_t last = kTermLimit - 1;
+  constexpr double tol = kTailTolerance, up = 1 + kMargin, down = 1 - kMargin;
+  const double lo = fm * (1 - kLaplaceError) - kSumError;  // FM - rounding
+  const double hi = fm * (1 + kLaplaceError) + kSumError;  // FM + rounding
+  const double tb = tailbound(gamma, alpha, tau, last);
+
+  // The tail rule fails at every term up to the last: there S_n is at most
+  // hi + tailbound(n), and tailbound(n) >= tb.
+  if (tb * down * (1 - tol * up) > tol * up * hi) return Outcome::cutoff;
+  if (!(lo > 0)) return Outcome::unsure;
+  // The tail rule holds at the last term (S_n >= lo).
+  const bool tailholds = tb <= tol * lo * down;
+
+  // Each of the last three terms is below what all terms after n = 996
+  // sum to at most, and that is below kSmallTerm of any running sum.
+  if (tailholds &&
+      tailbound(gamma, alpha, tau, last - 3) * up < kSmallTerm * lo * down)
+    return Outcome::converges;
+
+  const Term* t = lastterms(m);
+  if (!t) return Outcome::unsure;
+  const double t0 = termat(t[0], tau), t1 = termat(t[1], tau),
+               t2 = termat(t[2], tau);
+  // Small, not small, or either (-1), knowing the terms after it up to the
+  // last and that the rest after the last is at most tb.
+  auto small = [&](double term, double after) {
+    if (term < kSmallTerm * (lo + after) * down) return 1;
+    if (term >= kSmallTerm * (hi + after + tb) * up) return 0;
+    return -1;
+  };
+  const int s0 = small(t0, t1 + t2), s1 = small(t1, t2), s2 = small(t2, 0);
+
+  int count = 3;  // small terms up to the last (at least)
+  if (s0 != 1 || s1 != 1 || s2 != 1) {
+    // Fewer than three among the last three: how many came before? From
+    // term `first` on the terms fall, so none from there to n = 997 is
+    // small when term 997 is not small even against the largest sum any of
+    // them can see (S_n <= hi + (999 - n) TERM_n + tb).
+    if (s1 < 0 || s2 < 0) return Outcome::unsure;
+    if (!(t0 * down * (1 - last * kSmallTerm * up) >=
+          kSmallTerm * up * (hi + tb)))
+      return Outcome::unsure;
+    const double pi = 2 * std::acos(0.0);
+    const double c = gamma / alpha;
+    const double rising = c - (gamma * gamma + gamma) / 2;  // DEN's least x^2
+    std::int32_t first = 1;
+    if (rising > 0) {
+      // Root n lies beyond (n - 1) pi.
+      const double k = std::floor(std::sqrt(rising) / pi) + 2;
+      if (!(k <= last - 2)) return Outcome::unsure;  // still rising there
+      first = static_cast<std::int32_t>(k);
+    }
+    // Terms 0 .. first-1 as the series sums them.
+    const SeriesResult head = series(m.roots, tau, first);
+    if (!head.failed.empty()) return Outcome::unsure;
+    if (!head.cutoff) return Outcome::converges;  // it stops among them
+    count = head.small + s1 + s2;
+  }
+  if (count < 3) return Outcome::cutoff;
+  return tailholds ? Outcome::converges : Outcome::unsure;
+}
+
+bool settled(double fm) {
+  // The series stops with a partial sum S whose tail is at most
+  // kTailTolerance |S|, within kSumError of its rounding; FM is within
+  // kLaplaceError of fm.
+  constexpr double tol = kTailTolerance * (1 + kMargin);
+  const double tail =
+      tol * (fm * (1 + kLaplaceError) + kSumError) / (1 - tol);
+  const double b = tail + kSumError + fm * kLaplaceError * (1 + kMargin);
+  // Where even three terms' rounding bound exceeds 1.0E-04 of the largest
+  // S, the series' own value is the Laplace value.
+  if (3 * 0x1p-52 > 1.0e-4 * (fm + b) * (1 + kMargin)) return true;
+  return fm - b > 0 && korva::fmtvalue(fm - b) == korva::fmtvalue(fm + b);
+}
 
 korva::Fm DOMBFF(double gamma, double alpha, double tau) {
   RootTable roots{.gamma = gamma, .alpha = alpha, .terms = {}, .failed = {}};
-  return seriesfm(roots, tau);
+  return seriesfm(roots, tau, korva::kNone);
 }
 
 Model::Model(const korva::ModelValues& v)
     : roots{.gamma = v.gamma, .alpha = v.alpha, .terms = {}, .failed = {}} {}
 
-korva::Fm Model::at(double tau) { return seriesfm(roots, tau); }
+korva::Fm Model::at(double tau) {
+  double fm = korva::kNone;
+  if (tau < kFastTau) {
+    fm = laplacefm(roots.gamma, roots.alpha, tau);
+    if (fm > 0 && std::isfinite(fm)) {
+      const Outcome o = predict(*this, tau, fm);
+      if (o == Outcome::cutoff)
+        return {.fm = fm, .cutoff = true, .terms = 0, .failed = {}};
+      if (o == Outcome::converges && settled(fm))
+        return {.fm = fm, .cutoff = false, .terms = 0, .failed = {}};
+    }
+  }
+  return seriesfm(roots, tau, fm);
+}
 
 namespace {
 

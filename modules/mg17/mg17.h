@@ -1,7 +1,48 @@
-// MG17: migration out of a polymer sheet into a finite, well-mixed air or
-// water phase, held back both by a mass-transfer resistance at the surface
-// (GAMMA) and by partitioning (ALPHA). The core (prepare, Model, evaluate),
-// the eigenvalue search ROOTBFF, the series DOMBFF and the listing.
+// MG17, mass transfer with partitioning: the core (prepare, Model,
+// evaluate), the eigenvalue search ROOTBFF, the series DOMBFF, the fast path
+// and the listing.
+//
+// Situation: a sheet of thickness L (cm) exposed on one side, or on both
+// (then l = L/2), to a finite, well-mixed volume of air or water. Two
+// things hold the migrant back at the surface: a mass-transfer resistance
+// (coefficient h, cm/s) and partitioning (at equilibrium the external phase
+// holds K times the polymer's concentration), and the external phase fills
+// up as the migrant arrives.
+// Dimensionless groups:
+//   TAU   = D t / l^2: D in cm2/s (deck line 4, or estimated from lines
+//           2-3), t in s (line 5 x 3600), l in cm (line 6, halved when
+//           line 7 is 2);
+//   ALPHA = V K / (A l): the external phase's capacity against the
+//           polymer's; V in cm3 (line 10, m3, x 1.0E+06), K (line 12, or
+//           estimated from lines 13-18 and 8), A in cm2 (line 11);
+//   GAMMA = h K l / D: h (line 19, or estimated from lines 20-28 with the
+//           molecular weight of line 3 and the vapour pressure of line 16).
+// Final value: FM tends to ALPHA/(1 + ALPHA), the equilibrium fraction.
+// Method: FM = 1 - sum_n TERM_n over the roots x_n of tan x = GAMMA x /
+// (x^2 - c), c = GAMMA/ALPHA (x_0 = 0, x_n in ((n-1)pi, n pi)), TERM_n =
+// G^2 exp(-x_n^2 TAU) / (Q + 1/2 + R), up to 1000 terms; stopped at three
+// terms below 1.0E-08 of the sum once the tail bound is below 1.0E-05 of
+// it. ROOTBFF: Newton in a cotangent or tangent form, bisection where that
+// does not settle. The roots and the parts of each term that do not depend
+// on TAU are found once per Model. Where the series is cut off, and where
+// the rounding of 1 - sum could reach 1.0E-04 of a tiny sum, the value is
+// the fixed Talbot inversion (24 nodes) of GAMMA / (s (s + GAMMA q coth q +
+// GAMMA/ALPHA)), q = sqrt(s). Fast path, below TAU 5.0E-04 (where the series
+// needs more than about 50 terms, up to 1000): that inversion is the value,
+// and whether the series would be cut off is told from it, the tail bound
+// and at most the last three roots (predict); the series runs instead only
+// where that cannot be told, or where its printed digits could differ.
+// ACCURACY, over ALPHA 1.0E-03..1.0E+06, GAMMA 1.0E-04..1.0E+06, TAU
+// 1.0E-08..1.0E+03: roots within 2 units in the last place of a bisection;
+// the inversion within 1.5E-11 relative of a cancellation-free long series
+// (1800 cases, TAU up to 1.0E-02); where the series prints its own sum it
+// lies within 1.6E-06 relative of the inversion (median 1.0E-12; 5114
+// cases). The fast path prints the digits, and makes the cut-off decision
+// and the advice, of the full series in every case of 86,000 random ones
+// (80,000 with TAU below 5.0E-04) and near the term limit, where it tells
+// the outcome from 1.0E-03 relative off in TAU (1.0E-02 where FM is near
+// 1.0E-11) and leaves the band within to the series; by construction where
+// its bounds hold.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +95,10 @@ double tailbound(double gamma, double alpha, double tau, std::int32_t n);
 // The series stops only when that bound is at most this part of the sum
 // (far below the three printed digits).
 inline constexpr double kTailTolerance = 1.0e-5;
+// tailbound(gamma, alpha, tau, n) <= limit, told first from a cheaper bound
+// above it where that suffices.
+bool tailwithin(double gamma, double alpha, double tau, std::int32_t n,
+                double limit);
 
 // The parts of term n of the series that do not depend on TAU, from root
 // x_n: TERM_n = g2 exp(-x2 TAU) / den.
@@ -70,7 +115,11 @@ struct RootTable {
   std::vector<Term> terms;
   std::vector<std::int32_t> failed;  // root numbers whose search failed
 
-  const Term& term(std::int32_t n);  // finds the roots up to n first
+  // Finds the roots up to n first.
+  const Term& term(std::int32_t n) {
+    return n < static_cast<std::int32_t>(terms.size()) ? terms[n] : extend(n);
+  }
+  const Term& extend(std::int32_t n);
 };
 
 // Series outcome: the fraction migrated it gives, the number of terms
@@ -107,14 +156,36 @@ double laplacefm(double gamma, double alpha, double tau);
 // laplacefm's.
 korva::Fm DOMBFF(double gamma, double alpha, double tau);
 
+// Below this TAU the series needs more than about 50 terms and the fast
+// path is tried first.
+inline constexpr double kFastTau = 5.0e-4;
+
+// What the series would do at TAU, told from its fraction migrated fm (the
+// Laplace value) without summing it: stop within its term limit, be cut
+// off there, or (in the narrow bands where the bounds cannot tell, or where
+// the terms do not fall steadily enough to reason about) unsure.
+enum class Outcome : std::uint8_t { converges, cutoff, unsure };
+
 // The model for the common frame. The roots do not depend on TAU: the
-// table keeps them for every TAU asked, each found once.
+// table keeps them for every TAU asked, each found once; so do the last
+// three roots the fast path looks at.
 struct Model {
   explicit Model(const korva::ModelValues& v);
+  // Below kFastTau the Laplace value with the outcome told by predict();
+  // the series (DOMBFF over the table) where that is unsure, where it
+  // converges but its printed digits could differ from the value's, and
+  // from kFastTau up.
   korva::Fm at(double tau);
 
   RootTable roots;
+  std::vector<Term> last;  // terms kTermLimit-3 .. kTermLimit-1, once found
 };
+
+Outcome predict(Model& m, double tau, double fm);
+
+// A converged series prints the same three digits as fm: they are the same
+// for every value its partial sum can take.
+bool settled(double fm);
 
 // The run up to the model: the D, K and h estimates, the input and
 // stagnant-water checks, TAU, ALPHA and GAMMA.

@@ -426,13 +426,16 @@ struct Sweep {
 };
 
 struct SweepCounts {
-  int converged = 0, cut = 0;
+  int converged = 0, cut = 0, advice = 0;
+  int fast = 0;      // TAU below kFastTau: the fast path is tried
+  int answered = 0;  // ... and gives the Laplace value without the series
 };
 
 // Every printed fraction of the sweep matches the transform, and no run
-// writes a failure line. With count set, the converging and cut-off series
-// are counted.
-SweepCounts checksweep(const Sweep& w, bool count) {
+// writes a failure line. The model (the fast path below kFastTau) gives
+// what the full series gives: the same printed digits, the same cut-off
+// decision, the same advice.
+SweepCounts checksweep(const Sweep& w) {
   std::mt19937_64 rng(w.seed);
   std::uniform_real_distribution<double> u(0, 1);
   SweepCounts n;
@@ -440,34 +443,58 @@ SweepCounts checksweep(const Sweep& w, bool count) {
     const double alpha = std::pow(10.0, w.alpha_lo + w.alpha_span * u(rng));
     const double gamma = std::pow(10.0, w.gamma_lo + w.gamma_span * u(rng));
     const double tau = std::pow(10.0, w.tau_lo + w.tau_span * u(rng));
+    SCOPED_TRACE(testing::Message() << "ALPHA " << alpha << " GAMMA " << gamma
+                                    << " TAU " << tau);
     const korva::Fm fm = mg17::DOMBFF(gamma, alpha, tau);
     // (Where the series is cut off the printed value is the transform's;
     // Mg17Cutoff checks that one against the long series.)
     const double want = mg17::laplacefm(gamma, alpha, tau);
     EXPECT_TRUE(sameprinted(fm.fm, want))
-        << "ALPHA " << alpha << " GAMMA " << gamma << " TAU " << tau
-        << ": printed " << korva::fmtvalue(fm.fm) << ", transform "
+        << "printed " << korva::fmtvalue(fm.fm) << ", transform "
         << korva::fmtvalue(want);
-    EXPECT_TRUE(fm.failed.empty())
-        << "ALPHA " << alpha << " GAMMA " << gamma << " TAU " << tau;
-    if (count) (fm.cutoff ? n.cut : n.converged)++;
+    EXPECT_TRUE(fm.failed.empty());
+
+    const korva::ModelValues v{.alpha = alpha, .beta = korva::kNone,
+                               .gamma = gamma};
+    mg17::Model model(v);
+    const korva::Fm fast = model.at(tau);
+    EXPECT_EQ(korva::fmtvalue(fast.fm), korva::fmtvalue(fm.fm));
+    EXPECT_EQ(fast.cutoff, fm.cutoff);
+    EXPECT_EQ(fast.advice(), fm.advice());
+    (fm.cutoff ? n.cut : n.converged)++;
+    n.advice += fm.advice();
+    if (tau < mg17::kFastTau) {
+      ++n.fast;
+      mg17::Model fresh(v);
+      const mg17::Outcome o = mg17::predict(fresh, tau, want);
+      if (o != mg17::Outcome::unsure) {
+        EXPECT_EQ(o == mg17::Outcome::cutoff, fm.cutoff);
+      }
+      n.answered += o == mg17::Outcome::cutoff ||
+                    (o == mg17::Outcome::converges && mg17::settled(want));
+    }
   }
   return n;
 }
 
-TEST(Mg17Sweep, PrintedFractionMatchesLaplaceEvaluator) {
+TEST(Mg17Sweep, FastPathAndSeriesAgreeAndMatchTheLaplaceEvaluator) {
   // ALPHA 1e-3..1e6, GAMMA 1e-4..1e6, TAU 1e-8..1e3.
-  const SweepCounts n = checksweep({17, 4000, -3, 9, -4, 10, -8, 11}, true);
-  // The sweep covers both the converging and the cut-off regions.
+  const SweepCounts n = checksweep({17, 4000, -3, 9, -4, 10, -8, 11});
+  // The sweep covers the converging and the cut-off regions, the advice,
+  // and the fast path, which answers nearly everywhere it is tried.
   EXPECT_GT(n.converged, 1000);
-  EXPECT_GT(n.cut, 50);
+  EXPECT_GT(n.cut, 300);
+  EXPECT_GT(n.advice, 150);
+  EXPECT_GT(n.fast, 1500);
+  EXPECT_GT(n.answered, n.fast * 95 / 100);
 }
 
 TEST(Mg17Sweep, WiderRangeHasNoFailureLinesAndRightValues) {
   // GAMMA 1e-12..1e12, ALPHA 1e-6..1e9, TAU 1e-10..1e5: small GAMMA puts
   // root 1 near 0 (bisection fallback) and tiny fractions cancel (transform
-  // value); every printed value still matches the transform.
-  checksweep({1712, 2000, -6, 15, -12, 24, -10, 15}, false);
+  // value); every printed value still matches the transform, and the fast
+  // path still agrees with the series (falling back to it more often).
+  checksweep({1712, 2000, -6, 15, -12, 24, -10, 15});
 }
 
 }  // namespace
