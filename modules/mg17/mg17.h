@@ -35,14 +35,15 @@
 // ACCURACY, over ALPHA 1.0E-03..1.0E+06, GAMMA 1.0E-04..1.0E+06, TAU
 // 1.0E-08..1.0E+03: roots within 2 units in the last place of a bisection;
 // the inversion within 1.5E-11 relative of a cancellation-free long series
-// (1800 cases, TAU up to 1.0E-02); where the series prints its own sum it
+// (1292 cases, TAU up to 1.0E-02); where the series prints its own sum it
 // lies within 1.6E-06 relative of the inversion (median 1.0E-12; 5114
 // cases). The fast path prints the digits, and makes the cut-off decision
-// and the advice, of the full series in every case of 86,000 random ones
-// (80,000 with TAU below 5.0E-04) and near the term limit, where it tells
-// the outcome from 1.0E-03 relative off in TAU (1.0E-02 where FM is near
-// 1.0E-11) and leaves the band within to the series; by construction where
-// its bounds hold.
+// and the advice, of the full series in every one of 90,000 random cases
+// (80,000 with TAU below 2.0E-04, 10,000 over the whole ranges), of 20,000
+// far outside the ranges, and of 1378 bisected to the term limit, where it
+// tells the outcome from 1.0E-03 relative off in TAU (1.0E-02 where FM is
+// near 1.0E-11) and leaves the band within to the series; by construction
+// wherever its bounds hold.
 #pragma once
 
 #include <cstdint>
