@@ -316,9 +316,10 @@ korva::Fm seriesfm(RootTable& roots, double tau, double laplace) {
 // cancellation-free long series over the test ranges; room to spare.
 constexpr double kLaplaceError = 1.0e-9;
 // How far a running sum as the series computes it can stand from FM plus
-// the terms still to come: the rounding of at most 1000 subtractions, which
-// is that of the first few large sums (the sums after them add up to less
-// than 5), and of the terms themselves: a few 1.0E-15.
+// the terms still to come: each subtraction rounds by at most 2^-53 of the
+// sum, and the running sums add up to less than 1000 FM + 6 (every term
+// after the first is below 2/x^2); the terms themselves round by a few
+// units in the last place: together a few 1.0E-15.
 constexpr double kSumError = 1.0e-14;
 // For the rounding of the comparisons the series makes.
 constexpr double kMargin = 1.0e-12;
