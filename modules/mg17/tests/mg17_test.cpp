@@ -258,6 +258,26 @@ TEST(Mg17Roots, FailureLineWhenNoRootCanBeFound) {
   EXPECT_EQ(l.text, " RUNTIME ERROR.Root search failed in ROOTBFF. N = 3\r\n");
 }
 
+TEST(Mg17Roots, FailureLinesStandBetweenTheModelValuesAndTheResult) {
+  // No deck in range makes a search fail; the listing's place for the
+  // lines is checked on a completed run given two failed roots.
+  korva::Deck deck =
+      korva::deckfromtext("MG17.INP", readfile(goldenpath("AIRGIVEN.INP")));
+  const korva::Inputs in = korva::readinputs(korva::Module::MG17, deck);
+  korva::Result r = mg17::evaluate(in);
+  ASSERT_TRUE(r.completed());
+  r.fm.failed = {3, 17};
+  korva::Listing l;
+  mg17::writelisting(in, r, l);
+  const std::string failures =
+      " RUNTIME ERROR.Root search failed in ROOTBFF. N = 3\r\n"
+      " RUNTIME ERROR.Root search failed in ROOTBFF. N = 17\r\n";
+  const auto at = l.text.find(failures);
+  ASSERT_NE(at, std::string::npos) << l.text;
+  EXPECT_LT(l.text.rfind("      GAMMA "), at);
+  EXPECT_EQ(l.text.find("      FRACTION MIGRATED"), at + failures.size());
+}
+
 // --- DOMBFF -----------------------------------------------------------------
 
 TEST(Mg17Series, WorkedValues) {
