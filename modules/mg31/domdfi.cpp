@@ -9,7 +9,6 @@
 #include <string>
 
 #include "deck.h"
-#include "frame.h"
 #include "laplace.h"
 #include "mg31.h"
 
@@ -176,23 +175,19 @@ double domdfilaplace(double beta, double tau) {
       tau);
 }
 
-void DOMDFI(const double& beta, const double& tau, double& fm,
-            korva::Listing& l) {
+korva::Fm DOMDFI(double beta, double tau) {
   if (!(beta >= 0.0) || !std::isfinite(beta) || !(tau > 0.0) ||
       !std::isfinite(tau))
     throw korva::RunError("DOMDFI: BETA " + show(beta) + " and TAU " +
                           show(tau) +
                           " are outside the model (BETA >= 0, TAU > 0)");
   const SeriesSum s = domdfisum(beta, tau);
-  if (s.cut_off) {
-    // The partial sum says nothing at the term limit: the inverted
-    // transform gives the fraction, and the note only when it is true.
-    fm = domdfilaplace(beta, tau);
-    korva::writecutoff(l, fm, false);
-    return;
-  }
-  fm = s.fm;
-  korva::writeresult(l, fm);
+  // The partial sum says nothing at the term limit: the inverted transform
+  // gives the fraction (the listing writes the note only when it is true).
+  if (s.cut_off)
+    return {.fm = domdfilaplace(beta, tau), .cutoff = true, .terms = 0,
+            .failed = {}};
+  return {.fm = s.fm, .cutoff = false, .terms = s.terms, .failed = {}};
 }
 
 }  // namespace mg31

@@ -1,17 +1,19 @@
 // MG31: fraction migrated from a polymer sheet into a solid external phase
 // of unlimited extent, in which the migrant diffuses on (no partitioning
-// volume). The run body and the three model routines DOMDFI, ERFCA, SHANK.
+// volume). The core (prepare, Model, evaluate), the listing view and the
+// three model routines DOMDFI, ERFCA, SHANK.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
-#include "deck.h"
+#include "inputs.h"
 #include "listing.h"
+#include "result.h"
 
 namespace mg31 {
 
-// The eigenfunction series of DOMDFI without its listing line.
+// The eigenfunction series of DOMDFI.
 struct SeriesSum {
   double fm;     // F0 * SUM after the last term used
   int terms;     // terms used
@@ -25,11 +27,10 @@ SeriesSum domdfisum(double beta, double tau);
 // BETA tanh q / (s q (tanh q + BETA)), q = sqrt(s), at time TAU.
 double domdfilaplace(double beta, double tau);
 
-// Fraction migrated for BETA and TAU; writes "FRACTION MIGRATED", or for a
-// series cut off at its term limit the evaluator's value through the
-// cut-off rule of the frame. Throws RunError outside the domain above.
-void DOMDFI(const double& beta, const double& tau, double& fm,
-            korva::Listing& l);
+// Fraction migrated for BETA and TAU: the converged series, or for a series
+// cut off at its term limit the evaluator's value (cutoff set). Throws
+// RunError outside the domain above.
+korva::Fm DOMDFI(double beta, double tau);
 
 // erfc(x) for 0 <= x <= 12 by a power series (x <= 4) and an asymptotic
 // series accelerated by SHANK (x > 4); 0 outside that range.
@@ -39,7 +40,29 @@ void ERFCA(const double& x, double& erfc);
 // (overwritten). Throws std::invalid_argument when m is not in 1..a.size().
 void SHANK(std::span<double> a, const std::int32_t& m, double& limit);
 
-// The module run: deck lines 1-19 in, listing out (see runmodule).
-void run(korva::Deck& d, korva::Listing& l);
+// The model for the common frame: BETA alone, nothing to keep between times.
+struct Model {
+  explicit Model(const korva::ModelValues& v) : beta(v.beta) {}
+  korva::Fm at(double tau) const { return DOMDFI(beta, tau); }
+  double beta;
+};
+
+// Solid category above 6, or 0 without a diffusion coefficient in the
+// solid: no Ds, the run stops with the solid-phase message.
+bool solidstops(const korva::Inputs& in);
+
+// The run up to the model: the estimates (D, K, Ds), the input and
+// solid-phase checks, TAU and BETA.
+void prepare(const korva::Inputs& in, korva::Result& r);
+
+// The core: one scenario.
+korva::Result evaluate(const korva::Inputs& in);
+// The same scenario at each of the times (hours); out.size() == hours.size().
+void evaluateat(const korva::Inputs& in, std::span<const double> hours,
+                std::span<korva::Result> out);
+
+// The listing: a view of the result.
+void writelisting(const korva::Inputs& in, const korva::Result& r,
+                  korva::Listing& l);
 
 }  // namespace mg31

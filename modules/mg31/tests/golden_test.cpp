@@ -29,7 +29,8 @@ TEST(Golden, EveryDeckGivesItsApprovedListing) {
     ASSERT_TRUE(fs::exists(lis)) << lis;
     const std::string want = readfile(lis);
     std::string got;
-    const int status = korva::runtext("MG31", readfile(inp), mg31::run, got);
+    const int status = korva::runtext(korva::Module::MG31, readfile(inp),
+                                      mg31::evaluate, mg31::writelisting, got);
     EXPECT_TRUE(samelisting(got, want)) << inp.filename();
     const bool reported = want.find("\r\n      ERROR: ") != std::string::npos;
     EXPECT_EQ(status, reported ? 1 : 0) << inp.filename();

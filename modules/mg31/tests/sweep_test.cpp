@@ -38,8 +38,7 @@ struct Outcome {
 
 Outcome domdfi(double beta, double tau) {
   korva::Listing l;
-  double fm = -1;
-  mg31::DOMDFI(beta, tau, fm, l);
+  korva::writefraction(l, mg31::DOMDFI(beta, tau), false);
   return {printedfm(l.text),
           l.text.find("MIGRATION IS VERY CLOSE TO ZERO") != std::string::npos};
 }
@@ -125,13 +124,10 @@ TEST(Cutoff, EvaluatorValueAndNoteOnlyWhenTrue) {
 }
 
 TEST(Domdfi, RejectsInputsOutsideTheModel) {
-  korva::Listing l;
-  double fm = 0;
   for (double beta : {-1.0, std::nan(""), HUGE_VAL})
-    EXPECT_THROW(mg31::DOMDFI(beta, 1.0, fm, l), korva::RunError) << beta;
+    EXPECT_THROW(mg31::DOMDFI(beta, 1.0), korva::RunError) << beta;
   for (double tau : {0.0, -1.0, std::nan("")})
-    EXPECT_THROW(mg31::DOMDFI(1.0, tau, fm, l), korva::RunError) << tau;
-  EXPECT_EQ(l.text, "");
+    EXPECT_THROW(mg31::DOMDFI(1.0, tau), korva::RunError) << tau;
 }
 
 }  // namespace
