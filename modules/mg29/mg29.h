@@ -9,12 +9,14 @@
 //   FMbar(s) = b T tanh q / (s q (tanh q + b T)).
 #pragma once
 
-#include <array>
 #include <complex>
 #include <cstdint>
+#include <span>
+#include <vector>
 
-#include "deck.h"
+#include "inputs.h"
 #include "listing.h"
+#include "result.h"
 
 namespace mg29 {
 
@@ -52,25 +54,25 @@ struct RootSearch {
 RootSearch findroot(double beta, double alphap, const PoleWalk& w,
                     int maxsteps = kRootSteps);
 
-// ROOTDFF(BETA, a', n, x): root n of F. A failed search writes its line
-// " Root search failed in routine ROOTDFF, N = n" and returns the last
-// iterate negated. walk: DOMDFF's pole cursor, kept between the calls of
-// one series; without it the walk starts from the first pole. maxsteps:
-// the step bound (smaller only in tests of the failure line).
-void ROOTDFF(const double& beta, const double& alphap, const std::int32_t& n,
-             double& x, korva::Listing& l, PoleWalk* walk = nullptr,
-             int maxsteps = kRootSteps);
+// ROOTDFF(BETA, a', n, x): root n of F. Returns true when the search
+// failed; x is then the last iterate negated (the listing writes
+// " Root search failed in routine ROOTDFF, N = n" for it). walk: the
+// series' pole cursor, kept between the calls of one series; without it the
+// walk starts from the first pole. maxsteps: the step bound (smaller only
+// in tests of the failure).
+bool ROOTDFF(const double& beta, const double& alphap, const std::int32_t& n,
+             double& x, PoleWalk* walk = nullptr, int maxsteps = kRootSteps);
 
 struct SeriesResult {
-  double fm = 0;       // the sum (valid when !cutoff)
+  double fm = 0;       // the sum (the partial sum when cut off)
   int terms = 0;       // terms used
   bool cutoff = false; // kTermLimit reached before the stopping rule held
+  std::vector<std::int32_t> failed;  // roots whose search failed, in order
 };
 
-// The series of DOMDFF without its result line (root failures are written
-// to l). alpha is ALPHA; a' is formed here.
-SeriesResult domseries(double beta, double alpha, double tau,
-                       korva::Listing& l);
+// The series of DOMDFF, every root found afresh. alpha is ALPHA; a' is
+// formed here.
+SeriesResult domseries(double beta, double alpha, double tau);
 
 // The fraction migrated by Laplace inversion (with a' = 1.00001 ALPHA, as
 // the series), for the inputs where the series is cut off.
@@ -79,12 +81,47 @@ std::complex<double> fmtransform(std::complex<double> s, double beta,
 double laplacefm(double beta, double alpha, double tau, int nodes);
 inline constexpr int kLaplaceNodes = 24;
 
-// DOMDFF(BETA, ALPHA, TAU, FM): writes "FRACTION MIGRATED" or, when the
-// series is cut off, the Laplace value (advice only below 1.0E-04).
-void DOMDFF(const double& beta, const double& alpha, const double& tau,
-            double& fm, korva::Listing& l);
+// RunError unless BETA, ALPHA and TAU are finite and greater than 0.
+void checkdomain(double beta, double alpha, double tau);
 
-// The body of one MG29 run (deck lines 1-21, listing, model).
-void run(korva::Deck& d, korva::Listing& l);
+// DOMDFF(BETA, ALPHA, TAU): the converged series, or where the series is
+// cut off the Laplace value (cutoff set; the listing writes the note only
+// below 1.0E-04), with the roots whose search failed.
+korva::Fm DOMDFF(double beta, double alpha, double tau);
+
+// The model for the common frame. The roots do not depend on TAU: they are
+// found once, as many as the smallest TAU asked needs, and kept, so that
+// the same scenario at many times costs little more than at one. at(tau)
+// gives exactly what DOMDFF gives.
+struct Model {
+  explicit Model(const korva::ModelValues& v);
+  korva::Fm at(double tau);
+
+  struct Root {
+    double x;             // as ROOTDFF gives it
+    double xx, lw, cxx;   // x^2, ln of the term's weight, the bound's divisor
+    bool failed;
+  };
+  double beta, alpha, ap, c;
+  PoleWalk walk;            // at the last root found
+  std::vector<Root> roots;  // roots 1 .. roots.size()
+
+  void findroots(int n);     // roots 1 .. n kept
+  korva::Fm series(double tau);
+};
+
+// The run up to the model: the estimates (D, K, Ds), the input check, TAU,
+// ALPHA and BETA, and the checks that keep r = BETA/ALPHA' defined.
+void prepare(const korva::Inputs& in, korva::Result& r);
+
+// The core: one scenario.
+korva::Result evaluate(const korva::Inputs& in);
+// The same scenario at each of the times (hours); out.size() == hours.size().
+void evaluateat(const korva::Inputs& in, std::span<const double> hours,
+                std::span<korva::Result> out);
+
+// The listing: a view of the result.
+void writelisting(const korva::Inputs& in, const korva::Result& r,
+                  korva::Listing& l);
 
 }  // namespace mg29
