@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "deck.h"
 #include "laplace.h"
@@ -80,6 +82,49 @@ void walkto(PoleWalk& w, int n) {
     w.hi = nextpole(w);
     ++w.n;
   }
+}
+
+namespace {
+
+// Pole k (from 0) of each family, as nextpole forms it.
+double shortpole(long k) { return (k + 0.5) * kPi; }
+double longpole(long j, double rho) { return (j + 0.5) * kPi * rho; }
+
+// How many of the first count poles of the merged sequence are short ones.
+// The walk takes the short pole on a tie, so the first count poles are the
+// count smallest with ties going to the short family: m short ones where
+// short pole m-1 comes no later than long pole count-m, and m is the
+// largest such (the test only fails from some m on).
+long shortsamong(long count, double rho) {
+  long lo = 0, hi = count;
+  while (lo < hi) {
+    const long mid = (lo + hi + 1) / 2;
+    if (shortpole(mid - 1) <= longpole(count - mid, rho)) lo = mid;
+    else hi = mid - 1;
+  }
+  return lo;
+}
+
+// Pole number count of the merged sequence (the last of the first count).
+double mergedpole(long count, long shorts, double rho) {
+  double p = 0.0;
+  if (shorts > 0) p = shortpole(shorts - 1);
+  if (count > shorts) p = std::max(p, longpole(count - shorts - 1, rho));
+  return p;
+}
+
+}  // namespace
+
+PoleWalk walkat(double beta, double alphap, int n) {
+  PoleWalk w = startwalk(beta, alphap);
+  if (n <= 0) return w;
+  const long count = n + 1L;  // poles 1 .. n+1 passed
+  w.nshort = shortsamong(count, w.rho);
+  w.nlong = count - w.nshort;
+  w.hi = mergedpole(count, w.nshort, w.rho);
+  w.lo = mergedpole(count - 1, shortsamong(count - 1, w.rho), w.rho);
+  w.n = n;
+  return w;
 }
 
 namespace {
@@ -382,12 +427,38 @@ korva::Fm DOMDFF(double beta, double alpha, double tau) {
 
 // --- Model: the roots of one scenario, kept between times ---
 
+namespace {
+
+// The stopping rule's bound 2 exp(-x^2 TAU) / ((a'/b^2 + 1) x^2) at any x
+// (a pole, in the fast path's decisions), formed as boundat forms it.
+double boundatx(double x, double c, double tau) {
+  return 2.0 * std::exp(-x * x * tau) / (c * x * x);
+}
+
+// The three digits the listing shows ("%.2E" rounds as the listing does
+// everywhere except exactly halfway, which lies between two ends that
+// differ).
+bool printsame(double lo, double hi) {
+  char a[32], b[32];
+  std::snprintf(a, sizeof a, "%.2E", lo);
+  std::snprintf(b, sizeof b, "%.2E", hi);
+  return std::string_view(a) == std::string_view(b);
+}
+
+}  // namespace
+
 Model::Model(const korva::ModelValues& v)
     : beta(v.beta),
       alpha(v.alpha),
       ap(kAlphaFactor * v.alpha),
       c(ap / (beta * beta) + 1.0),
-      walk(startwalk(beta, ap)) {}
+      walk(startwalk(beta, ap)) {
+  const double unscale = walk.r < 1.0 ? walk.r : 1.0;
+  few = walkat(beta, ap, kFewTerms).lo * unscale;
+  pole997 = walkat(beta, ap, kTermLimit - 3).lo * unscale;
+  pole1000 = walkat(beta, ap, kTermLimit - 1).hi * unscale;
+  period = kPi * unscale;
+}
 
 void Model::findroots(int n) {
   while (static_cast<int>(roots.size()) < n) {
@@ -420,8 +491,87 @@ korva::Fm Model::series(double tau) {
   return out;
 }
 
+// Root x_n lies between poles n and n + 1 of the merged sequence, so the
+// bound at root kFewTerms is at most the bound at that root's lower pole.
+// FM is at most the equilibrium a'/(a'+1) and, early, at most about the
+// short-time value 2 BETA/(1 + BETA) sqrt(TAU/pi). When even the pole's
+// bound is not below 1.0E-08 of that, the series needs more than kFewTerms
+// roots. (Only a choice of the cheaper way: either way the result is the
+// series'.)
+bool Model::manyterms(double tau) const {
+  const double equilibrium = ap / (ap + 1.0);
+  const double early = 2.0 * beta / (1.0 + beta) * std::sqrt(tau / kPi);
+  return boundatx(few, c, tau) >= 1.0e-8 * std::min(equilibrium, early);
+}
+
+// The series' outcome decided from the inverted value FL without summing.
+//
+// Facts used (x_n root n, P_n pole n of the merged sequence in x, B(x) the
+// bound, T_n <= B(x_n) the terms, S_n the running sum):
+//   - P_n <= |x_n| <= P_n+1 for every root ROOTDFF gives, so |x_n| grows
+//     with n and B(x_n) falls;
+//   - all terms are >= 0: S_n falls to the series' limit FM from above;
+//   - of three consecutive poles two are of one family, so
+//     P_n+2 >= P_n + pi (in the scaled variable; PERIOD in x). Hence
+//     sum_{k>=n} B(x_k) <= 2 sum_m B(X + m PERIOD) for X <= x_n, and
+//     sum_m B(X + m h) <= B(X) (1 + min(1/(2 X TAU), X) / h).
+//   - FL agrees with FM within kAgree relative (measured: 1.6E-12 worst
+//     over the range) plus the sum's rounding, 1.0E-12 of a'/(a'+1).
+// Converged: if B < 1.0E-08 FM at roots 997, 998 and 999, the rule meets
+// three small bounds by term 999 at the latest (S_n >= FM). B(P_997) is
+// at least each of them.
+// Cut off: if the rule held at some n <= 999, then
+//   B(x_n) < 1.0E-08 S_n <= 1.0E-08 (S_999 + (999 - n) B(x_n)),
+// so B(x_999) <= B(x_n) < 1.0E-08 S_999 / (1 - 1.0E-05), with
+// S_999 <= FM + sum_{k>=1000} B(x_k). So B(x_999) (1 - 1.0E-05) at or
+// above 1.0E-08 (FM + that tail) means the rule never holds; B(P_1000)
+// is at most B(x_999).
+// Between the pole tests roots 997-999 decide; between those, the series.
+std::optional<korva::Fm> Model::fast(double tau) {
+  const double fl = laplacefm(beta, alpha, tau, kLaplaceNodes);
+  if (!(fl > 0) || !std::isfinite(fl)) return std::nullopt;
+  const double slack = kAgree * fl + 1.0e-12 * (ap / (ap + 1.0));
+  const double lo = fl - slack, hi = fl + slack;
+  if (!(lo > 0)) return std::nullopt;
+  const double small = 1.0e-8 * lo;
+  const double tail =
+      2.0 * boundatx(pole1000, c, tau) *
+      (1.0 + std::min(1.0 / (2.0 * pole1000 * tau), pole1000) / period);
+  const double large = 1.0e-8 * (hi + tail) / (1.0 - 1.0e-5);
+
+  // The series stops with its limit plus what it leaves out: after a
+  // stopping bound B(x) < 1.0E-08 S that is at most
+  // 2 B(x) (1 + min(1/(2 x TAU), x) / PERIOD), x <= P_1000.
+  const auto converged = [&]() -> std::optional<korva::Fm> {
+    const double spread =
+        2.0 * (1.0 + std::min(1.0 / std::sqrt(2.0 * tau), pole1000) / period);
+    const double left = 1.0e-8 * spread;
+    if (!(left < 0.5)) return std::nullopt;
+    if (!printsame(lo, hi / (1.0 - left))) return std::nullopt;
+    return korva::Fm{.fm = fl, .cutoff = false, .terms = 0, .failed = {}};
+  };
+  const korva::Fm cutoff{.fm = fl, .cutoff = true, .terms = 0, .failed = {}};
+
+  if (boundatx(pole997, c, tau) < small) return converged();
+  if (boundatx(pole1000, c, tau) >= large) return cutoff;
+
+  double bound[3];
+  for (int i = 0; i < 3; ++i) {
+    const RootSearch s =
+        findroot(beta, ap, walkat(beta, ap, kTermLimit - 3 + i));
+    if (s.failed) return std::nullopt;
+    bound[i] = boundat(rootterms(s.x, ap, c), tau);
+  }
+  if (bound[0] < small && bound[1] < small && bound[2] < small)
+    return converged();
+  if (bound[2] >= large) return cutoff;
+  return std::nullopt;
+}
+
 korva::Fm Model::at(double tau) {
   checkdomain(beta, alpha, tau);
+  if (manyterms(tau))
+    if (std::optional<korva::Fm> fm = fast(tau)) return std::move(*fm);
   return series(tau);
 }
 

@@ -11,6 +11,7 @@
 
 #include <complex>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -41,6 +42,10 @@ struct PoleWalk {
 PoleWalk startwalk(double beta, double alphap);
 // Moves the walk forward to root n (n >= walk.n); restarts when n < walk.n.
 void walkto(PoleWalk& w, int n);
+// The walk as walkto(startwalk(beta, alphap), n) leaves it, without
+// walking: the same poles bit for bit, found by bisection on the number of
+// short poles.
+PoleWalk walkat(double beta, double alphap, int n);
 
 struct RootSearch {
   double x = 0;      // the root; negated in the special cases and on failure
@@ -89,10 +94,19 @@ void checkdomain(double beta, double alpha, double tau);
 // below 1.0E-04), with the roots whose search failed.
 korva::Fm DOMDFF(double beta, double alpha, double tau);
 
+// Roots the series may need before the fast path is the cheaper way.
+inline constexpr int kFewTerms = 16;
+// The inverted value against the series' limit, relative: the fast path
+// decides within it (measured worst 1.6E-12 over the range).
+inline constexpr double kAgree = 1.0e-9;
+
 // The model for the common frame. The roots do not depend on TAU: they are
 // found once, as many as the smallest TAU asked needs, and kept, so that
-// the same scenario at many times costs little more than at one. at(tau)
-// gives exactly what DOMDFF gives.
+// the same scenario at many times costs little more than at one. Where the
+// series needs more than kFewTerms roots, the inverted transform gives the
+// value and whether the series would be cut off, and the series runs only
+// where that cannot be decided. at(tau) gives the printed digits, cut-off
+// flag and advice of DOMDFF.
 struct Model {
   explicit Model(const korva::ModelValues& v);
   korva::Fm at(double tau);
@@ -105,9 +119,14 @@ struct Model {
   double beta, alpha, ap, c;
   PoleWalk walk;            // at the last root found
   std::vector<Root> roots;  // roots 1 .. roots.size()
+  // Poles (in x): below root kFewTerms, below root 997, above root 999; the
+  // short period.
+  double few = 0, pole997 = 0, pole1000 = 0, period = 0;
 
-  void findroots(int n);     // roots 1 .. n kept
-  korva::Fm series(double tau);
+  void findroots(int n);          // roots 1 .. n kept
+  korva::Fm series(double tau);   // DOMDFF with the kept roots
+  bool manyterms(double tau) const;
+  std::optional<korva::Fm> fast(double tau);
 };
 
 // The run up to the model: the estimates (D, K, Ds), the input check, TAU,

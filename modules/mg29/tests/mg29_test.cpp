@@ -231,7 +231,8 @@ TEST(Mg29Curve, EveryTimeGivesWhatEvaluateGives) {
   }
 }
 
-// The Model at many TAU against the series with every root found afresh.
+// The Model's series at many TAU against the series with every root found
+// afresh.
 TEST(Mg29Curve, KeptRootsGiveTheFreshSeriesBitForBit) {
   std::mt19937_64 gen(2913);
   std::uniform_real_distribution<double> u(0.0, 1.0);
@@ -243,7 +244,7 @@ TEST(Mg29Curve, KeptRootsGiveTheFreshSeriesBitForBit) {
       const double tau = std::pow(10.0, -4 + 7 * u(gen));
       SCOPED_TRACE(::testing::Message() << "BETA " << beta << " ALPHA "
                                         << alpha << " TAU " << tau);
-      const korva::Fm got = model.at(tau);
+      const korva::Fm got = model.series(tau);
       const korva::Fm want = mg29::DOMDFF(beta, alpha, tau);
       EXPECT_EQ(got.fm, want.fm);
       EXPECT_EQ(got.cutoff, want.cutoff);
@@ -362,6 +363,30 @@ TEST(Mg29Roots, CoincidingPolesReturnThePoleNegated) {
     }
   }
   EXPECT_GT(coinciding, 5);
+}
+
+// The fast path looks up poles near the term limit without walking: the
+// same brackets bit for bit as the walk, for ties (r = 1, r = 3 exactly),
+// huge and tiny r.
+TEST(Mg29Roots, PoleLookupIsTheWalk) {
+  std::mt19937_64 gen(2914);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  std::vector<std::pair<double, double>> cases{
+      {1.0, 1.0}, {3.0, 1.0}, {1.0, 3.0}, {1e-12, 1.0}, {1e12, 1.0}};
+  for (int c = 0; c < 60; ++c)
+    cases.emplace_back(std::pow(10.0, -3 + 8 * u(gen)),
+                       1.00001 * std::pow(10.0, -3 + 9 * u(gen)));
+  for (const auto& [beta, ap] : cases) {
+    mg29::PoleWalk walk = mg29::startwalk(beta, ap);
+    for (int n = 0; n <= 1100; ++n) {
+      mg29::walkto(walk, n);
+      const mg29::PoleWalk at = mg29::walkat(beta, ap, n);
+      ASSERT_EQ(at.lo, walk.lo) << "beta " << beta << " a' " << ap << " n " << n;
+      ASSERT_EQ(at.hi, walk.hi) << "beta " << beta << " a' " << ap << " n " << n;
+      ASSERT_EQ(at.nshort, walk.nshort);
+      ASSERT_EQ(at.nlong, walk.nlong);
+    }
+  }
 }
 
 TEST(Mg29Roots, ExhaustedStepBoundIsAFailedSearch) {
@@ -563,6 +588,102 @@ TEST(Mg29Laplace, NodeCountDoesNotMatterAcrossTheRange) {
     }
     ASSERT_NEAR(a, b, 1e-8 * b) << "BETA " << beta << " ALPHA " << alpha
                                 << " TAU " << tau;
+  }
+}
+
+// ------------------------------------------------------------ fast path
+
+// What the listing shows of a fraction: the result line or the note.
+std::string listed(const korva::Fm& f) {
+  korva::Listing l;
+  korva::writefraction(l, f, false);
+  return l.text;
+}
+
+// The Model (fast path where the series needs many roots) against DOMDFF
+// (every root found and summed): the same listing text, the same cut-off
+// decision, the same advice, on random cases over the whole input range.
+TEST(Mg29FastPath, SameDigitsCutOffAndAdviceAsTheSeries) {
+  std::mt19937_64 gen(2915);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  int fast = 0, cut = 0;
+  for (int c = 0; c < 3000; ++c) {
+    const double beta = std::pow(10.0, -3 + 8 * u(gen));
+    const double alpha = std::pow(10.0, -3 + 9 * u(gen));
+    const double tau = std::pow(10.0, -8 + 11 * u(gen));
+    SCOPED_TRACE(::testing::Message() << "BETA " << beta << " ALPHA " << alpha
+                                      << " TAU " << tau);
+    mg29::Model model({.alpha = alpha, .beta = beta});
+    const korva::Fm got = model.at(tau);
+    const korva::Fm want = mg29::DOMDFF(beta, alpha, tau);
+    ASSERT_EQ(listed(got), listed(want));
+    ASSERT_EQ(got.cutoff, want.cutoff);
+    ASSERT_EQ(got.advice(), want.advice());
+    // A cut-off value is the reference's own.
+    if (got.cutoff) {
+      ASSERT_EQ(got.fm, want.fm);
+    }
+    fast += model.roots.empty();
+    cut += got.cutoff;
+  }
+  // Most cases take the fast path; the range holds both outcomes.
+  EXPECT_GT(fast, 2000);
+  EXPECT_GT(cut, 1000);
+}
+
+// Where the decision is closest: TAU on either side of the one where the
+// series stops being cut off (found by bisection), and TAU where the
+// fraction migrated lies on a rounding boundary of the three printed
+// digits.
+TEST(Mg29FastPath, AgreesAtTheCutOffEdgeAndAtRoundingBoundaries) {
+  std::mt19937_64 gen(2916);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  const double offsets[] = {-1e-3, -1e-5, -1e-7, 0.0, 1e-7, 1e-5, 1e-3};
+  auto expectsamefm = [](double beta, double alpha, double tau) {
+    SCOPED_TRACE(::testing::Message() << "BETA " << beta << " ALPHA " << alpha
+                                      << " TAU " << tau);
+    mg29::Model model({.alpha = alpha, .beta = beta});
+    const korva::Fm got = model.at(tau);
+    const korva::Fm want = mg29::DOMDFF(beta, alpha, tau);
+    EXPECT_EQ(listed(got), listed(want));
+    EXPECT_EQ(got.cutoff, want.cutoff);
+  };
+  int edges = 0, boundaries = 0;
+  while (edges < 8) {
+    const double beta = std::pow(10.0, -3 + 8 * u(gen));
+    const double alpha = std::pow(10.0, -3 + 9 * u(gen));
+    double lo = 1e-12, hi = 1e4;  // cut off at lo, converged at hi
+    if (!mg29::domseries(beta, alpha, lo).cutoff ||
+        mg29::domseries(beta, alpha, hi).cutoff)
+      continue;
+    for (int k = 0; k < 60; ++k) {
+      const double mid = std::sqrt(lo * hi);
+      (mg29::domseries(beta, alpha, mid).cutoff ? lo : hi) = mid;
+    }
+    ASSERT_EQ(mg29::domseries(beta, alpha, hi).terms, 999);
+    for (double d : offsets) expectsamefm(beta, alpha, hi * (1 + d));
+    ++edges;
+  }
+  while (boundaries < 20) {
+    const double beta = std::pow(10.0, -3 + 8 * u(gen));
+    const double alpha = std::pow(10.0, -3 + 9 * u(gen));
+    const double tau = std::pow(10.0, -8 + 11 * u(gen));
+    mg29::Model model({.alpha = alpha, .beta = beta});
+    const korva::Fm f = model.at(tau);
+    if (f.cutoff || f.terms != 0) continue;  // the fast path's converged case
+    // The next boundary d.dd5 above FM, reached by raising TAU.
+    const double scale = std::pow(10.0, std::floor(std::log10(f.fm)) - 2);
+    const double target = (std::floor(f.fm / scale - 0.5) + 1.5) * scale;
+    double lo = tau, hi = tau;
+    while (mg29::laplacefm(beta, alpha, hi, mg29::kLaplaceNodes) < target)
+      hi *= 1.01;
+    for (int k = 0; k < 80; ++k) {
+      const double mid = 0.5 * (lo + hi);
+      (mg29::laplacefm(beta, alpha, mid, mg29::kLaplaceNodes) < target ? lo : hi) =
+          mid;
+    }
+    for (double d : offsets) expectsamefm(beta, alpha, hi * (1 + d * 1e-3));
+    ++boundaries;
   }
 }
 
