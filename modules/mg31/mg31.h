@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "inputs.h"
@@ -29,8 +30,26 @@ double domdfilaplace(double beta, double tau);
 
 // Fraction migrated for BETA and TAU: the converged series, or for a series
 // cut off at its term limit the evaluator's value (cutoff set). Throws
-// RunError outside the domain above.
+// RunError outside the domain above. Every term summed: the reference.
 korva::Fm DOMDFI(double beta, double tau);
+
+// Terms the series may need before the inversion is the cheaper way.
+inline constexpr int kFewTerms = 20;
+// The inverted value against the series' limit, relative (measured worst
+// 2.6E-12 up to TAU 1.0E+03), besides the series' rounding at large F0.
+inline constexpr double kAgree = 1.0e-9;
+
+// The series needs more than kFewTerms terms (judged from term kFewTerms).
+bool manyterms(double beta, double tau);
+// DOMDFI's outcome from the inverted transform and term 999 alone: the
+// value (FL where the series converges and prints FL's digits, the
+// reference's own cut-off value where it is cut off), or nothing where
+// that cannot be decided.
+std::optional<korva::Fm> fastdomdfi(double beta, double tau);
+// What the Model gives: the fast path where the series needs many terms and
+// it decides, else DOMDFI. The same printed digits, cut-off flag and advice
+// as DOMDFI.
+korva::Fm fraction(double beta, double tau);
 
 // erfc(x) for 0 <= x <= 12 by a power series (x <= 4) and an asymptotic
 // series accelerated by SHANK (x > 4); 0 outside that range.
@@ -43,7 +62,7 @@ void SHANK(std::span<double> a, const std::int32_t& m, double& limit);
 // The model for the common frame: BETA alone, nothing to keep between times.
 struct Model {
   explicit Model(const korva::ModelValues& v) : beta(v.beta) {}
-  korva::Fm at(double tau) const { return DOMDFI(beta, tau); }
+  korva::Fm at(double tau) const { return fraction(beta, tau); }
   double beta;
 };
 
