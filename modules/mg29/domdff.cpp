@@ -316,17 +316,15 @@ namespace {
 // as exp(ln W - x^2 TAU), 0 once that exponent is -120 or less. Split into
 // what depends on x alone (kept per root by the Model) and the part with
 // TAU, so that the kept root gives the term bit for bit as found afresh.
-struct RootTerms {
-  double xx;   // x^2
-  double lw;   // ln W, W = 2 u^2 / (DEN x^2)
-  double cxx;  // (a'/b^2 + 1) x^2: the bound's denominator
-};
+// x^2; ln W, W = 2 u^2 / (DEN x^2); (a'/b^2 + 1) x^2, the bound's
+// denominator; 2 / (cxx W), the bound over the term.
+using RootTerms = Model::Root::Terms;
 
 RootTerms rootterms(double x, double ap, double c) {
   const double u = std::tan(x);
   const double den = ap + 1.0 + c * u * u;
   const double wgt = 2.0 * u * u / (den * x * x);
-  return {x * x, std::log(wgt), c * x * x};
+  return {x * x, std::log(wgt), c * x * x, 2.0 / (c * x * x * wgt)};
 }
 
 double termat(const RootTerms& t, double tau) {
@@ -343,14 +341,33 @@ double boundat(const RootTerms& t, double tau) {
 // 1.0E-08 |SUM| end the sum.
 struct Stopping {
   int small = 0;  // consecutive small bounds
-  bool met(double bound, double sum) {
-    if (bound >= 1.0e-8 * std::abs(sum)) {
+  bool met(double bound, double sum) { return next(bound < level(sum)); }
+  static double level(double sum) { return 1.0e-8 * std::abs(sum); }
+  bool next(bool below) {
+    if (!below) {
       small = 0;
       return false;
     }
     return ++small == 3;
   }
 };
+
+// Whether boundat(t, tau) is below level, mostly without its exp: the
+// term exp(ln W - x^2 TAU) times 2/(cxx W) is the bound but for rounding,
+// at most (3 x^2 TAU + 2 |ln W| + 8) units of 2^-53 of it (the exps'
+// arguments, the exps, the logarithm, two divisions); where the product is
+// not that clearly on one side, or the term is 0, the bound itself
+// decides. The same decision as boundat, bit for bit, at one exp a term.
+bool boundbelow(const RootTerms& t, double tau, double term, double level) {
+  const double approx = term * t.kb;
+  if (term > 0 && std::isfinite(approx)) {
+    const double margin =
+        (3.0 * t.xx * tau + 2.0 * std::abs(t.lw) + 16.0) * 0x1.0p-52;
+    if (approx > level * (1.0 + margin)) return false;
+    if (approx < level * (1.0 - margin)) return true;
+  }
+  return boundat(t, tau) < level;
+}
 
 // A value for a message; unlike the listing formatter it takes NaN too.
 std::string show(double v) {
@@ -465,8 +482,7 @@ void Model::findroots(int n) {
     const std::int32_t k = static_cast<std::int32_t>(roots.size()) + 1;
     double x;
     const bool failed = ROOTDFF(beta, ap, k, x, &walk);
-    const RootTerms t = rootterms(x, ap, c);
-    roots.push_back({x, t.xx, t.lw, t.cxx, failed});
+    roots.push_back({x, rootterms(x, ap, c), failed});
   }
 }
 
@@ -478,9 +494,9 @@ korva::Fm Model::series(double tau) {
     findroots(n);
     const Root& r = roots[n - 1];
     if (r.failed) out.failed.push_back(n);
-    const RootTerms t{r.xx, r.lw, r.cxx};
-    sum -= termat(t, tau);
-    if (rule.met(boundat(t, tau), sum)) {
+    const double term = termat(r.terms, tau);
+    sum -= term;
+    if (rule.next(boundbelow(r.terms, tau, term, Stopping::level(sum)))) {
       out.fm = sum;
       out.terms = n;
       return out;

@@ -112,8 +112,12 @@ struct Model {
   korva::Fm at(double tau);
 
   struct Root {
-    double x;             // as ROOTDFF gives it
-    double xx, lw, cxx;   // x^2, ln of the term's weight, the bound's divisor
+    double x;  // as ROOTDFF gives it
+    // What the term and the stopping bound take of x: x^2, ln of the
+    // term's weight, the bound's divisor, and the bound over the term.
+    struct Terms {
+      double xx, lw, cxx, kb;
+    } terms;
     bool failed;
   };
   double beta, alpha, ap, c;
