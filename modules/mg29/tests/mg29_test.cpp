@@ -674,6 +674,8 @@ TEST(Mg29FastPath, AgreesAtTheCutOffEdgeAndAtRoundingBoundaries) {
     // The next boundary d.dd5 above FM, reached by raising TAU.
     const double scale = std::pow(10.0, std::floor(std::log10(f.fm)) - 2);
     const double target = (std::floor(f.fm / scale - 0.5) + 1.5) * scale;
+    // FM never gets beyond the equilibrium a'/(a'+1).
+    if (target >= 1.00001 * alpha / (1.00001 * alpha + 1.0)) continue;
     double lo = tau, hi = tau;
     while (mg29::laplacefm(beta, alpha, hi, mg29::kLaplaceNodes) < target)
       hi *= 1.01;
