@@ -472,6 +472,7 @@ Model::Model(const korva::ModelValues& v)
       walk(startwalk(beta, ap)) {
   const double unscale = walk.r < 1.0 ? walk.r : 1.0;
   few = walkat(beta, ap, kFewTerms).lo * unscale;
+  fewtau = fewtermsfrom();
   pole997 = walkat(beta, ap, kTermLimit - 3).lo * unscale;
   pole1000 = walkat(beta, ap, kTermLimit - 1).hi * unscale;
   period = kPi * unscale;
@@ -508,17 +509,37 @@ korva::Fm Model::series(double tau) {
 }
 
 // Root x_n lies between poles n and n + 1 of the merged sequence, so the
-// bound at root kFewTerms is at most the bound at that root's lower pole.
-// FM is at most the equilibrium a'/(a'+1) and, early, at most about the
-// short-time value 2 BETA/(1 + BETA) sqrt(TAU/pi). When even the pole's
-// bound is not below 1.0E-08 of that, the series needs more than kFewTerms
-// roots. (Only a choice of the cheaper way: either way the result is the
-// series'.)
-bool Model::manyterms(double tau) const {
-  const double equilibrium = ap / (ap + 1.0);
-  const double early = 2.0 * beta / (1.0 + beta) * std::sqrt(tau / kPi);
-  return boundatx(few, c, tau) >= 1.0e-8 * std::min(equilibrium, early);
+// bound B(x) = 2 exp(-x^2 TAU)/(c x^2) at root kFewTerms is at most B at
+// that root's lower pole P. FM is at most the equilibrium a'/(a'+1) and,
+// early, at most about the short-time value k sqrt(TAU), k = 2 BETA/
+// ((1 + BETA) sqrt(pi)). While B(P) is not below 1.0E-08 of the smaller,
+// the series needs more than kFewTerms roots. B(P) falls with TAU and both
+// values rise, so that holds below one TAU, the larger of
+//   TAU1: B(P) = 1.0E-08 a'/(a'+1), ln B(P) = L - P^2 TAU, in closed form;
+//   TAU2: L - P^2 TAU = ln(1.0E-08 k) + ln(TAU)/2, by Newton in ln TAU
+//         (concave and falling: from the first step on the iterates come
+//         down to the root from above).
+// Only a choice of the cheaper way, made once per Model: either way the
+// result is the series'.
+double Model::fewtermsfrom() const {
+  const double p2 = few * few;
+  const double l = std::log(2.0 / (c * p2));
+  const double tau1 = (l - std::log(1.0e-8 * (ap / (ap + 1.0)))) / p2;
+  const double a =
+      l - std::log(1.0e-8 * 2.0 * beta / ((1.0 + beta) * std::sqrt(kPi)));
+  double u = std::log(std::max(tau1, 1.0e-300));
+  for (int i = 0; i < 60; ++i) {
+    const double h = a - p2 * std::exp(u) - 0.5 * u;
+    const double step = h / (p2 * std::exp(u) + 0.5);
+    u += step;
+    if (!(std::abs(step) > 1.0e-9)) break;
+  }
+  const double tau2 = std::exp(u);
+  const double t = std::max(tau1, tau2);
+  return std::isnan(t) ? 0.0 : t;
 }
+
+bool Model::manyterms(double tau) const { return tau < fewtau; }
 
 // The series' outcome decided from the inverted value FL without summing.
 //

@@ -126,9 +126,11 @@ struct Model {
   // Poles (in x): below root kFewTerms, below root 997, above root 999; the
   // short period.
   double few = 0, pole997 = 0, pole1000 = 0, period = 0;
+  double fewtau = 0;  // below this TAU the series needs many roots
 
   void findroots(int n);          // roots 1 .. n kept
   korva::Fm series(double tau);   // DOMDFF with the kept roots
+  double fewtermsfrom() const;
   bool manyterms(double tau) const;
   std::optional<korva::Fm> fast(double tau);
 };
