@@ -552,7 +552,7 @@ bool Model::manyterms(double tau) const { return tau < fewtau; }
 //     P_n+2 >= P_n + pi (in the scaled variable; PERIOD in x). Hence
 //     sum_{k>=n} B(x_k) <= 2 sum_m B(X + m PERIOD) for X <= x_n, and
 //     sum_m B(X + m h) <= B(X) (1 + min(1/(2 X TAU), X) / h).
-//   - FL agrees with FM within kAgree relative (measured: 1.6E-12 worst
+//   - FL agrees with FM within kAgree relative (measured: 2.0E-11 worst
 //     over the range) plus the sum's rounding, 1.0E-12 of a'/(a'+1).
 // Converged: if B < 1.0E-08 FM at roots 997, 998 and 999, the rule meets
 // three small bounds by term 999 at the latest (S_n >= FM). B(P_997) is

@@ -1,12 +1,50 @@
 // MG29: migration out of a polymer sheet into a solid external phase of
-// finite thickness, with partitioning between polymer and solid.
+// finite volume, with partitioning between polymer and solid.
 //
-// Model (dimensionless, TAU = D t / l^2, a' = 1.00001 ALPHA, b = BETA):
+// Situation: a sheet of thickness L (cm) exposed on one side, or on both
+// (then l = L/2), in contact with a solid (another polymer, deck line 20
+// its category) of volume V over the contact area A. The migrant
+// partitions between polymer and solid at the surface (K), diffuses into
+// the solid with its own coefficient Ds, and the solid can hold only so
+// much: the fraction migrated levels off.
+// Dimensionless groups:
+//   TAU = D t / l^2: D in cm2/s (deck line 4, or estimated from lines 2-3),
+//     t in seconds (line 5 x 3600), l in cm (line 6, halved when line 7 is
+//     2);
+//   ALPHA = V K / (A l): V = line 10 (m3) x 1 000 000 cm3, A line 11 (cm2),
+//     K the partition coefficient solid/polymer (line 12, or estimated from
+//     lines 8, 9 and 13-19): the solid's capacity against the polymer's;
+//   BETA = K sqrt(Ds / D): Ds in cm2/s (line 21, or estimated from lines 3
+//     and 20).
+// Final value: FM tends to the equilibrium a'/(a' + 1), a' = 1.00001 ALPHA
+// (the model's own factor); early, FM ~ 2 BETA/(1 + BETA) sqrt(TAU/pi).
+// Method: the eigenfunction series (DOMDFF)
 //   FM = a'/(a'+1) - sum_n 2 u^2 exp(-x_n^2 TAU) / (DEN x_n^2),
 //   u = tan x_n, DEN = a' + 1 + (a'/b^2 + 1) u^2,
-// x_n the positive roots of F(x) = tan x + b tan(x/r) = 0, r = b/a'.
-// Laplace transform of FM (q = sqrt s, T = tanh(q a'/b)):
-//   FMbar(s) = b T tanh q / (s q (tanh q + b T)).
+// x_n the positive roots of F(x) = tan x + b tan(x/r) = 0, r = b/a', found
+// by ROOTDFF between the poles of the two families (a walk along the merged
+// poles, Newton on the tangent and cotangent forms, a bracketed search where
+// those fail); at most 999 terms, stopped when three bounds
+// 2 exp(-x^2 TAU)/((a'/b^2 + 1) x^2) in a row are below 1.0E-08 |SUM|. The
+// Model finds the roots once per scenario, lazily, and keeps them for every
+// TAU. Where the series needs more than 16 roots (small TAU, or small r
+// with roots crowding near 0), the fixed Talbot inversion of
+//   FMbar(s) = b T tanh q / (s q (tanh q + b T)), q = sqrt s,
+//   T = tanh(q a'/b),
+// gives the value, and the bounds at the poles (or roots) near term 999
+// decide whether 999 terms would meet the stopping rule; the series runs
+// where that or the printed digits cannot be decided (about 2 cases in
+// 10^4 over the range). In the range (BETA 1.0E-03 to 1.0E+05, ALPHA
+// 1.0E-03 to 1.0E+06, TAU 1.0E-08 to 1.0E+03) 46 % of the cases are cut
+// off, and next to none converge at TAU 1.0E-06.
+// ACCURACY: roots within 1.0E-12 absolute. The stopping rule leaves up to
+// 2.2E-07 of the sum (measured worst over the range; the bound it sums is
+// far above the terms). The inversion agrees with the series' own limit
+// within 2.0E-11 relative (1.4E-12 at the 99th percentile) over the range.
+// The fast path gives the converged series' printed digits, its cut-off
+// decision and its advice in every case tried: 3000 random cases and the
+// cut-off edge and rounding boundaries in the tests, 33000 more during its
+// making.
 #pragma once
 
 #include <complex>
@@ -97,7 +135,7 @@ korva::Fm DOMDFF(double beta, double alpha, double tau);
 // Roots the series may need before the fast path is the cheaper way.
 inline constexpr int kFewTerms = 16;
 // The inverted value against the series' limit, relative: the fast path
-// decides within it (measured worst 1.6E-12 over the range).
+// decides within it (measured worst 2.0E-11 over the range).
 inline constexpr double kAgree = 1.0e-9;
 
 // The model for the common frame. The roots do not depend on TAU: they are
@@ -106,7 +144,10 @@ inline constexpr double kAgree = 1.0e-9;
 // series needs more than kFewTerms roots, the inverted transform gives the
 // value and whether the series would be cut off, and the series runs only
 // where that cannot be decided. at(tau) gives the printed digits, cut-off
-// flag and advice of DOMDFF.
+// flag and advice of DOMDFF. Failed root searches (listed as failure lines)
+// are those of the roots it sums: every root on the series path, none on
+// the fast path, which sends a case to the series when a search among
+// roots 997-999 fails.
 struct Model {
   explicit Model(const korva::ModelValues& v);
   korva::Fm at(double tau);

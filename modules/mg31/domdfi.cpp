@@ -1,6 +1,7 @@
 // The model routines of MG31: DOMDFI (fraction migrated into a solid
 // external phase), ERFCA (complementary error function) and SHANK (Shanks
-// acceleration of ERFCA's asymptotic series).
+// acceleration of ERFCA's asymptotic series), and the fast path that gives
+// DOMDFI's outcome from the inverted transform where the series is long.
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -256,7 +257,7 @@ bool manyterms(double beta, double tau) {
 //     for that error;
 //   - FL agrees with F0 S within kAgree relative plus the series' own
 //     rounding, which grows with F0 (1E-12 of the terms' sum, near 1,
-//     against S near FM/F0): measured 3.6E-09 at F0 7000.
+//     against S near FM/F0): measured 5.6E-09 at F0 near 7000.
 // Converged: |T_999| <= limit |SUM_999| for the smallest SUM_999 there can
 // be means the rule holds by term 999 at the latest.
 // Cut off: the rule fails at term n when |T_n| (1 - limit rest) exceeds
