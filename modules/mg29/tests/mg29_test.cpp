@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frame.h"
@@ -229,6 +230,41 @@ TEST(Mg29Curve, EveryTimeGivesWhatEvaluateGives) {
       expectsame(curve[i], want);
     }
   }
+}
+
+// Many threads at once, each with its own scenarios and curves: the same
+// listings as one thread gives (no state shared between evaluations).
+TEST(Mg29Curve, ManyThreadsGiveWhatOneGives) {
+  std::vector<korva::Inputs> decks;
+  for (const Golden& g : kGolden) decks.push_back(goldeninputs(g.name));
+  const std::vector<double> factors{1.0, 1e-3, 10.0, 1e-6};
+  auto listings = [&](const korva::Inputs& in) {
+    std::vector<double> hours;
+    for (double f : factors) hours.push_back(in.time_hours * f);
+    std::vector<korva::Result> curve(hours.size());
+    mg29::evaluateat(in, hours, curve);
+    std::string out = korva::listingtext(in, mg29::evaluate(in), mg29::writelisting);
+    for (std::size_t i = 0; i < hours.size(); ++i) {
+      korva::Inputs at = in;
+      at.time_hours = hours[i];
+      out += korva::listingtext(at, curve[i], mg29::writelisting);
+    }
+    return out;
+  };
+  std::vector<std::string> want;
+  for (const auto& in : decks) want.push_back(listings(in));
+  std::vector<int> mismatches(8, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 3; ++round)
+        for (std::size_t i = 0; i < decks.size(); ++i) {
+          const std::size_t k = (i + t) % decks.size();
+          mismatches[t] += listings(decks[k]) != want[k];
+        }
+    });
+  for (auto& th : threads) th.join();
+  for (int t = 0; t < 8; ++t) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
 }
 
 // The Model's series at many TAU against the series with every root found

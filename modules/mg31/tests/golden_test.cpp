@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frame.h"
@@ -102,6 +103,45 @@ TEST(Curve, EveryTimeGivesWhatEvaluateGives) {
       expectsame(curve[i], want);
     }
   }
+}
+
+// Many threads at once, each with its own scenarios and curves: the same
+// listings as one thread gives (no state shared between evaluations).
+TEST(Curve, ManyThreadsGiveWhatOneGives) {
+  std::vector<korva::Inputs> decks;
+  for (const auto& inp : korva::testkit::goldendecks(kGolden)) {
+    korva::Deck d = korva::deckfromtext("MG31.INP", readfile(inp));
+    decks.push_back(korva::readinputs(korva::Module::MG31, d));
+  }
+  ASSERT_FALSE(decks.empty());
+  const std::vector<double> factors{1.0, 1e-3, 10.0, 1e4};
+  auto listings = [&](const korva::Inputs& in) {
+    std::vector<double> hours;
+    for (double f : factors) hours.push_back(in.time_hours * f);
+    std::vector<korva::Result> curve(hours.size());
+    mg31::evaluateat(in, hours, curve);
+    std::string out = korva::listingtext(in, mg31::evaluate(in), mg31::writelisting);
+    for (std::size_t i = 0; i < hours.size(); ++i) {
+      korva::Inputs at = in;
+      at.time_hours = hours[i];
+      out += korva::listingtext(at, curve[i], mg31::writelisting);
+    }
+    return out;
+  };
+  std::vector<std::string> want;
+  for (const auto& in : decks) want.push_back(listings(in));
+  std::vector<int> mismatches(8, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 3; ++round)
+        for (std::size_t i = 0; i < decks.size(); ++i) {
+          const std::size_t k = (i + t) % decks.size();
+          mismatches[t] += listings(decks[k]) != want[k];
+        }
+    });
+  for (auto& th : threads) th.join();
+  for (int t = 0; t < 8; ++t) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
 }
 
 // The program reads MG31.INP and writes MG31.LIS in the current directory.
