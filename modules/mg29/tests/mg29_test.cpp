@@ -290,6 +290,25 @@ TEST(Mg29Curve, KeptRootsGiveTheFreshSeriesBitForBit) {
   }
 }
 
+// The Model as the core library's fraction() calls it, with values no deck
+// gets past prepare: BETA, ALPHA and TAU must be numbers greater than 0.
+TEST(Mg29Errors, ModelValuesOutsideTheModelAreReported) {
+  const double bad[] = {0.0, -1.0, std::nan(""), HUGE_VAL};
+  for (double v : bad) {
+    EXPECT_THROW(mg29::Model({.alpha = 1.0, .beta = v}).at(1.0), korva::RunError) << v;
+    EXPECT_THROW(mg29::Model({.alpha = v, .beta = 1.0}).at(1.0), korva::RunError) << v;
+    EXPECT_THROW(mg29::Model({.alpha = 1.0, .beta = 1.0}).at(v), korva::RunError) << v;
+  }
+  try {
+    mg29::Model({.alpha = 0.0, .beta = 2.0}).at(0.5);
+    ADD_FAILURE() << "no report";
+  } catch (const korva::RunError& e) {
+    EXPECT_STREQ(e.what(),
+                 "DOMDFF: BETA 2.00E+00, ALPHA 0.00E+00 and TAU 5.00E-01 are "
+                 "outside the model (each a number greater than 0)");
+  }
+}
+
 // ------------------------------------------------------------------ roots
 
 // The first m poles of F in x, both families, merged by sorting.

@@ -123,11 +123,25 @@ TEST(Cutoff, EvaluatorValueAndNoteOnlyWhenTrue) {
   }
 }
 
+// The reference and the Model (as the core library's fraction() calls it)
+// alike.
 TEST(Domdfi, RejectsInputsOutsideTheModel) {
-  for (double beta : {-1.0, std::nan(""), HUGE_VAL})
+  for (double beta : {-1.0, std::nan(""), HUGE_VAL}) {
     EXPECT_THROW(mg31::DOMDFI(beta, 1.0), korva::RunError) << beta;
-  for (double tau : {0.0, -1.0, std::nan("")})
+    EXPECT_THROW(mg31::Model({.beta = beta}).at(1.0), korva::RunError) << beta;
+  }
+  for (double tau : {0.0, -1.0, std::nan(""), HUGE_VAL}) {
     EXPECT_THROW(mg31::DOMDFI(1.0, tau), korva::RunError) << tau;
+    EXPECT_THROW(mg31::Model({.beta = 1.0}).at(tau), korva::RunError) << tau;
+  }
+  try {
+    mg31::Model({.beta = -1.0}).at(2.0);
+    ADD_FAILURE() << "no report";
+  } catch (const korva::RunError& e) {
+    EXPECT_STREQ(e.what(),
+                 "DOMDFI: BETA -1.00E+00 and TAU 2.00E+00 are outside the "
+                 "model (BETA >= 0, TAU > 0)");
+  }
 }
 
 // What the listing shows of a fraction: the result line or the note.
