@@ -168,14 +168,65 @@ SeriesSum domdfisum(double beta, double tau) {
   return {f0 * sum, kTermLimit - 1, true};
 }
 
+namespace {
+
+// tanh for complex z without overflow: |Re z| > 20 leaves tanh z = +-1 to
+// well below double precision.
+std::complex<double> ctanh(std::complex<double> z) {
+  const double x = z.real(), y = z.imag();
+  if (std::abs(x) > 20.0) return {x > 0 ? 1.0 : -1.0, 0.0};
+  const double d = std::cosh(2.0 * x) + std::cos(2.0 * y);
+  return {std::sinh(2.0 * x) / d, std::sin(2.0 * y) / d};
+}
+
+// The fixed Talbot inversion (as korva::talbot) of s^(-3/2) h(sqrt s), with
+// the power taken out of the transform: on the contour s = r sigma, r =
+// 2M/(5t), so r s^(-3/2) = r^(-1/2) sigma^(-3/2). Formed directly, s q
+// overflows below TAU 1.0E-200 and underflows above 1.0E+200 (the
+// fraction came out 0 or NaN there); this way every TAU a deck can give
+// keeps its digits.
+template <class H>
+double talbotpower(H&& h, double t) {
+  using C = std::complex<double>;
+  constexpr int m = korva::kTalbotNodes;
+  constexpr double pi = 3.141592653589793;
+  constexpr double rt = 2.0 * m / 5.0;  // r t
+  const double rootr = std::sqrt(rt / t);
+  double sum = 0.5 * std::real(h(C(rootr, 0.0))) * std::exp(rt);
+  for (int k = 1; k < m; ++k) {
+    const double theta = k * pi / m;
+    const double cot = 1.0 / std::tan(theta);
+    const C sigma(theta * cot, theta);
+    const C root = std::sqrt(sigma);
+    const double dsigma = theta + (theta * cot - 1.0) * cot;
+    sum += std::real(std::exp(rt * sigma) * h(rootr * root) /
+                     (sigma * root) * C(1.0, dsigma));
+  }
+  return sum / (m * rootr);
+}
+
+}  // namespace
+
+// FM's transform is s^(-3/2) H(q), H = BETA tanh q / (tanh q + BETA), and
+// what is left in the sheet, 1 - FM, has s^(-3/2) (q - H(q)). BETA tanh q,
+// formed as such, underflowed at a small BETA (FM came out 0 from TAU
+// 1E+250 at BETA 1E-200), and BETA / tanh q overflows at a large one. Near 1 the
+// inversion's error (about 1E-12 of its scale) would put FM above 1; there
+// 1 - FM is inverted instead, with its own scale.
 double domdfilaplace(double beta, double tau) {
-  return korva::talbot(
-      [beta](std::complex<double> s) {
-        const std::complex<double> q = std::sqrt(s);
-        const std::complex<double> t = std::tanh(q);
-        return beta * t / (s * q * (t + beta));
-      },
-      tau);
+  using C = std::complex<double>;
+  // Through by tanh q and the larger of 1 and BETA: no quotient overflows.
+  const bool small = beta < 1.0;
+  const double w = small ? beta : 1.0, v = small ? 1.0 : 1.0 / beta;
+  const double fm = talbotpower(
+      [w, v](C q) { return w / (v + w / ctanh(q)); }, tau);
+  if (!(fm > 0.5)) return fm;
+  return 1.0 - talbotpower(
+                   [w, v](C q) {
+                     const C t = ctanh(q);
+                     return (q * v + w * (q / t - 1.0)) / (v + w / t);
+                   },
+                   tau);
 }
 
 namespace {
@@ -221,10 +272,83 @@ bool printsame(double lo, double hi) {
   return std::string_view(a) == std::string_view(b);
 }
 
+// 1 - FM at long times, from the expansion of its transform about s = 0:
+//   1 - FM = (1 - a2/(2 TAU) + 3 a4/(4 TAU^2) - ...) / (b sqrt(pi TAU)),
+//   a2 = 1/b^2 - 2/3, a4 = 1/b^4 - 4/(3 b^2) + 17/45.
+// With TAU min(1, b)^2 at or above kLongTime the first term left out is
+// below 2.2E-16 of 1 - FM: the form is FM to the last bit. There F0 is
+// above 5.6E+03, and the series' rounding, which grows with F0, costs it
+// digits: from TAU 3E+28 at BETA 4 it fell as TAU grew and left [0, 1]
+// (1.05E+00 at TAU 3.6E+29, -7.77E+00 at 3.6E+33).
+constexpr double kLongTime = 1.0e8;
+
+bool longtime(double b, double tau) {
+  const double m = std::min(1.0, b);
+  return tau * m * m >= kLongTime;
+}
+
+double longtimefm(double b, double tau) {
+  const double a2 = 1.0 / (b * b) - 2.0 / 3.0;
+  return 1.0 - (1.0 - a2 / (2.0 * tau)) / (b * std::sqrt(kPi) * std::sqrt(tau));
+}
+
+enum class Decision { converged, cutoff, open };
+
+// What is left of the sum after term n, as a multiple of |T_n| (below).
+double restbound(const Series& k) {
+  const double qq = k.q * (1.0 + 1.0e-4);
+  return k.b < 1.0 ? qq / (1.0 - qq) : 2.0 + 1.0e-5 * k.b;
+}
+
+// The series' outcome decided from bounds slo <= S <= shi on its limit S
+// (FM = F0 S) and term 999 alone.
+//
+// Facts used (T_n the terms, R_n = sum_{k>n} T_k, so SUM_n = S + R_n):
+//   - |T_n| falls with n: |q| < 1, and the bracket exp(-x^2) - x sqrt(pi)
+//     erfc x falls with x; ERFCA's error (3E-08 relative, 1.5E-07 just
+//     below 4) moves the bracket by at most about 2 x^2 of that, below
+//     1.0E-05 up to x = 12 (beyond 12 ERFCA gives 0, so no claim there);
+//   - b < 1: all terms have one sign and each is at most q (1 + 1.0E-04)
+//     times the one before, so 0 <= R_n <= |T_n| qq/(1 - qq);
+//     b > 1: they alternate, and |R_n| <= |T_n| (2 + 1.0E-05 b) with room
+//     for that error.
+// Converged: |T_999| <= limit |SUM_999| for the smallest SUM_999 there can
+// be means the rule holds by term 999 at the latest.
+// Cut off: the rule fails at term n when |T_n| (1 - limit rest) exceeds
+// limit times the largest S; |T_n| >= |T_999| (1 - 1.0E-04) for n <= 999.
+Decision decide(const Series& k, double slo, double shi) {
+  if (!(slo > 0) || !(k.q * (1.0 + 1.0e-4) < 1.0)) return Decision::open;
+  const double rest = restbound(k);
+  const double t = termsize(k, kTermLimit - 1);
+  const double tup = t * (1.0 + 1.0e-12) + 1.0e-300;
+  if (tup <= k.limit * (k.b < 1.0 ? slo : slo - rest * tup))
+    return Decision::converged;
+  if ((kTermLimit - 1) / k.roottau <= 12.0 &&
+      t * (1.0 - 1.0e-4) * (1.0 - k.limit * rest) > k.limit * shi)
+    return Decision::cutoff;
+  return Decision::open;
+}
+
+// The long-time value, and whether the series would be cut off there: the
+// form is exact, so S is known to its rounding; where term 999 alone
+// cannot tell (a span of 2E-12 in S), it is set against that S. (FM is
+// near 1 here, so the flag never brings the note.)
+korva::Fm longtimeoutcome(double beta, double tau) {
+  const Series k = seriesof(beta, tau);
+  const double fm = longtimefm(k.b, tau);
+  const double s = fm / k.f0;
+  Decision d = decide(k, s * (1.0 - 1.0e-12), s * (1.0 + 1.0e-12));
+  if (d == Decision::open)
+    d = termsize(k, kTermLimit - 1) > k.limit * s ? Decision::cutoff
+                                                 : Decision::converged;
+  return {.fm = fm, .cutoff = d == Decision::cutoff, .terms = 0, .failed = {}};
+}
+
 }  // namespace
 
 korva::Fm DOMDFI(double beta, double tau) {
   checkdomain(beta, tau);
+  if (longtime(seriesof(beta, tau).b, tau)) return longtimeoutcome(beta, tau);
   const SeriesSum s = domdfisum(beta, tau);
   // The partial sum says nothing at the term limit: the inverted transform
   // gives the fraction (the listing writes the note only when it is true).
@@ -244,24 +368,10 @@ bool manyterms(double beta, double tau) {
 }
 
 // The series' outcome decided from the inverted value FL = F0 S (S the
-// series' limit) and term 999 alone.
-//
-// Facts used (T_n the terms, R_n = sum_{k>n} T_k, so SUM_n = S + R_n):
-//   - |T_n| falls with n: |q| < 1, and the bracket exp(-x^2) - x sqrt(pi)
-//     erfc x falls with x; ERFCA's error (3E-08 relative, 1.5E-07 just
-//     below 4) moves the bracket by at most about 2 x^2 of that, below
-//     1.0E-05 up to x = 12 (beyond 12 ERFCA gives 0, so no claim there);
-//   - b < 1: all terms have one sign and each is at most q (1 + 1.0E-04)
-//     times the one before, so 0 <= R_n <= |T_n| qq/(1 - qq);
-//     b > 1: they alternate, and |R_n| <= |T_n| (2 + 1.0E-05 b) with room
-//     for that error;
-//   - FL agrees with F0 S within kAgree relative plus the series' own
-//     rounding, which grows with F0 (1E-12 of the terms' sum, near 1,
-//     against S near FM/F0): measured 5.6E-09 at F0 near 7000.
-// Converged: |T_999| <= limit |SUM_999| for the smallest SUM_999 there can
-// be means the rule holds by term 999 at the latest.
-// Cut off: the rule fails at term n when |T_n| (1 - limit rest) exceeds
-// limit times the largest S; |T_n| >= |T_999| (1 - 1.0E-04) for n <= 999.
+// series' limit) and term 999 alone (decide). FL agrees with F0 S within
+// kAgree relative plus the series' own rounding, which grows with F0 (1E-12
+// of the terms' sum, near 1, against S near FM/F0): measured 5.6E-09 at F0
+// near 7000.
 std::optional<korva::Fm> fastdomdfi(double beta, double tau) {
   const Series k = seriesof(beta, tau);
   const double fl = domdfilaplace(k.b, tau);
@@ -269,31 +379,30 @@ std::optional<korva::Fm> fastdomdfi(double beta, double tau) {
   const double agree = kAgree + 1.0e-11 * k.f0 / fl;
   const double slo = fl * (1.0 - agree) / k.f0;
   const double shi = fl * (1.0 + agree) / k.f0;
-  const double qq = k.q * (1.0 + 1.0e-4);
-  if (!(slo > 0) || !(qq < 1.0)) return std::nullopt;
-  const double rest = k.b < 1.0 ? qq / (1.0 - qq) : 2.0 + 1.0e-5 * k.b;
-  const double t = termsize(k, kTermLimit - 1);
-
-  const double tup = t * (1.0 + 1.0e-12) + 1.0e-300;
-  if (tup <= k.limit * (k.b < 1.0 ? slo : slo - rest * tup)) {
-    // The series stops with S + R_n, |R_n| <= rest limit |SUM_n| (R_n >= 0
-    // for b < 1): its digits are FL's when the whole span prints alike.
-    const double left = rest * k.limit;
-    if (!(left < 0.5)) return std::nullopt;
-    const double lo = k.b < 1.0 ? fl * (1.0 - agree)
-                                : fl * (1.0 - agree) / (1.0 + left);
-    if (!printsame(lo, fl * (1.0 + agree) / (1.0 - left))) return std::nullopt;
-    return korva::Fm{.fm = fl, .cutoff = false, .terms = 0, .failed = {}};
+  switch (decide(k, slo, shi)) {
+    case Decision::converged: {
+      // The series stops with S + R_n, |R_n| <= rest limit |SUM_n| (R_n >= 0
+      // for b < 1): its digits are FL's when the whole span prints alike.
+      const double left = restbound(k) * k.limit;
+      if (!(left < 0.5)) return std::nullopt;
+      const double lo = k.b < 1.0 ? fl * (1.0 - agree)
+                                  : fl * (1.0 - agree) / (1.0 + left);
+      if (!printsame(lo, fl * (1.0 + agree) / (1.0 - left)))
+        return std::nullopt;
+      return korva::Fm{.fm = fl, .cutoff = false, .terms = 0, .failed = {}};
+    }
+    case Decision::cutoff:
+      return korva::Fm{.fm = k.b == beta ? fl : domdfilaplace(beta, tau),
+                       .cutoff = true, .terms = 0, .failed = {}};
+    case Decision::open:
+      break;
   }
-  if ((kTermLimit - 1) / k.roottau <= 12.0 &&
-      t * (1.0 - 1.0e-4) * (1.0 - k.limit * rest) > k.limit * shi)
-    return korva::Fm{.fm = k.b == beta ? fl : domdfilaplace(beta, tau),
-                     .cutoff = true, .terms = 0, .failed = {}};
   return std::nullopt;
 }
 
 korva::Fm fraction(double beta, double tau) {
   checkdomain(beta, tau);
+  if (longtime(seriesof(beta, tau).b, tau)) return longtimeoutcome(beta, tau);
   if (manyterms(beta, tau))
     if (std::optional<korva::Fm> fm = fastdomdfi(beta, tau)) return *fm;
   return DOMDFI(beta, tau);

@@ -27,7 +27,10 @@
 // Talbot inversion of BETA tanh q / (s q (tanh q + BETA)), q = sqrt s,
 // gives the value and term 999 alone decides whether 999 terms would meet
 // the stopping rule; the series runs where that or the printed digits
-// cannot be decided (about 1 case in 10^4 up to TAU 1.0E+12).
+// cannot be decided (about 1 case in 10^4 up to TAU 1.0E+12). From TAU
+// min(1, BETA)^2 = 1.0E+08 on, the long-time form of 1 - FM (two terms of
+// its expansion in 1/TAU) gives FM to the last bit, where the series'
+// rounding (growing with F0, above 5.6E+03 there) costs it its digits.
 // ACCURACY: ERFCA within 3E-08 relative (1.5E-07 just below 4, 1E-10 up to
 // 3). The stopping rule leaves at most 1.0E-08 of the sum (measured 7.3E-09
 // up to TAU 1.0E+03). The inversion agrees with the series' own limit
@@ -59,12 +62,16 @@ struct SeriesSum {
 SeriesSum domdfisum(double beta, double tau);
 
 // Fraction migrated by inverting its transform
-// BETA tanh q / (s q (tanh q + BETA)), q = sqrt(s), at time TAU.
+// BETA tanh q / (s q (tanh q + BETA)), q = sqrt(s), at time TAU (above 0.5
+// by inverting that of 1 - FM). Finite and within [0, 1] for every BETA >= 0
+// and TAU a deck can give.
 double domdfilaplace(double beta, double tau);
 
 // Fraction migrated for BETA and TAU: the converged series, or for a series
-// cut off at its term limit the evaluator's value (cutoff set). Throws
-// RunError outside the domain above. Every term summed: the reference.
+// cut off at its term limit the evaluator's value (cutoff set); at long
+// times (above) the long-time form, with the cut-off flag the series would
+// have. Throws RunError outside the domain above. Every term summed: the
+// reference.
 korva::Fm DOMDFI(double beta, double tau);
 
 // Terms the series may need before the inversion is the cheaper way.

@@ -123,6 +123,64 @@ TEST(Cutoff, EvaluatorValueAndNoteOnlyWhenTrue) {
   }
 }
 
+// What the listing shows of a fraction: the result line or the note.
+std::string listed(const korva::Fm& f) {
+  korva::Listing l;
+  korva::writefraction(l, f, false);
+  return l.text;
+}
+
+// Long times: what is left in the sheet, 1 - FM, against an independent
+// inversion (mpmath's Talbot method at 50 digits, of the transform of
+// 1 - FM). The series lost its digits to rounding here: at BETA 4 it gave
+// 1.05E+00 at TAU 3.6E+29 and -7.77E+00 at 3.6E+33.
+TEST(LongTime, WhatIsLeftAgreesWithAnIndependentInversion) {
+  struct Row {
+    double beta, tau, left;
+  } rows[] = {
+      {4.0, 1.0e8, 1.4104739631302e-5},
+      {1.00001, 2.0e8, 3.98938290686094e-5},  // the model's substitute for 1
+      {0.01, 1.0e12, 5.64189580726996e-5},
+      {0.001, 1.0e14, 5.6418958072681e-5},
+      {1.0e4, 1.0e6, 5.64189771611108e-8},
+      {1.0e-3, 1.0e6, 0.427583627613003},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(::testing::Message() << "BETA " << r.beta << " TAU " << r.tau);
+    for (const korva::Fm& f :
+         {mg31::fraction(r.beta, r.tau), mg31::DOMDFI(r.beta, r.tau)}) {
+      EXPECT_LE(f.fm, 1.0);
+      EXPECT_NEAR((1.0 - f.fm) / r.left, 1.0, r.left > 1e-6 ? 1e-9 : 1e-6);
+    }
+  }
+  // Where nothing measurable is left, FM is 1 to the last bits, never
+  // above it, and finite however long the time.
+  for (double tau : {3.6e29, 3.6e33, 1.0e37, 1.0e300, 1.7e308}) {
+    SCOPED_TRACE(::testing::Message() << "TAU " << tau);
+    const korva::Fm f = mg31::fraction(4.0, tau);
+    EXPECT_LE(f.fm, 1.0);
+    EXPECT_GE(f.fm, 1.0 - 1e-15);  // 1 - FM is 2.4E-16 at TAU 3.6E+29
+    EXPECT_EQ(listed(f), listed(mg31::DOMDFI(4.0, tau)));
+  }
+}
+
+// A tiny BETA keeps the solid from taking up much for a very long time:
+// while TAU BETA^2 is far below 1, FM is the short-time value
+// 2 BETA sqrt(TAU/pi)/(1 + BETA). Forming the transform's products
+// directly, the inversion gave 0 from TAU 1E+250 at BETA 1E-200, and NaN at
+// TAU 1E+300.
+TEST(LongTime, TinyBetaKeepsTheShortTimeValue) {
+  for (double beta : {1.0e-200, 1.0e-120, 1.0e-40})
+    for (double tau : {1.0e10, 1.0e60, 1.0e200, 1.0e250, 1.0e300}) {
+      if (tau * beta * beta > 1e-20) continue;
+      SCOPED_TRACE(::testing::Message() << "BETA " << beta << " TAU " << tau);
+      const double early = 2 * beta * std::sqrt(tau / 3.141592653589793);
+      const korva::Fm f = mg31::fraction(beta, tau);
+      EXPECT_NEAR(f.fm / early, 1.0, 1e-9);
+      EXPECT_TRUE(f.advice());
+    }
+}
+
 // The reference and the Model (as the core library's fraction() calls it)
 // alike.
 TEST(Domdfi, RejectsInputsOutsideTheModel) {
@@ -142,13 +200,6 @@ TEST(Domdfi, RejectsInputsOutsideTheModel) {
                  "DOMDFI: BETA -1.00E+00 and TAU 2.00E+00 are outside the "
                  "model (BETA >= 0, TAU > 0)");
   }
-}
-
-// What the listing shows of a fraction: the result line or the note.
-std::string listed(const korva::Fm& f) {
-  korva::Listing l;
-  korva::writefraction(l, f, false);
-  return l.text;
 }
 
 void expectsameoutcome(double beta, double tau) {
