@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "deck.h"
+#include "frame.h"
 #include "laplace.h"
 #include "mg31.h"
 
@@ -231,12 +232,18 @@ double domdfilaplace(double beta, double tau) {
 
 namespace {
 
+using korva::Field;
+
 void checkdomain(double beta, double tau) {
   if (!(beta >= 0.0) || !std::isfinite(beta) || !(tau > 0.0) ||
       !std::isfinite(tau))
-    throw korva::RunError("DOMDFI: BETA " + show(beta) + " and TAU " +
-                          show(tau) +
-                          " are outside the model (BETA >= 0, TAU > 0)");
+    korva::fail(korva::Module::MG31,
+                linesof({Field::diffusivity, Field::time_hours,
+                         Field::thickness, Field::sides,
+                         Field::partition_coefficient,
+                         Field::phase_diffusivity}) +
+                    ": BETA " + show(beta) + " and TAU " + show(tau) +
+                    " are outside the model (BETA >= 0, TAU > 0)");
 }
 
 // The series' constants, formed as domdfisum forms them.

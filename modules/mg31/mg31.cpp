@@ -1,7 +1,10 @@
 // MG31: the run up to the model (estimates, the solid-phase check, TAU and
 // BETA), the core and the listing view.
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "echo.h"
 #include "estimators.h"
@@ -19,6 +22,153 @@ constexpr Module kModule = Module::MG31;
 
 int line(Field f) { return deckline(kModule, f); }
 std::string lineof(Field f) { return "line " + std::to_string(line(f)); }
+
+}  // namespace
+
+std::string linesof(std::vector<Field> fields) {
+  std::vector<int> n;
+  for (Field f : fields) n.push_back(deckline(Module::MG31, f));
+  std::sort(n.begin(), n.end());
+  n.erase(std::unique(n.begin(), n.end()), n.end());
+  std::vector<std::string> items;
+  for (std::size_t i = 0; i < n.size();) {
+    std::size_t j = i;
+    while (j + 1 < n.size() && n[j + 1] == n[j] + 1) ++j;
+    if (j - i >= 2) {
+      items.push_back(std::to_string(n[i]) + "-" + std::to_string(n[j]));
+    } else {
+      for (std::size_t k = i; k <= j; ++k) items.push_back(std::to_string(n[k]));
+    }
+    i = j + 1;
+  }
+  std::string out = n.size() == 1 ? "line " : "lines ";
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i) out += i + 1 == items.size() ? " and " : ", ";
+    out += items[i];
+  }
+  return out;
+}
+
+namespace {
+
+// The fields an estimated K comes from (KCALC's inputs for the phase).
+std::vector<Field> kfields(const Inputs& in) {
+  std::vector<Field> f{Field::phase, Field::polymer_saturation};
+  auto add = [&f](std::initializer_list<Field> more) {
+    for (Field m : more) f.push_back(m);
+  };
+  if (in.polymer_saturation == 0) add({Field::initial_concentration});
+  switch (in.phase) {
+    case 2:
+      add({Field::water_saturation});
+      if (in.water_saturation == 0)
+        add({Field::molecular_weight, Field::melt_temperature,
+             Field::octanol_water_coefficient});
+      break;
+    case 3:
+      add({Field::phase_saturation});
+      break;
+    default:
+      add({Field::air_saturation});
+      if (in.air_saturation == 0)
+        add({Field::molecular_weight, Field::vapor_pressure});
+  }
+  return f;
+}
+
+// The fields BETA = sqrt(Ds/D) K comes from: each value given, or what its
+// estimate is made from.
+std::vector<Field> betafields(const Inputs& in) {
+  std::vector<Field> f =
+      in.partition_coefficient != 0
+          ? std::vector<Field>{Field::partition_coefficient}
+          : kfields(in);
+  if (in.diffusivity != 0) {
+    f.push_back(Field::diffusivity);
+  } else {
+    f.push_back(Field::polymer_type);
+    f.push_back(Field::molecular_weight);
+  }
+  if (in.phase_diffusivity != 0) {
+    f.push_back(Field::phase_diffusivity);
+  } else {
+    f.push_back(Field::molecular_weight);
+    f.push_back(Field::solid_type);
+  }
+  return f;
+}
+
+// The deck value (as read: KCALC's estimates are not the cause) that made
+// an estimated K less than 0.
+std::string negativek(const Inputs& in) {
+  if (!(in.polymer_saturation >= 0) ||
+      (in.polymer_saturation == 0 && !(in.initial_concentration >= 0)))
+    return in.polymer_saturation != 0
+               ? lineof(Field::polymer_saturation) +
+                     ": the saturation concentration in the polymer " +
+                     fmttrim(in.polymer_saturation)
+               : lineof(Field::initial_concentration) +
+                     ": the initial concentration " +
+                     fmttrim(in.initial_concentration);
+  switch (in.phase) {
+    case 2:  // an estimate is a power of 10, never below 0
+      return lineof(Field::water_saturation) +
+             ": the saturation concentration in water " +
+             fmttrim(in.water_saturation);
+    case 3:
+      return lineof(Field::phase_saturation) +
+             ": the saturation concentration in the external phase " +
+             fmttrim(in.phase_saturation);
+    default:
+      if (in.air_saturation != 0)
+        return lineof(Field::air_saturation) +
+               ": the saturation concentration in air " +
+               fmttrim(in.air_saturation);
+      if (!(in.vapor_pressure >= 0))
+        return lineof(Field::vapor_pressure) + ": the vapor pressure " +
+               fmttrim(in.vapor_pressure);
+      return lineof(Field::molecular_weight) + ": the molecular weight " +
+             fmttrim(in.molecular_weight);
+  }
+}
+
+// KCALC names the lines of its own checks; a value of its that is beyond
+// the range of numbers it reports without one.
+double estimatek(const Inputs& in, Result& r) {
+  try {
+    return KCALC({.kow = in.octanol_water_coefficient,
+                  .melt = in.melt_temperature,
+                  .vp_atm = in.vapor_pressure / 760,
+                  .mw = in.molecular_weight,
+                  .phase_sat = in.phase_saturation,
+                  .initial = in.initial_concentration,
+                  .water_sat = in.water_saturation,
+                  .air_sat = in.air_saturation,
+                  .polymer_sat = in.polymer_saturation,
+                  .phase = in.phase},
+                 r, kModule,
+                 {.octanol = line(Field::octanol_water_coefficient),
+                  .polymer_saturation = line(Field::polymer_saturation),
+                  .initial = line(Field::initial_concentration)});
+  } catch (const RunError& e) {
+    if (!citedlines(e.what()).empty()) throw;
+    if (in.phase == 2 && in.water_saturation == 0 &&
+        !r.water_saturation_estimate)
+      fail(kModule,
+           linesof({Field::molecular_weight, Field::melt_temperature,
+                    Field::octanol_water_coefficient}) +
+               ": the saturation concentration in water estimated from the "
+               "molecular weight " + fmttrim(in.molecular_weight) +
+               ", melting temperature " + fmttrim(in.melt_temperature) +
+               " and octanol-water coefficient " +
+               fmttrim(in.octanol_water_coefficient) +
+               " is beyond the range of numbers");
+    fail(kModule, linesof(kfields(in)) +
+                      ": the estimated partition coefficient (the saturation "
+                      "concentration in the external phase over that in the "
+                      "polymer) is beyond the range of numbers");
+  }
+}
 
 // MG31's labels of the partition-coefficient echo.
 constexpr PartitionWording kPartitionWording{
@@ -57,22 +207,7 @@ void prepare(const Inputs& in, Result& r) {
         DPCALC(in.molecular_weight, in.polymer_type, kModule);
 
   const bool k_estimated = in.partition_coefficient == 0;
-  double k = in.partition_coefficient;
-  if (k_estimated)
-    k = KCALC({.kow = in.octanol_water_coefficient,
-               .melt = in.melt_temperature,
-               .vp_atm = in.vapor_pressure / 760,
-               .mw = in.molecular_weight,
-               .phase_sat = in.phase_saturation,
-               .initial = in.initial_concentration,
-               .water_sat = in.water_saturation,
-               .air_sat = in.air_saturation,
-               .polymer_sat = in.polymer_saturation,
-               .phase = in.phase},
-              r, kModule,
-              {.octanol = line(Field::octanol_water_coefficient),
-               .polymer_saturation = line(Field::polymer_saturation),
-               .initial = line(Field::initial_concentration)});
+  const double k = k_estimated ? estimatek(in, r) : in.partition_coefficient;
 
   if (solidstops(in)) {
     r.stop = Stop::solid;
@@ -87,19 +222,24 @@ void prepare(const Inputs& in, Result& r) {
   // BETA = sqrt(Ds/D) K has no meaning (and DOMDFI no value) for a negative
   // K or Ds, which only a hand-edited deck can give.
   if (k < 0)
-    fail(kModule, (k_estimated ? "the estimated partition coefficient "
+    fail(kModule, (k_estimated ? negativek(in) +
+                                     " gives an estimated partition "
+                                     "coefficient of " + fmttrim(k) + ", which"
                                : lineof(Field::partition_coefficient) +
-                                     ": the partition coefficient ") +
-                      fmttrim(k) + " is less than 0, so BETA cannot be computed");
+                                     ": the partition coefficient " +
+                                     fmttrim(k)) +
+                      " is less than 0, so BETA cannot be computed");
   if (ds < 0)
     fail(kModule, lineof(Field::phase_diffusivity) +
                       ": the diffusion coefficient in the external phase " +
                       fmttrim(ds) + " is less than 0, so BETA cannot be computed");
-  const double beta = std::sqrt(ds / dp) * k;
+  // Ds/D can exceed the range of numbers where BETA does not (a K of 0).
+  double beta = std::sqrt(ds / dp) * k;
+  if (!std::isfinite(beta)) beta = std::sqrt(ds) / std::sqrt(dp) * k;
   if (!std::isfinite(beta))
-    fail(kModule,
-         "BETA = sqrt(DS/D)*K is too large to be computed (lines 4, 10 and 19 "
-         "or their estimates)");
+    fail(kModule, linesof(betafields(in)) + ": BETA = sqrt(DS/D)*K with DS " +
+                      fmttrim(ds) + ", D " + fmttrim(dp) + " and K " +
+                      fmttrim(k) + " is too large to be computed");
   r.diffusivity = dp;
   r.partition_coefficient = k;
   r.phase_diffusivity = ds;

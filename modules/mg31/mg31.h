@@ -44,6 +44,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "inputs.h"
 #include "listing.h"
@@ -106,6 +108,11 @@ struct Model {
   korva::Fm at(double tau) const { return fraction(beta, tau); }
   double beta;
 };
+
+// The MG31 deck lines of fields in a report's layout: "line 4",
+// "lines 4 and 10", "lines 3, 8-11 and 19" (three or more in a row as a
+// range).
+std::string linesof(std::vector<korva::Field> fields);
 
 // Solid category above 6, or 0 without a diffusion coefficient in the
 // solid: no Ds, the run stops with the solid-phase message.
