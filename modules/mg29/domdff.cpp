@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "deck.h"
-#include "laplace.h"
 #include "mg29.h"
 
 namespace mg29 {
@@ -38,19 +37,35 @@ struct Fvals {
   double f, f1, f2;
 };
 
+// Below this |x/r| the slow family's terms take their series in x/r: b
+// tan(x/r) = a' x (1 + (x/r)^2/3) to the last bit, and an r beyond the range
+// of numbers (x/r = 0) still gives the limit a' x (the equation of a
+// well-mixed solid, tan x = -a' x) instead of tan x = 0.
+constexpr double kSmallArgument = 1.0e-8;
+
 // Tangent form F = tan x + b tan(x/r) with F' and F''.
 Fvals tangentform(double x, double beta, double alphap, double r) {
   const double t1 = std::tan(x), c1 = 1.0 / std::cos(x);
-  const double t2 = std::tan(x / r), c2 = 1.0 / std::cos(x / r);
+  const double y = x / r;
+  const double t2 = std::tan(y), c2 = 1.0 / std::cos(y);
   const double s1 = c1 * c1, s2 = c2 * c2;
-  return {t1 + beta * t2, s1 + alphap * s2,
+  const double slow = std::abs(y) < kSmallArgument
+                          ? alphap * x * (1.0 + y * y / 3.0)
+                          : beta * t2;
+  return {t1 + slow, s1 + alphap * s2,
           2.0 * s1 * t1 + (2.0 * alphap / r) * s2 * t2};
 }
 
 // Cotangent form G = cot x + cot(x/r)/b with G'.
-Fvals cotangentform(double x, double beta, double r) {
+Fvals cotangentform(double x, double beta, double alphap, double r) {
   const double k1 = 1.0 / std::tan(x), q1 = 1.0 / std::sin(x);
-  const double k2 = 1.0 / std::tan(x / r), q2 = 1.0 / std::sin(x / r);
+  const double y = x / r;
+  if (std::abs(y) < kSmallArgument) {
+    const double yy = y * y / 3.0;
+    return {k1 + 1.0 / (alphap * x * (1.0 + yy)),
+            -q1 * q1 - 1.0 / (alphap * x * x * (1.0 - yy)), 0.0};
+  }
+  const double k2 = 1.0 / std::tan(y), q2 = 1.0 / std::sin(y);
   return {k1 + k2 / beta, -q1 * q1 - q2 * q2 / (beta * r), 0.0};
 }
 
@@ -135,20 +150,20 @@ constexpr double kEps = 1.0e-12;
 // across it (+-2 eps, but never across a pole: with a small b the root can
 // lie closer to a pole than that).
 bool signchange(double x, double beta, double alphap, double r, double b0,
-                double a0) {
+                double a0, double eps) {
   if (!(x > b0 && x < a0)) return false;
-  const double d = std::min({2 * kEps, (x - b0) / 2, (a0 - x) / 2});
+  const double d = std::min({2 * eps, (x - b0) / 2, (a0 - x) / 2});
   const double fu = tangentform(x + d, beta, alphap, r).f;
   const double fl = tangentform(x - d, beta, alphap, r).f;
   return (fu >= 0 && fl <= 0) || (fu <= 0 && fl >= 0);
 }
 
-// ROOTDFF's Newton search within the bracket (b, a) in x. Returns false
-// when it fails (an iterate leaves the bracket a second time, the check
-// fails, or the step bound is reached); x is then the last iterate in the
-// bracket.
+// ROOTDFF's Newton search within the bracket (b, a) in x, to steps below
+// eps. Returns false when it fails (an iterate leaves the bracket a second
+// time, the check fails, or the step bound is reached); x is then the last
+// iterate in the bracket.
 bool newtonsearch(double beta, double alphap, double r, double b, double a,
-                  int maxsteps, double& x, int& steps) {
+                  double eps, int maxsteps, double& x, int& steps) {
   const double b0 = b, a0 = a;
   const double t = std::min(1.0, beta);
   const double w = r < 1.0 ? 0.1 * r : 0.1;
@@ -162,8 +177,8 @@ bool newtonsearch(double beta, double alphap, double r, double b, double a,
     const Fvals v = tangentform(x, beta, alphap, r);
     xn = x - v.f / v.f1;
     if ((v.f < 0 && f == 0) || (v.f > 0 && f == 1)) break;  // passed the root
-    if (std::abs(xn - x) < kEps && std::abs(v.f) < t) {
-      if (!signchange(xn, beta, alphap, r, b0, a0)) return false;
+    if (std::abs(xn - x) < eps && std::abs(v.f) < t) {
+      if (!signchange(xn, beta, alphap, r, b0, a0, eps)) return false;
       x = xn;
       return true;
     }
@@ -189,7 +204,7 @@ bool newtonsearch(double beta, double alphap, double r, double b, double a,
   bool second = false;
   for (;;) {
     if (++steps > maxsteps) return false;
-    const Fvals v = cotangentform(x, beta, r);
+    const Fvals v = cotangentform(x, beta, alphap, r);
     xn = x - v.f / v.f1;
     if (!(xn >= b && xn <= a)) {
       if (second) return false;
@@ -198,8 +213,8 @@ bool newtonsearch(double beta, double alphap, double r, double b, double a,
       x = f == 0 ? a : b;
       continue;
     }
-    if (std::abs(xn - x) < kEps && std::abs(v.f) < t) {
-      if (!signchange(xn, beta, alphap, r, b0, a0)) return false;
+    if (std::abs(xn - x) < eps && std::abs(v.f) < t) {
+      if (!signchange(xn, beta, alphap, r, b0, a0, eps)) return false;
       x = xn;
       return true;
     }
@@ -228,7 +243,7 @@ bool bracketsearch(double beta, double alphap, double r, double b, double a,
     double xn = x - v.f / v.f1;
     if (!(xn > b && xn < a)) xn = 0.5 * (a + b);
     if (std::abs(xn - x) < tol) {
-      if (signchange(xn, beta, alphap, r, b, a)) {
+      if (signchange(xn, beta, alphap, r, b, a, tol)) {
         x = xn;
         return true;
       }
@@ -253,8 +268,9 @@ bool bracketsearch(double beta, double alphap, double r, double b, double a,
 // Then Newton on the tangent form from near the upper end (F convex there)
 // or from near the lower end (F concave); once an iterate passes the root,
 // Newton on the cotangent form in the narrowed bracket. Accepted when the
-// step is below 1.0E-12 with |F| (|G|) below min(1, b) and F changes sign
-// across the root. ACCURACY: about 1.0E-12 absolute in x.
+// step is below 1.0E-12 (in the scaled variable) with |F| (|G|) below
+// min(1, b) and F changes sign across the root. ACCURACY: about 1.0E-12
+// absolute in the scaled variable.
 //
 // The cotangent form has poles of its own where tan(x/r) or tan x is 0.
 // When b is large the root sits next to one of them and the iteration is
@@ -280,14 +296,19 @@ RootSearch findroot(double beta, double alphap, const PoleWalk& w,
   a *= unscale;
   b *= unscale;
   double x;
-  if (newtonsearch(beta, alphap, r, b, a, maxsteps, x, out.steps)) {
+  // Steps below 1.0E-12 in the scaled variable: with a small r the roots
+  // crowd next to 0, and an absolute 1.0E-12 in x left the first of them
+  // (spaced pi r) with no correct digit (FM -1.54E-03 at BETA 1E-12,
+  // ALPHA 1, TAU 1E+18).
+  const double eps = kEps * unscale;
+  if (newtonsearch(beta, alphap, r, b, a, eps, maxsteps, x, out.steps)) {
     out.x = x;
     return out;
   }
   out.fallback = true;
   int more = 0;
   const double last = x;
-  if (bracketsearch(beta, alphap, r, b, a, kEps * unscale, maxsteps, x, more)) {
+  if (bracketsearch(beta, alphap, r, b, a, eps, maxsteps, x, more)) {
     out.steps += more;
     out.x = x;
     return out;
@@ -320,11 +341,33 @@ namespace {
 // denominator; 2 / (cxx W), the bound over the term.
 using RootTerms = Model::Root::Terms;
 
-RootTerms rootterms(double x, double ap, double c) {
-  const double u = std::tan(x);
-  const double den = ap + 1.0 + c * u * u;
-  const double wgt = 2.0 * u * u / (den * x * x);
-  return {x * x, std::log(wgt), c * x * x, 2.0 / (c * x * x * wgt)};
+// u = tan x at a root, where it equals -b tan(x/r): whichever of the two
+// x's rounding moves less (by 2 dx/|sin 2x| against 2 dx/(r |sin(2x/r)|),
+// relative). With a tiny a' the roots lie next to zeros of tan x (u near
+// -a' x), where tan x keeps no correct digit: the weights came out 1E-25
+// instead of 1E-76 and FM far below 0 (-8.30E-31 at ALPHA 1E-38, TAU 1).
+double tanat(double x, double beta, double ap, double r) {
+  const double y = x / r;
+  if (std::abs(y) < kSmallArgument) return -ap * x * (1.0 + y * y / 3.0);
+  if (std::abs(std::sin(2.0 * x)) >= r * std::abs(std::sin(2.0 * y)))
+    return std::tan(x);
+  return -beta * std::tan(y);
+}
+
+// (a'/b^2 + 1) v^2 for v = u or x, formed without a'/b^2, which overflows
+// at a tiny b even where the product does not.
+double cvv(double v, double beta, double ap) {
+  const double vb = v / beta;
+  return ap * vb * vb + v * v;
+}
+
+RootTerms rootterms(double x, double beta, double ap) {
+  const double u = tanat(x, beta, ap, beta / ap);
+  const double den = ap + 1.0 + cvv(u, beta, ap);
+  const double ux = u / x;
+  const double wgt = 2.0 * ux * ux / den;
+  const double cxx = cvv(x, beta, ap);
+  return {x * x, std::log(wgt), cxx, 2.0 / (cxx * wgt)};
 }
 
 double termat(const RootTerms& t, double tau) {
@@ -385,7 +428,6 @@ std::string show(double v) {
 // zeros of tan x carry tiny weights while large terms are still to come.)
 SeriesResult domseries(double beta, double alpha, double tau) {
   const double ap = kAlphaFactor * alpha;
-  const double c = ap / (beta * beta) + 1.0;
   PoleWalk walk = startwalk(beta, ap);
   SeriesResult out;
   double sum = ap / (ap + 1.0);
@@ -393,7 +435,7 @@ SeriesResult domseries(double beta, double alpha, double tau) {
   for (int n = 1; n < kTermLimit; ++n) {
     double x;
     if (ROOTDFF(beta, ap, n, x, &walk)) out.failed.push_back(n);
-    const RootTerms t = rootterms(x, ap, c);
+    const RootTerms t = rootterms(x, beta, ap);
     sum -= termat(t, tau);
     if (rule.met(boundat(t, tau), sum)) {
       out.fm = sum;
@@ -407,18 +449,55 @@ SeriesResult domseries(double beta, double alpha, double tau) {
   return out;
 }
 
-std::complex<double> fmtransform(std::complex<double> s, double beta,
-                                 double alphap) {
-  const std::complex<double> q = std::sqrt(s);
-  const std::complex<double> tq = ctanh(q);
-  const std::complex<double> tt = ctanh(q * (alphap / beta));
-  return beta * tt * tq / (s * q * (tq + beta * tt));
+namespace {
+
+// The fixed Talbot inversion (as korva::talbot, m nodes) of s^(-3/2)
+// h(sqrt s), with the power taken out of the transform: on the contour
+// s = r sigma, r = 2m/(5t), so r s^(-3/2) = r^(-1/2) sigma^(-3/2). Formed
+// directly, s q overflowed below TAU 1E-200 (FM came out 0 at TAU 1E-300).
+template <class H>
+double talbotpower(H&& h, double t, int m) {
+  using C = std::complex<double>;
+  const double rt = 2.0 * m / 5.0;  // r t
+  const double rootr = std::sqrt(rt / t);
+  double sum = 0.5 * std::real(h(C(rootr, 0.0))) * std::exp(rt);
+  for (int k = 1; k < m; ++k) {
+    const double theta = k * kPi / m;
+    const double cot = 1.0 / std::tan(theta);
+    const C sigma(theta * cot, theta);
+    const C root = std::sqrt(sigma);
+    const double dsigma = theta + (theta * cot - 1.0) * cot;
+    sum += std::real(std::exp(rt * sigma) * h(rootr * root) /
+                     (sigma * root) * C(1.0, dsigma));
+  }
+  return sum / (m * rootr);
+}
+
+// tanh(z)/z, 1 at 0.
+std::complex<double> tanhc(std::complex<double> z) {
+  return std::abs(z) < 1.0e-8 ? std::complex<double>(1.0) : ctanh(z) / z;
+}
+
+}  // namespace
+
+// FM's transform is s^(-3/2) H(q), q = sqrt s, H = g tanh q / (tanh q + g)
+// with g = b tanh(q/r). Where |q/r| < 1, g is a' q tanh(q/r)/(q/r), so
+// that an r beyond the range of numbers still gives its limit a' q; H is
+// divided through by the larger of 1 and g, so that no product underflows
+// and no quotient overflows.
+std::complex<double> fmweight(std::complex<double> q, double beta,
+                              double alphap) {
+  const std::complex<double> z = q * (alphap / beta);
+  const std::complex<double> g =
+      std::abs(z) < 1.0 ? alphap * q * tanhc(z) : beta * ctanh(z);
+  const std::complex<double> t = ctanh(q);
+  return std::abs(g) < 1.0 ? g / (1.0 + g / t) : 1.0 / (1.0 / g + 1.0 / t);
 }
 
 double laplacefm(double beta, double alpha, double tau, int nodes) {
   const double ap = kAlphaFactor * alpha;
-  return korva::talbot(
-      [&](std::complex<double> s) { return fmtransform(s, beta, ap); }, tau,
+  return talbotpower(
+      [&](std::complex<double> q) { return fmweight(q, beta, ap); }, tau,
       nodes);
 }
 
@@ -430,8 +509,29 @@ void checkdomain(double beta, double alpha, double tau) {
                    " are outside the model (each a number greater than 0)");
 }
 
+namespace {
+
+// Root n lies below the short pole (n + 1/2) pi of the scaled variable (the
+// merged poles are at least as dense), so x_999 < 1000 pi min(1, r). Where
+// that keeps x^2 TAU at or below 1.0E-06, every one of the 999 terms keeps
+// its weight (exp(-x^2 TAU) >= 1 - 1.0E-06), and each bound
+// 2 exp(-x^2 TAU)/(c x^2), c x^2 = (x/r)^2/a' + x^2 <= (1000 pi)^2 (1/a' +
+// 1), is above 1.0E-08 a'/(a'+1), the largest SUM can be: the rule never
+// holds, and the series is cut off without a root being found. (With an r
+// below the range of numbers none can be: ROOTDFF failed all 999 at BETA
+// 1.0E-300, ALPHA 1.0E+300.)
+bool cutoffwithoutroots(double beta, double ap, double tau) {
+  const double x = 1000.0 * kPi * std::min(1.0, beta / ap);
+  return x * x * tau <= 1.0e-6;
+}
+
+}  // namespace
+
 korva::Fm DOMDFF(double beta, double alpha, double tau) {
   checkdomain(beta, alpha, tau);
+  if (cutoffwithoutroots(beta, kAlphaFactor * alpha, tau))
+    return {.fm = laplacefm(beta, alpha, tau, kLaplaceNodes), .cutoff = true,
+            .terms = 0, .failed = {}};
   SeriesResult s = domseries(beta, alpha, tau);
   // 999 terms do not settle the sum: the inversion gives the value (the
   // listing writes the note only when it is true).
@@ -448,8 +548,8 @@ namespace {
 
 // The stopping rule's bound 2 exp(-x^2 TAU) / ((a'/b^2 + 1) x^2) at any x
 // (a pole, in the fast path's decisions), formed as boundat forms it.
-double boundatx(double x, double c, double tau) {
-  return 2.0 * std::exp(-x * x * tau) / (c * x * x);
+double boundatx(double x, double beta, double ap, double tau) {
+  return 2.0 * std::exp(-x * x * tau) / cvv(x, beta, ap);
 }
 
 // The three digits the listing shows ("%.2E" rounds as the listing does
@@ -468,7 +568,6 @@ Model::Model(const korva::ModelValues& v)
     : beta(v.beta),
       alpha(v.alpha),
       ap(kAlphaFactor * v.alpha),
-      c(ap / (beta * beta) + 1.0),
       walk(startwalk(beta, ap)) {
   const double unscale = walk.r < 1.0 ? walk.r : 1.0;
   few = walkat(beta, ap, kFewTerms).lo * unscale;
@@ -483,7 +582,7 @@ void Model::findroots(int n) {
     const std::int32_t k = static_cast<std::int32_t>(roots.size()) + 1;
     double x;
     const bool failed = ROOTDFF(beta, ap, k, x, &walk);
-    roots.push_back({x, rootterms(x, ap, c), failed});
+    roots.push_back({x, rootterms(x, beta, ap), failed});
   }
 }
 
@@ -509,8 +608,8 @@ korva::Fm Model::series(double tau) {
 }
 
 // Root x_n lies between poles n and n + 1 of the merged sequence, so the
-// bound B(x) = 2 exp(-x^2 TAU)/(c x^2) at root kFewTerms is at most B at
-// that root's lower pole P. FM is at most the equilibrium a'/(a'+1) and,
+// bound B(x) = 2 exp(-x^2 TAU)/(c x^2), c = a'/b^2 + 1, at root kFewTerms
+// is at most B at that root's lower pole P. FM is at most the equilibrium a'/(a'+1) and,
 // early, at most about the short-time value k sqrt(TAU), k = 2 BETA/
 // ((1 + BETA) sqrt(pi)). While B(P) is not below 1.0E-08 of the smaller,
 // the series needs more than kFewTerms roots. B(P) falls with TAU and both
@@ -523,7 +622,7 @@ korva::Fm Model::series(double tau) {
 // result is the series'.
 double Model::fewtermsfrom() const {
   const double p2 = few * few;
-  const double l = std::log(2.0 / (c * p2));
+  const double l = std::log(2.0 / cvv(few, beta, ap));
   const double tau1 = (l - std::log(1.0e-8 * (ap / (ap + 1.0)))) / p2;
   const double a =
       l - std::log(1.0e-8 * 2.0 * beta / ((1.0 + beta) * std::sqrt(kPi)));
@@ -572,7 +671,7 @@ std::optional<korva::Fm> Model::fast(double tau) {
   if (!(lo > 0)) return std::nullopt;
   const double small = 1.0e-8 * lo;
   const double tail =
-      2.0 * boundatx(pole1000, c, tau) *
+      2.0 * boundatx(pole1000, beta, ap, tau) *
       (1.0 + std::min(1.0 / (2.0 * pole1000 * tau), pole1000) / period);
   const double large = 1.0e-8 * (hi + tail) / (1.0 - 1.0e-5);
 
@@ -589,15 +688,15 @@ std::optional<korva::Fm> Model::fast(double tau) {
   };
   const korva::Fm cutoff{.fm = fl, .cutoff = true, .terms = 0, .failed = {}};
 
-  if (boundatx(pole997, c, tau) < small) return converged();
-  if (boundatx(pole1000, c, tau) >= large) return cutoff;
+  if (boundatx(pole997, beta, ap, tau) < small) return converged();
+  if (boundatx(pole1000, beta, ap, tau) >= large) return cutoff;
 
   double bound[3];
   for (int i = 0; i < 3; ++i) {
     const RootSearch s =
         findroot(beta, ap, walkat(beta, ap, kTermLimit - 3 + i));
     if (s.failed) return std::nullopt;
-    bound[i] = boundat(rootterms(s.x, ap, c), tau);
+    bound[i] = boundat(rootterms(s.x, beta, ap), tau);
   }
   if (bound[0] < small && bound[1] < small && bound[2] < small)
     return converged();
@@ -607,6 +706,9 @@ std::optional<korva::Fm> Model::fast(double tau) {
 
 korva::Fm Model::at(double tau) {
   checkdomain(beta, alpha, tau);
+  if (cutoffwithoutroots(beta, ap, tau))
+    return {.fm = laplacefm(beta, alpha, tau, kLaplaceNodes), .cutoff = true,
+            .terms = 0, .failed = {}};
   if (manyterms(tau))
     if (std::optional<korva::Fm> fm = fast(tau)) return std::move(*fm);
   return series(tau);

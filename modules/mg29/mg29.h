@@ -37,7 +37,14 @@
 // 10^4 over the range). In the range (BETA 1.0E-03 to 1.0E+05, ALPHA
 // 1.0E-03 to 1.0E+06, TAU 1.0E-08 to 1.0E+03) 46 % of the cases are cut
 // off, and next to none converge at TAU 1.0E-06.
-// ACCURACY: roots within 1.0E-12 absolute. The stopping rule leaves up to
+// Where x_999 < 1000 pi min(1, r) keeps every term's exponential at 1 (to
+// 1.0E-06), the series is cut off without a root being found (the only
+// way with an r below the range of numbers). The weights take tan x at a
+// root from whichever of tan x and -b tan(x/r) keeps more digits, and
+// b tan(x/r) its limit a' x where x/r is tiny (also for an r above the
+// range).
+// ACCURACY: roots within 1.0E-12 absolute in the scaled variable (x, or
+// x/r for r < 1). The stopping rule leaves up to
 // 2.2E-07 of the sum (measured worst over the range; the bound it sums is
 // far above the terms). The inversion agrees with the series' own limit
 // within 2.0E-11 relative (1.4E-12 at the 99th percentile) over the range.
@@ -118,9 +125,10 @@ struct SeriesResult {
 SeriesResult domseries(double beta, double alpha, double tau);
 
 // The fraction migrated by Laplace inversion (with a' = 1.00001 ALPHA, as
-// the series), for the inputs where the series is cut off.
-std::complex<double> fmtransform(std::complex<double> s, double beta,
-                                 double alphap);
+// the series), for the inputs where the series is cut off. FM's transform
+// is s^(-3/2) fmweight(sqrt s).
+std::complex<double> fmweight(std::complex<double> q, double beta,
+                              double alphap);
 double laplacefm(double beta, double alpha, double tau, int nodes);
 inline constexpr int kLaplaceNodes = 24;
 
@@ -161,7 +169,7 @@ struct Model {
     } terms;
     bool failed;
   };
-  double beta, alpha, ap, c;
+  double beta, alpha, ap;
   PoleWalk walk;            // at the last root found
   std::vector<Root> roots;  // roots 1 .. roots.size()
   // Poles (in x): below root kFewTerms, below root 997, above root 999; the

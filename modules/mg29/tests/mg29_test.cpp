@@ -526,6 +526,44 @@ TEST(Mg29Series, CoincidingAndNearlyCoincidingPolesKeepTheirWeight) {
   }
 }
 
+// Far outside the usual range, against an independent inversion (mpmath's
+// Talbot method at 60 digits, ALPHA' = 1.00001 ALPHA): the Model and the
+// reference DOMDFF alike, with no failed root search.
+TEST(Mg29Series, ExtremeValuesAgreeWithAnIndependentInversion) {
+  struct Case {
+    double beta, alpha, tau, fm;
+  } cases[] = {
+      // Roots next to zeros of tan x: tan x kept no digit (-8.30E-31).
+      {1, 2e-40, 1, 2.00002e-40},
+      {2, 1e-38, 1e-2, 1.00001e-38},
+      // Roots crowding next to 0 (r 1E-12), found to 1E-12 absolute
+      // (-1.54E-03, converged).
+      {1e-12, 1, 1e18, 0.00112737991884859},
+      {1e-12, 1, 1e16, 0.000112827917461754},
+      // The inversion's s q overflowed (0).
+      {1, 1, 1e-300, 5.64189583547756e-151},
+      // r below the range of numbers: 999 failed root searches.
+      {1e-300, 1e300, 1, 1.12837916709551e-300},
+      {1e-300, 1e300, 1e300, 1.12837916709551e-150},
+      // r above it (2E+308): tan(x/r) = 0 left tan x = 0 as the equation.
+      {1e308, 0.5, 1, 0.332391599094145},
+      {1e300, 0.5, 1e-5, 0.00354834318521578},
+      {1e-10, 1e-8, 1, 1.12837916696218e-10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "BETA " << c.beta << " ALPHA "
+                                      << c.alpha << " TAU " << c.tau);
+    mg29::Model model({.alpha = c.alpha, .beta = c.beta});
+    const korva::Fm got = model.at(c.tau);
+    const korva::Fm want = mg29::DOMDFF(c.beta, c.alpha, c.tau);
+    for (const korva::Fm& f : {got, want}) {
+      EXPECT_NEAR(f.fm / c.fm, 1.0, 1e-6);
+      EXPECT_TRUE(f.failed.empty()) << f.failed.size() << " failed";
+    }
+    EXPECT_EQ(got.cutoff, want.cutoff);
+  }
+}
+
 // Printed value (or advice) against the inversion at 32 nodes, on a
 // log-spaced grid over the whole input range (corners included); the
 // printed value never leaves [0, 1].
