@@ -1,7 +1,10 @@
 // MG29: the run up to the model (estimates, TAU, ALPHA, BETA and the checks
 // that keep r = BETA/ALPHA defined), the core and the listing view.
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "echo.h"
 #include "estimators.h"
@@ -20,6 +23,34 @@ constexpr Module kModule = Module::MG29;
 int line(Field f) { return deckline(kModule, f); }
 std::string lineof(Field f) { return "line " + std::to_string(line(f)); }
 
+}  // namespace
+
+std::string linesof(std::vector<Field> fields) {
+  std::vector<int> n;
+  for (Field f : fields) n.push_back(deckline(Module::MG29, f));
+  std::sort(n.begin(), n.end());
+  n.erase(std::unique(n.begin(), n.end()), n.end());
+  std::vector<std::string> items;
+  for (std::size_t i = 0; i < n.size();) {
+    std::size_t j = i;
+    while (j + 1 < n.size() && n[j + 1] == n[j] + 1) ++j;
+    if (j - i >= 2) {
+      items.push_back(std::to_string(n[i]) + "-" + std::to_string(n[j]));
+    } else {
+      for (std::size_t k = i; k <= j; ++k) items.push_back(std::to_string(n[k]));
+    }
+    i = j + 1;
+  }
+  std::string out = n.size() == 1 ? "line " : "lines ";
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i) out += i + 1 == items.size() ? " and " : ", ";
+    out += items[i];
+  }
+  return out;
+}
+
+namespace {
+
 // MG29's labels of the partition-coefficient echo.
 constexpr PartitionWording kPartitionWording{
     .given = "USER-SPECIFIED PARTITION COEFFICIENT",
@@ -30,6 +61,64 @@ constexpr PartitionWording kPartitionWording{
     .kow = "MIGRANT OCTANOL-WATER PART. COEFF.",
     .solid_sat = "SATUR. CONC. IN EXTERNAL PHASE (G/CM3)",
 };
+
+// The fields an estimated K comes from (KCALC's inputs for the phase).
+std::vector<Field> kfields(const Inputs& in) {
+  std::vector<Field> f{Field::phase, Field::polymer_saturation};
+  auto add = [&f](std::initializer_list<Field> more) {
+    for (Field m : more) f.push_back(m);
+  };
+  if (in.polymer_saturation == 0) add({Field::initial_concentration});
+  switch (in.phase) {
+    case 2:
+      add({Field::water_saturation});
+      if (in.water_saturation == 0)
+        add({Field::molecular_weight, Field::melt_temperature,
+             Field::octanol_water_coefficient});
+      break;
+    case 3:
+      add({Field::phase_saturation});
+      break;
+    default:
+      add({Field::air_saturation});
+      if (in.air_saturation == 0)
+        add({Field::molecular_weight, Field::vapor_pressure});
+  }
+  return f;
+}
+
+std::vector<Field> withk(const Inputs& in, std::vector<Field> f) {
+  if (in.partition_coefficient != 0) {
+    f.push_back(Field::partition_coefficient);
+  } else {
+    for (Field k : kfields(in)) f.push_back(k);
+  }
+  return f;
+}
+
+// ALPHA = V K / A / l.
+std::vector<Field> alphafields(const Inputs& in) {
+  return withk(in, {Field::thickness, Field::sides, Field::phase_volume,
+                    Field::surface_area});
+}
+
+// BETA = sqrt(Ds/D) K: each value given, or what its estimate is made from.
+std::vector<Field> betafields(const Inputs& in) {
+  std::vector<Field> f = withk(in, {});
+  if (in.diffusivity != 0) {
+    f.push_back(Field::diffusivity);
+  } else {
+    f.push_back(Field::polymer_type);
+    f.push_back(Field::molecular_weight);
+  }
+  if (in.phase_diffusivity != 0) {
+    f.push_back(Field::phase_diffusivity);
+  } else {
+    f.push_back(Field::molecular_weight);
+    f.push_back(Field::solid_type);
+  }
+  return f;
+}
 
 // The deck value (as read: KCALC's estimates are not the cause) that made
 // an estimated K not greater than 0.
@@ -73,6 +162,44 @@ std::string ksource(const Inputs& in) {
   }
 }
 
+// KCALC names the lines of its own checks; a value of its that is beyond
+// the range of numbers it reports without one.
+double estimatek(const Inputs& in, Result& r) {
+  try {
+    return KCALC({.kow = in.octanol_water_coefficient,
+                  .melt = in.melt_temperature,
+                  .vp_atm = in.vapor_pressure / 760,
+                  .mw = in.molecular_weight,
+                  .phase_sat = in.phase_saturation,
+                  .initial = in.initial_concentration,
+                  .water_sat = in.water_saturation,
+                  .air_sat = in.air_saturation,
+                  .polymer_sat = in.polymer_saturation,
+                  .phase = in.phase},
+                 r, kModule,
+                 {.octanol = line(Field::octanol_water_coefficient),
+                  .polymer_saturation = line(Field::polymer_saturation),
+                  .initial = line(Field::initial_concentration)});
+  } catch (const RunError& e) {
+    if (!citedlines(e.what()).empty()) throw;
+    if (in.phase == 2 && in.water_saturation == 0 &&
+        !r.water_saturation_estimate)
+      fail(kModule,
+           linesof({Field::molecular_weight, Field::melt_temperature,
+                    Field::octanol_water_coefficient}) +
+               ": the saturation concentration in water estimated from the "
+               "molecular weight " + fmttrim(in.molecular_weight) +
+               ", melting temperature " + fmttrim(in.melt_temperature) +
+               " and octanol-water coefficient " +
+               fmttrim(in.octanol_water_coefficient) +
+               " is beyond the range of numbers");
+    fail(kModule, linesof(kfields(in)) +
+                      ": the estimated partition coefficient (the saturation "
+                      "concentration in the external phase over that in the "
+                      "polymer) is beyond the range of numbers");
+  }
+}
+
 // ALPHA and BETA must be > 0: r = BETA/ALPHA' and the series need both.
 void checkmodel(const Inputs& in, double k, double ds, double alpha,
                 double beta) {
@@ -100,18 +227,18 @@ void checkmodel(const Inputs& in, double k, double ds, double alpha,
                       fmttrim(in.phase_volume) +
                       " is not greater than 0, so ALPHA is not greater than 0 "
                       "and r = BETA/ALPHA is undefined");
-  if (!std::isfinite(alpha) || !(alpha > 0) || !std::isfinite(beta) ||
-      !(beta > 0)) {
-    auto value = [](double v) {
-      return std::isfinite(v) ? fmttrim(v) : std::string("overflow");
-    };
-    fail(kModule, "lines " + std::to_string(line(Field::thickness)) + " and " +
-                      std::to_string(line(Field::phase_volume)) + "-" +
-                      std::to_string(line(Field::phase_diffusivity)) +
-                      ": ALPHA " + value(alpha) + " or BETA " + value(beta) +
-                      " is out of range (not a finite number greater than 0), "
-                      "so r = BETA/ALPHA is undefined");
-  }
+  // Every factor is a number greater than 0 here: only the range of
+  // numbers can make ALPHA or BETA 0 or infinite.
+  auto range = [](double v) {
+    return std::string(std::isfinite(v) ? "below" : "beyond") +
+           " the range of numbers";
+  };
+  if (!std::isfinite(alpha) || !(alpha > 0))
+    fail(kModule, linesof(alphafields(in)) + ": ALPHA = V*K/A/l is " +
+                      range(alpha));
+  if (!std::isfinite(beta) || !(beta > 0))
+    fail(kModule, linesof(betafields(in)) + ": BETA = sqrt(DS/D)*K is " +
+                      range(beta));
 }
 
 }  // namespace
@@ -125,22 +252,8 @@ void prepare(const Inputs& in, Result& r) {
   if (dp == 0)
     r.diffusivity_estimate = dp =
         DPCALC(in.molecular_weight, in.polymer_type, kModule);
-  double k = in.partition_coefficient;
-  if (k == 0)
-    k = KCALC({.kow = in.octanol_water_coefficient,
-               .melt = in.melt_temperature,
-               .vp_atm = in.vapor_pressure / 760,
-               .mw = in.molecular_weight,
-               .phase_sat = in.phase_saturation,
-               .initial = in.initial_concentration,
-               .water_sat = in.water_saturation,
-               .air_sat = in.air_saturation,
-               .polymer_sat = in.polymer_saturation,
-               .phase = in.phase},
-              r, kModule,
-              {.octanol = line(Field::octanol_water_coefficient),
-               .polymer_saturation = line(Field::polymer_saturation),
-               .initial = line(Field::initial_concentration)});
+  const double k = in.partition_coefficient != 0 ? in.partition_coefficient
+                                                 : estimatek(in, r);
   // No check of the solid code: 0 and codes above 6 take DPCALC's rule for
   // codes outside 1-6.
   double ds = in.phase_diffusivity;
@@ -151,7 +264,10 @@ void prepare(const Inputs& in, Result& r) {
   const double tau = computetau(kModule, in, dp);
   const double v = in.phase_volume * 1000000;
   const double alpha = v * k / in.surface_area / in.length();
-  const double beta = std::sqrt(ds / dp) * k;
+  // Ds/D can leave the range of numbers where BETA does not.
+  double beta = std::sqrt(ds / dp) * k;
+  if (!std::isfinite(beta) || beta == 0)
+    beta = std::sqrt(ds) / std::sqrt(dp) * k;
   checkmodel(in, k, ds, alpha, beta);
   r.diffusivity = dp;
   r.partition_coefficient = k;

@@ -58,6 +58,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "inputs.h"
@@ -183,6 +184,11 @@ struct Model {
   bool manyterms(double tau) const;
   std::optional<korva::Fm> fast(double tau);
 };
+
+// The MG29 deck lines of fields in a report's layout: "line 4",
+// "lines 4 and 10", "lines 3, 8-11 and 19" (three or more in a row as a
+// range).
+std::string linesof(std::vector<korva::Field> fields);
 
 // The run up to the model: the estimates (D, K, Ds), the input check, TAU,
 // ALPHA and BETA, and the checks that keep r = BETA/ALPHA' defined.

@@ -233,9 +233,10 @@ void prepare(const Inputs& in, Result& r) {
     fail(kModule, lineof(Field::phase_diffusivity) +
                       ": the diffusion coefficient in the external phase " +
                       fmttrim(ds) + " is less than 0, so BETA cannot be computed");
-  // Ds/D can exceed the range of numbers where BETA does not (a K of 0).
+  // Ds/D can leave the range of numbers where BETA does not (a K of 0).
   double beta = std::sqrt(ds / dp) * k;
-  if (!std::isfinite(beta)) beta = std::sqrt(ds) / std::sqrt(dp) * k;
+  if (!std::isfinite(beta) || beta == 0)
+    beta = std::sqrt(ds) / std::sqrt(dp) * k;
   if (!std::isfinite(beta))
     fail(kModule, linesof(betafields(in)) + ": BETA = sqrt(DS/D)*K with DS " +
                       fmttrim(ds) + ", D " + fmttrim(dp) + " and K " +

@@ -95,35 +95,72 @@ TEST(Mg29Errors, UndefinedModelValuesAreReportedByName) {
   struct Case {
     std::vector<Edit> edits;
     const char* message;
+    std::vector<int> lines;  // the lines the report names
   } cases[] = {
-      {{{10, "0.0000E+00"}}, "line 10: the volume of the external phase 0.00E+00"},
-      {{{11, "0.0000E+00"}}, "line 11: the surface area 0.00E+00"},
-      {{{6, "0.0000E+00"}}, "line 6: the thickness 0.00E+00"},
-      {{{12, "-2.000E+00"}}, "line 12: the partition coefficient -2.00E+00"},
+      {{{10, "0.0000E+00"}}, "line 10: the volume of the external phase 0.00E+00", {10}},
+      {{{11, "0.0000E+00"}}, "line 11: the surface area 0.00E+00", {11}},
+      {{{6, "0.0000E+00"}}, "line 6: the thickness 0.00E+00", {6}},
+      {{{12, "-2.000E+00"}}, "line 12: the partition coefficient -2.00E+00", {12}},
       {{{21, "-4.000E-09"}}, "line 21: the diffusion coefficient in the external "
-                             "phase -4.00E-09"},
+                             "phase -4.00E-09",
+       {21}},
       // K estimated from a vapor pressure of 0 (air saturation estimated 0)
       {{kEstimateK, kPolymerSat},
        "line 17: the vapor pressure 0.00E+00 gives an "
-       "estimated partition coefficient of 0.00E+00"},
+       "estimated partition coefficient of 0.00E+00",
+       {17}},
       // The estimates KCALC puts in place of the deck's zeros are not the
       // cause: the report names the deck line that is.
       {{kEstimateK, kPolymerSat, {17, "-7.600E+00"}},
        "line 17: the vapor pressure -7.60E+00 gives an estimated partition "
-       "coefficient of -4.06E-03"},
+       "coefficient of -4.06E-03",
+       {17}},
       {{kEstimateK, kPolymerSat, {17, "7.6000E+00"}, {3, "-1.000E+02"}},
        "line 3: the molecular weight -1.00E+02 gives an estimated partition "
-       "coefficient of -4.06E-03"},
+       "coefficient of -4.06E-03",
+       {3}},
       {{kEstimateK, {17, "7.6000E+00"}, {8, "-2.000E-02"}},
        "line 8: the initial concentration -2.00E-02 gives an estimated "
-       "partition coefficient of -2.03E-03"},
+       "partition coefficient of -2.03E-03",
+       {8}},
       // A water estimate that underflows to 0 (melting point 4.0E+04).
       {{kEstimateK, kPolymerSat, {9, "02"}, {18, "4.0000E+04"},
         {19, "1.0000E+03"}},
        "lines 3, 18 and 19: the water saturation estimate from the molecular "
        "weight 1.00E+02, melting temperature 4.00E+04 and octanol-water "
        "coefficient 1.00E+03 gives an estimated partition coefficient of "
-       "0.00E+00"},
+       "0.00E+00",
+       {3, 18, 19}},
+      // A water estimate beyond the range of numbers (melting point
+      // -1.0E+09): KCALC's own report named no line.
+      {{kEstimateK, kPolymerSat, {9, "02"}, {18, "-1.000E+09"},
+        {19, "1.0000E+03"}},
+       "lines 3, 18 and 19: the saturation concentration in water estimated "
+       "from the molecular weight 1.00E+02, melting temperature -1.00E+09 "
+       "and octanol-water coefficient 1.00E+03 is beyond the range of numbers",
+       {3, 18, 19}},
+      // ALPHA and BETA out of the range of numbers, each with the lines it
+      // is made from ("lines 6 and 10-21" for either before).
+      {{{10, "1.0000E+99"}, {11, "1.0000E-99"}, {12, "1.0000E+99"},
+        {6, "1.0000E-99"}},
+       "lines 6, 7 and 10-12: ALPHA = V*K/A/l is beyond the range of numbers",
+       {6, 7, 10, 11, 12}},
+      {{{10, "1.0000E-99"}, {11, "1.0000E+99"}, {12, "1.0000E-99"},
+        {6, "1.0000E+99"}},
+       "lines 6, 7 and 10-12: ALPHA = V*K/A/l is below the range of numbers",
+       {6, 7, 10, 11, 12}},
+      // D estimated for PVC at a molecular weight of 3.0E+34 (10^-320):
+      // Ds/D is beyond the range of numbers, and so is BETA with K 1E+99.
+      {{{2, "06"}, {3, "3.0000E+34"}, {4, "0.0000E+00"}, {12, "1.0000E+99"},
+        {21, "1.0000E+99"}},
+       "lines 2, 3, 12 and 21: BETA = sqrt(DS/D)*K is beyond the range of "
+       "numbers",
+       {2, 3, 12, 21}},
+      // Ds estimated for PVC at 1.0E+99: 10^-927 is 0.
+      {{{3, "1.0000E+99"}, {20, "06"}, {21, "0.0000E+00"}},
+       "lines 3, 4, 12 and 20: BETA = sqrt(DS/D)*K is below the range of "
+       "numbers",
+       {3, 4, 12, 20}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -134,6 +171,7 @@ TEST(Mg29Errors, UndefinedModelValuesAreReportedByName) {
                               mg29::writelisting, listing, &report),
               1);
     EXPECT_NE(report.find(c.message), std::string::npos) << report;
+    EXPECT_EQ(korva::citedlines(report), c.lines) << report;
     EXPECT_NE(listing.find("      ERROR: MG29.INP"), std::string::npos);
     EXPECT_EQ(listing.find("FRACTION MIGRATED"), std::string::npos);
     EXPECT_EQ(listing.find("nan"), std::string::npos);
@@ -304,8 +342,9 @@ TEST(Mg29Errors, ModelValuesOutsideTheModelAreReported) {
     ADD_FAILURE() << "no report";
   } catch (const korva::RunError& e) {
     EXPECT_STREQ(e.what(),
-                 "DOMDFF: BETA 2.00E+00, ALPHA 0.00E+00 and TAU 5.00E-01 are "
-                 "outside the model (each a number greater than 0)");
+                 "MG29.INP lines 4-7, 10-12 and 21: BETA 2.00E+00, ALPHA "
+                 "0.00E+00 and TAU 5.00E-01 are outside the model (each a "
+                 "number greater than 0)");
   }
 }
 
