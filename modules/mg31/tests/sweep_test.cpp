@@ -3,12 +3,14 @@
 // and the cut-off path: the evaluator's value, the note only when true.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "frame.h"
 #include "listing.h"
@@ -92,6 +94,65 @@ TEST(Sweep, NoFractionOutsideZeroToOneAnywhere) {
     const double tau = loguniform(rng, 1.0e-6, 1.0e20);
     expectagrees(beta, tau);
   }
+}
+
+// Over the whole grid, as the core evaluates a deck's curve: BETA 0 and
+// 1E-40 to 1E+25, TAU 1E-30 to 1E+40, one point a decade. Every printed
+// fraction lies between 0 and the final value 1 and never falls as TAU
+// grows (the note, FM below 1.0E-04, stands only before any printed value
+// of 1.0E-04 or more); the values themselves keep within the series'
+// stopping accuracy (1.0E-08) of that; no error is reported without the
+// deck lines that cause it.
+TEST(Grid, EveryPrintedFractionIsInRangeAndRisesWithTau) {
+  std::vector<double> hours;
+  for (int e = -30; e <= 40; ++e) hours.push_back(std::pow(10.0, e) / 3600);
+  std::vector<double> betas{0.0};
+  for (int e = -40; e <= 25; ++e) betas.push_back(std::pow(10.0, e));
+  int printed = 0, notes = 0;
+  for (double beta : betas) {
+    // D = Ds = 1, l = 1: TAU = 3600 t, BETA = K.
+    const korva::Inputs in{.title = "TITLE> GRID", .polymer_type = 3,
+                           .molecular_weight = 100, .diffusivity = 1,
+                           .time_hours = 1, .thickness = 1, .sides = 1,
+                           .initial_concentration = 0.01, .phase = 3,
+                           .partition_coefficient = beta, .solid_type = 0,
+                           .phase_diffusivity = 1};
+    std::vector<korva::Result> curve(hours.size());
+    mg31::evaluateat(in, hours, curve);
+    const double final = beta > 0 ? 1.0 : 0.0;
+    double most = 0, shown = 0;  // the largest value and printed value so far
+    for (std::size_t i = 0; i < hours.size(); ++i) {
+      const korva::Result& r = curve[i];
+      SCOPED_TRACE(::testing::Message() << "BETA " << beta << " TAU " << r.tau);
+      if (r.error) {
+        ADD_FAILURE() << r.error->message;
+        EXPECT_FALSE(r.error->lines.empty()) << r.error->message;
+        continue;
+      }
+      ASSERT_TRUE(r.completed());
+      EXPECT_GE(r.fm.fm, 0.0);
+      EXPECT_LE(r.fm.fm, final * (1 + 1e-8));
+      EXPECT_GE(r.fm.fm, most * (1 - 1e-8));
+      most = std::max(most, r.fm.fm);
+      korva::Inputs at = in;
+      at.time_hours = hours[i];
+      const std::optional<double> p =
+          printedfm(korva::listingtext(at, r, mg31::writelisting));
+      if (!p) {
+        ++notes;
+        EXPECT_TRUE(r.fm.advice());
+        EXPECT_LT(shown, 1.0e-4);
+        continue;
+      }
+      ++printed;
+      EXPECT_GE(*p, 0.0);
+      EXPECT_LE(*p, final);
+      EXPECT_GE(*p, shown);
+      shown = std::max(shown, *p);
+    }
+  }
+  EXPECT_GT(printed, 2000);
+  EXPECT_GT(notes, 500);
 }
 
 struct CutRow {
