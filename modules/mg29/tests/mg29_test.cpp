@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -601,6 +603,88 @@ TEST(Mg29Series, ExtremeValuesAgreeWithAnIndependentInversion) {
     }
     EXPECT_EQ(got.cutoff, want.cutoff);
   }
+}
+
+// A value as the listing prints it, read back. Three-digit exponents drop
+// the letter: "1.23-100".
+double asprinted(std::string field) {
+  if (field.find('E') == std::string::npos) {
+    const auto sign = field.find_last_of("+-");
+    if (sign != std::string::npos && sign > field.find_first_not_of(' '))
+      field = field.substr(0, sign) + 'E' + field.substr(sign);
+  }
+  return std::strtod(field.c_str(), nullptr);
+}
+
+// The printed value of the "FRACTION MIGRATED" line of a listing, if any.
+std::optional<double> printedvalue(const std::string& listing) {
+  const auto at = listing.find("      FRACTION MIGRATED");
+  if (at == std::string::npos) return std::nullopt;
+  return asprinted(listing.substr(at + 59, 10));
+}
+
+// Over the whole grid, as the core evaluates a deck's curve: BETA and ALPHA
+// 1E-40 to 1E+24 and TAU 1E-30 to 1E+40, one point in two decades. Every
+// printed fraction lies between 0 and the equilibrium a'/(a'+1) and never
+// falls as TAU grows (the note, FM below 1.0E-04, stands only before any
+// printed value of 1.0E-04 or more); the values keep within 1.0E-08 of
+// that; no root search fails; no error comes without its deck lines.
+TEST(Mg29Grid, EveryPrintedFractionIsInRangeAndRisesWithTau) {
+  std::vector<double> hours;
+  for (int e = -30; e <= 40; e += 2) hours.push_back(std::pow(10.0, e) / 3600);
+  int printed = 0, notes = 0;
+  for (int eb = -40; eb <= 24; eb += 2)
+    for (int ea = -40; ea <= 24; ea += 2) {
+      const double beta = std::pow(10.0, eb), alpha = std::pow(10.0, ea);
+      // D = Ds = 1, l = 1, A = 1: TAU = 3600 t, BETA = K, ALPHA = 1E+06 V K.
+      const korva::Inputs in{
+          .title = "TITLE> GRID", .polymer_type = 3, .molecular_weight = 100,
+          .diffusivity = 1, .time_hours = 1, .thickness = 1, .sides = 1,
+          .initial_concentration = 0.01, .phase = 3,
+          .phase_volume = alpha / beta / 1.0e6, .surface_area = 1,
+          .partition_coefficient = beta, .solid_type = 3,
+          .phase_diffusivity = 1};
+      std::vector<korva::Result> curve(hours.size());
+      mg29::evaluateat(in, hours, curve);
+      const double ap = 1.00001 * curve[0].model.alpha;
+      const double final = ap / (ap + 1);
+      const double top = asprinted(korva::fmtvalue(final));
+      double most = 0, shown = 0;  // the largest value and printed value so far
+      for (std::size_t i = 0; i < hours.size(); ++i) {
+        const korva::Result& r = curve[i];
+        SCOPED_TRACE(::testing::Message() << "BETA " << beta << " ALPHA "
+                                          << alpha << " TAU " << r.tau);
+        if (r.error) {
+          ADD_FAILURE() << r.error->message;
+          EXPECT_FALSE(r.error->lines.empty()) << r.error->message;
+          continue;
+        }
+        ASSERT_TRUE(r.completed());
+        EXPECT_TRUE(r.fm.failed.empty()) << r.fm.failed.size() << " failed";
+        EXPECT_GE(r.fm.fm, 0.0);
+        EXPECT_LE(r.fm.fm, final * (1 + 1e-8));
+        EXPECT_GE(r.fm.fm, most * (1 - 1e-8));
+        most = std::max(most, r.fm.fm);
+        korva::Inputs at = in;
+        at.time_hours = hours[i];
+        const std::optional<double> p =
+            printedvalue(korva::listingtext(at, r, mg29::writelisting));
+        if (!p) {
+          ++notes;
+          EXPECT_TRUE(r.fm.advice());
+          EXPECT_LT(shown, 1.0e-4);
+          continue;
+        }
+        ++printed;
+        EXPECT_GE(*p, 0.0);
+        EXPECT_LE(*p, top);
+        EXPECT_GE(*p, shown);
+        shown = std::max(shown, *p);
+      }
+    }
+  std::printf("grid: %d printed, %d notes\n", printed, notes);
+  EXPECT_GT(printed, 15000);
+  EXPECT_GT(notes, 5000);
 }
 
 // Printed value (or advice) against the inversion at 32 nodes, on a
