@@ -1,4 +1,5 @@
-// Tests of MG29: golden listings, the error reports, ROOTDFF's roots
+// Tests of MG29 (its golden listings are checked, with every module's, by
+// tests/golden_test.cpp): the error reports, ROOTDFF's roots
 // against an independent bracketing search, DOMDFF against worked values,
 // and the printed fraction migrated against Laplace inversion.
 #include <gtest/gtest.h>
@@ -24,51 +25,7 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 const std::string kGoldenDir = korva::testkit::goldendir("MG29").string() + "/";
 using korva::testkit::readfile;
-using korva::testkit::samelisting;
 using korva::testkit::splitlines;
-
-// ---------------------------------------------------------------- golden
-
-struct Golden {
-  const char* name;
-  int status;  // exit status runmodule would give
-};
-
-// Each deck is approved against tests/golden/approve.py (independent
-// values) and read line by line against the listing layout.
-const Golden kGolden[] = {
-    {"AIRGIVEN", 0},    // all given; phase-diffusivity line before sides
-    {"AIRVAPOR", 0},    // air, K from vapor pressure; D, Ds (LDPE) estimated
-    {"AIRSAT", 0},      // air saturation given, polymer saturation 0; NR solid
-    {"WATEREST", 0},    // water, K from melt/Kow; silicone rubber solid
-    {"WATERSAT", 0},    // water saturation given; HDPE solid; two sides
-    {"SOLIDSAT", 0},    // solid phase saturation given; polystyrene solid
-    {"SOLIDZERO", 1},   // solid saturation 0: warning, K = 0, error report
-    {"SOLIDPVC", 0},    // PVC solid, polymer code 8: cut off, advice
-    {"SOLIDTYPE0", 0},  // solid code 0 estimated, no category line
-    {"PHASE4", 0},      // phase code 4: no phase line, air rule; solid 8
-    {"CUTRESULT", 0},   // cut off at 999 terms, inversion 1.03E-01 printed
-    {"CUTADVICE", 0},   // cut off, inversion below 1.0E-04: advice only
-    {"STOP", 0},        // category 0 without D: stop message
-    {"ZEROVOLUME", 1},  // ALPHA 0: error report
-    {"ZEROAREA", 1},    // division by a zero area: error report
-};
-
-TEST(Mg29Golden, ListingsMatchApprovedFiles) {
-  for (const Golden& g : kGolden) {
-    SCOPED_TRACE(g.name);
-    const std::string base = kGoldenDir + g.name;
-    const std::string deck = readfile(base + ".INP");
-    const std::string want = readfile(base + ".LIS");
-    ASSERT_FALSE(deck.empty());
-    ASSERT_FALSE(want.empty());
-    std::string got, report;
-    const int status = korva::runtext(korva::Module::MG29, deck, mg29::evaluate,
-                                      mg29::writelisting, got, &report);
-    EXPECT_EQ(status, g.status) << report;
-    EXPECT_TRUE(samelisting(got, want));
-  }
-}
 
 // ---------------------------------------------------------- error reports
 
@@ -276,7 +233,11 @@ TEST(Mg29Curve, EveryTimeGivesWhatEvaluateGives) {
 // listings as one thread gives (no state shared between evaluations).
 TEST(Mg29Curve, ManyThreadsGiveWhatOneGives) {
   std::vector<korva::Inputs> decks;
-  for (const Golden& g : kGolden) decks.push_back(goldeninputs(g.name));
+  for (const auto& inp : korva::testkit::goldendecks(kGoldenDir)) {
+    korva::Deck d = korva::deckfromtext("MG29.INP", readfile(inp));
+    decks.push_back(korva::readinputs(korva::Module::MG29, d));
+  }
+  ASSERT_FALSE(decks.empty());
   const std::vector<double> factors{1.0, 1e-3, 10.0, 1e-6};
   auto listings = [&](const korva::Inputs& in) {
     std::vector<double> hours;

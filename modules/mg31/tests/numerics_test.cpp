@@ -86,14 +86,20 @@ TEST(Shank, AcceleratesTheAlternatingSeriesForLn2) {
 }
 
 TEST(Shank, CountsOtherThanFive) {
-  // Four sums: one pass, the result is the second new value.
+  // Four sums of the series for ln 2 (1, 1/2, 5/6, 7/12): one pass gives
+  // 7/10 from the first three and 29/42 from the last three, and the
+  // result is the second.
   std::vector<double> a{1.0, 0.5, 1.0 - 0.5 + 1.0 / 3,
                         1.0 - 0.5 + 1.0 / 3 - 0.25};
-  const double second = (a[3] * a[1] - a[2] * a[2]) / (a[3] + a[1] - 2 * a[2]);
   double limit;
   std::int32_t m = 4;
   mg31::SHANK(a, m, limit);
-  EXPECT_DOUBLE_EQ(limit, second);
+  EXPECT_NEAR(limit, 29.0 / 42.0, 1e-15);
+  // A geometric sequence is the transform's fixed point: one pass gives its
+  // limit (1 - 1/2 + 1/4 - ... = 2/3) from any three sums.
+  std::vector<double> g{1.0, 0.5, 0.75, 0.625};
+  mg31::SHANK(g, m, limit);
+  EXPECT_NEAR(limit, 2.0 / 3.0, 1e-15);
   // Two sums cannot be transformed: the last one stands.
   std::vector<double> b{3.0, 4.0};
   m = 2;
@@ -158,13 +164,18 @@ TEST(Domdfi, WorkedValues) {
   }
 }
 
-TEST(Domdfi, SmallTauIsFirstFactor) {
-  // exp(-10000) is 0 and the first term vanishes: FM = F0 exactly, which
-  // for the substitute b = 1.00001 is sqrt(TAU/pi) to 5 digits.
-  const mg31::SeriesSum s = mg31::domdfisum(1.0, 1e-4);
-  const double b = 1.00001;
-  EXPECT_EQ(s.fm, 2 * b * std::sqrt(1e-4 / 3.1415926535898) / (b + 1));
-  EXPECT_NEAR(s.fm / std::sqrt(1e-4 / 3.141592653589793), 1.0, 1e-5);
+// Early on, sheet and solid both act as if unbounded, and the fraction
+// migrated is 2 BETA/(1 + BETA) sqrt(TAU/pi) (the transform's large-s
+// limit); the series' one term is then 0 (exp(-1/TAU) underflows).
+TEST(Domdfi, EarlyFractionIsTheUnboundedValue) {
+  for (double beta : {1.0e-3, 0.5, 2.0, 1.0e5})
+    for (double tau : {1.0e-30, 1.0e-12, 1.0e-4}) {
+      const mg31::SeriesSum s = mg31::domdfisum(beta, tau);
+      const double early =
+          2 * beta / (1 + beta) * std::sqrt(tau / 3.141592653589793);
+      EXPECT_NEAR(s.fm / early, 1.0, 1e-13) << beta << " " << tau;
+      EXPECT_EQ(s.terms, 1);
+    }
 }
 
 TEST(Domdfi, ZeroBetaIsZero) {

@@ -1,7 +1,7 @@
-// Golden listings: every deck under golden/ runs through the module in
-// memory and must give its approved listing byte for byte. A listing with
-// an error report must come with a failing exit status and no other.
-// One run of the real program checks the file handling end to end.
+// MG31 over the golden decks (the listings themselves are checked for every
+// module by tests/golden_test.cpp): a curve of times gives what a deck with
+// each time gives, many threads give what one gives, and the real program
+// reads its deck and writes its listing in the current directory.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,23 +23,6 @@ const fs::path kGolden = korva::testkit::goldendir("MG31");
 
 using korva::testkit::readfile;
 using korva::testkit::samelisting;
-
-TEST(Golden, EveryDeckGivesItsApprovedListing) {
-  const auto all = korva::testkit::goldendecks(kGolden);
-  ASSERT_FALSE(all.empty()) << "no golden decks under " << kGolden;
-  for (const auto& inp : all) {
-    fs::path lis = inp;
-    lis.replace_extension(".LIS");
-    ASSERT_TRUE(fs::exists(lis)) << lis;
-    const std::string want = readfile(lis);
-    std::string got;
-    const int status = korva::runtext(korva::Module::MG31, readfile(inp),
-                                      mg31::evaluate, mg31::writelisting, got);
-    EXPECT_TRUE(samelisting(got, want)) << inp.filename();
-    const bool reported = want.find("\r\n      ERROR: ") != std::string::npos;
-    EXPECT_EQ(status, reported ? 1 : 0) << inp.filename();
-  }
-}
 
 // Everything a Result holds, fm bit for bit.
 void expectsame(const korva::Result& got, const korva::Result& want) {
