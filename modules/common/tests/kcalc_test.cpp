@@ -237,4 +237,54 @@ TEST(Kcalc, UndefinedInputsAreReportedWithTheirLines) {
   }
 }
 
+// An estimate beyond the range of numbers is a report naming the deck lines
+// it comes from, in the module's own layout.
+TEST(Kcalc, EstimateBeyondTheRangeOfNumbersNamesItsLines) {
+  struct Case {
+    const char* name;
+    In in;
+    korva::Module module;
+    KcalcLines lines;
+    std::string report;
+  };
+  In water;
+  water.phase = 2;
+  water.mw = 100;
+  water.kow = 1e-300;  // -1.123 log10 Kow = 337: 10^337
+  water.polymer_sat = 0.01;
+  In air;
+  air.vp_atm = 1e300;
+  air.mw = 1e10;
+  air.polymer_sat = 0.01;
+  In ratio;
+  ratio.air_sat = 1e10;
+  ratio.initial = 1e-300;
+  const Case cases[] = {
+      {"water", water, korva::Module::MG31, {17, 11, 8},
+       "MG31.INP lines 3, 16 and 17: the saturation concentration in water "
+       "estimated from the molecular weight 1.00E+02, melting temperature "
+       "0.00E+00 and octanol-water coefficient 1.00-300 is beyond the range "
+       "of numbers"},
+      {"air", air, korva::Module::MG26, {18, 13, 8},
+       "MG26.INP lines 3 and 16: the saturation concentration in air "
+       "estimated from the molecular weight 1.00E+10 and vapor pressure "
+       "7.60+302 torr is beyond the range of numbers"},
+      {"ratio", ratio, korva::Module::MG29, {19, 13, 8},
+       "MG29.INP lines 8 and 14: the estimated partition coefficient (the "
+       "saturation concentration 1.00E+10 over 1.00-300) is beyond the range "
+       "of numbers"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    korva::Result r;
+    try {
+      KCALC(c.in, r, c.module, c.lines);
+      ADD_FAILURE() << "no error";
+    } catch (const korva::RunError& e) {
+      EXPECT_EQ(std::string(e.what()), c.report);
+    }
+    EXPECT_FALSE(r.partition_estimate.has_value());
+  }
+}
+
 }  // namespace
