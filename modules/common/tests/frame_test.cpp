@@ -294,9 +294,9 @@ TEST(Inputs, EachLayoutReadsEachFieldFromItsLine) {
 TEST(Common, TauAndItsUndefinedCases) {
   korva::Inputs c = inputsof(kMG23, kDeck);
   // sides 2: four times the TAU of the whole thickness
-  EXPECT_DOUBLE_EQ(korva::computetau(kMG23, c, 1.0e-9), 1.0e-9 * 7200 / 0.025 / 0.025);
+  EXPECT_DOUBLE_EQ(korva::computetau(kMG23, c, 1.0e-9), 0.01152);
   c.sides = 1;
-  EXPECT_DOUBLE_EQ(korva::computetau(kMG23, c, 1.0e-9), 1.0e-9 * 7200 / 0.05 / 0.05);
+  EXPECT_DOUBLE_EQ(korva::computetau(kMG23, c, 1.0e-9), 0.00288);
 
   struct Case {
     double thickness, hours, given, d;

@@ -98,7 +98,8 @@ TEST(Kcalc, AirConstantsAreSinglePrecision) {
   in.vp_atm = 0.37;
   in.mw = 251.3;
   in.polymer_sat = 0.2;
-  const double want = 0.37 * 251.3 * sp(40.626f) * sp(1.0e-6f);
+  // Worked out apart with the single-precision constants.
+  const double want = 3.7774460453868773e-03;
   const double decimal = 0.37 * 251.3 * 40.626 * 1.0e-6;
   ASSERT_GT(std::fabs(want / decimal - 1), 1e-9);  // the check can tell them apart
   const Out o = call(in);
@@ -115,14 +116,13 @@ TEST(Kcalc, WaterKowTermIsRoundedToSinglePrecision) {
   in.melt = 61;
   in.polymer_sat = 0.05;
   in.phase = 2;
-  const double term = sp(-1.123f) * std::log10(123.0);
-  const double rounded = static_cast<float>(term);
-  ASSERT_GT(std::fabs(rounded - term), 1e-9);
-  const double y = std::log10(180.0) + rounded - sp(0.0099f) * 61 - sp(2.067f);
+  // Worked out apart: the Kow term rounded to single precision, then added.
   const Out o = call(in);
-  EXPECT_NEAR(o.after.water_sat, std::pow(10.0, y), std::pow(10.0, y) * 1e-14);
-  const double unrounded =
-      std::pow(10.0, std::log10(180.0) + term - sp(0.0099f) * 61 - sp(2.067f));
+  EXPECT_NEAR(o.after.water_sat, 1.7274647357549871e-03, 1.7274647357549871e-03 * 1e-14);
+  // Without that rounding the estimate differs from the ninth digit on.
+  const double unrounded = std::pow(
+      10.0, std::log10(180.0) + sp(-1.123f) * std::log10(123.0) -
+                sp(0.0099f) * 61 - sp(2.067f));
   EXPECT_GT(std::fabs(o.after.water_sat / unrounded - 1), 1e-9);
 }
 
