@@ -188,6 +188,8 @@ class Run {
       if (first) {
         job->records = std::move(*first);
         first.reset();
+        failure = in.failure;
+        more = failure.empty();
       } else {
         try {
           more = reader->read(job->records, blockrows_ + skip);
@@ -504,9 +506,15 @@ bool prepareinput(Input& in, std::optional<Module> module, std::string& why) {
   }
   auto reader = std::make_shared<CsvReader>(f, in.name);
   auto first = std::make_shared<Records>();
+  std::string failure;
   try {
     reader->read(*first, 1);
+  } catch (const ReadError& e) {
+    failure = e.what();  // the rows before it are still read, and written
+  }
+  try {
     if (!first->empty()) in.header = readheader(*first, 0, in.name);
+    else if (!failure.empty()) throw ReadError(failure);
   } catch (const ReadError& e) {
     why = e.what();
     if (f != stdin) std::fclose(f);
@@ -516,6 +524,7 @@ bool prepareinput(Input& in, std::optional<Module> module, std::string& why) {
   if (f == stdin) {
     in.reader = std::move(reader);
     in.first = std::move(first);
+    in.failure = failure;
   } else {
     reader.reset();
     std::fclose(f);

@@ -35,6 +35,7 @@ struct Input {
   // with its header, are kept from prepareinput to the run.
   std::shared_ptr<CsvReader> reader;
   std::shared_ptr<Records> first;
+  std::string failure;  // quoting that breaks after those records
 };
 
 // What the run must know before it starts: a CSV file's header (columns),
