@@ -1,7 +1,10 @@
-// Reading CSV (RFC 4180) as a stream of records, through libcsv: fields
-// separated by commas, quoted fields with doubled quotes, commas and line
-// breaks inside them, LF or CR LF line ends, a UTF-8 byte order mark at the
-// start skipped. Blanks are part of a field, as RFC 4180 has it.
+// Reading CSV (RFC 4180) in two steps, so that the second can run on many
+// threads: records are found by their line breaks and quotes alone (a line
+// break outside quotes ends one), then each record is split into fields by
+// libcsv in strict mode: commas between fields, quoted fields with doubled
+// quotes, commas and line breaks in them; LF or CR LF line ends; a UTF-8
+// byte order mark at the start skipped; blanks part of a field, as RFC 4180
+// has it. A record whose quoting breaks the rules is that record's error.
 #pragma once
 
 #include <cstddef>
@@ -16,78 +19,108 @@ struct csv_parser;
 
 namespace korva::batch {
 
-// A file that cannot be read on: an I/O error or quoting that breaks the
-// rules (after which no record boundary can be trusted).
+// A file that cannot be read on: an I/O error, or a record so long that it
+// can only be a quote that is never closed.
 struct ReadError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Records held as one block of text: fields back to back, with the end of
-// each field and the end of each record (in fields), so that a block of
-// thousands of rows costs a few allocations, not one per field.
-class Records {
- public:
-  std::size_t size() const { return recordends_.size(); }
-  bool empty() const { return recordends_.empty(); }
-  std::size_t fields(std::size_t record) const {
-    return recordends_[record] - firstfield(record);
-  }
-  std::string_view field(std::size_t record, std::size_t i) const {
-    const std::size_t f = firstfield(record) + i;
-    const std::size_t begin = f == 0 ? 0 : fieldends_[f - 1];
-    return std::string_view(text_).substr(begin, fieldends_[f] - begin);
-  }
-  // The row number of each record in its file (the header is row 1).
-  long row(std::size_t record) const { return rows_[record]; }
+inline constexpr std::size_t kMaxRecordBytes = 16u << 20;
 
-  void add(std::string_view text, const std::vector<std::size_t>& ends, long row);
-  void clear();
+// Records as their raw text, back to back in one block, with the row number
+// of each in its file (the header is row 1; a blank line is no row).
+class RawRecords {
+ public:
+  std::size_t size() const { return ends_.size(); }
+  bool empty() const { return ends_.empty(); }
+  std::string_view text(std::size_t i) const {
+    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(text_).substr(begin, ends_[i] - begin);
+  }
+  long row(std::size_t i) const { return rows_[i]; }
+
+  void add(std::string_view text, long row) {
+    text_.append(text);
+    ends_.push_back(text_.size());
+    rows_.push_back(row);
+  }
+  void clear() {
+    text_.clear();
+    ends_.clear();
+    rows_.clear();
+  }
 
  private:
-  std::size_t firstfield(std::size_t record) const {
-    return record == 0 ? 0 : recordends_[record - 1];
-  }
   std::string text_;
-  std::vector<std::size_t> fieldends_;   // in text_
-  std::vector<std::size_t> recordends_;  // in fieldends_
+  std::vector<std::size_t> ends_;
   std::vector<long> rows_;
 };
 
-class CsvReader {
+class RecordReader {
  public:
   // Reads from f (not closed here); name is what messages call the file.
-  CsvReader(std::FILE* f, std::string name);
-  ~CsvReader();
-  CsvReader(const CsvReader&) = delete;
-  CsvReader& operator=(const CsvReader&) = delete;
+  RecordReader(std::FILE* f, std::string name);
 
-  // Appends whole records to out until it holds at least `most` (or the
-  // file ends); false when the file has ended and none was added.
-  // ReadError names the file and the row.
-  bool read(Records& out, std::size_t most);
+  // Appends whole records to out until it holds at least `most` more (or
+  // the file ends); false when the file has ended and none was added.
+  bool read(RawRecords& out, std::size_t most);
 
   // Bytes of the file taken so far (for the progress bar).
   std::uint64_t consumed() const { return consumed_; }
   const std::string& name() const { return name_; }
 
-  // For the parser's callbacks.
-  void field(const char* data, std::size_t n);
-  void endrecord();
-
  private:
-  void fail(const std::string& why) const;
+  bool fill();  // the next block; false at the end of the file
 
   std::FILE* file_;
   std::string name_;
-  csv_parser* parser_;
   std::vector<char> block_;
-  bool started_ = false;  // the byte order mark has been looked for
+  std::size_t at_ = 0, end_ = 0;  // unread part of block_
+  bool started_ = false;          // the byte order mark has been looked for
   bool ended_ = false;
   std::uint64_t consumed_ = 0;
-  long rows_ = 0;         // records completed
-  std::string current_;   // the record being read
-  std::vector<std::size_t> currentends_;
-  Records* out_ = nullptr;
+  long rows_ = 0;
+  std::string record_;  // the record being found
+  bool quoted_ = false; // inside quotes at the end of record_
+};
+
+// A record's fields, back to back.
+class Fields {
+ public:
+  std::size_t size() const { return ends_.size(); }
+  std::string_view operator[](std::size_t i) const {
+    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(text_).substr(begin, ends_[i] - begin);
+  }
+  void add(const char* data, std::size_t n) {
+    if (data) text_.append(data, n);
+    ends_.push_back(text_.size());
+  }
+  void clear() {
+    text_.clear();
+    ends_.clear();
+  }
+
+ private:
+  std::string text_;
+  std::vector<std::size_t> ends_;
+};
+
+// Splits records into fields; one per thread.
+class FieldReader {
+ public:
+  FieldReader();
+  ~FieldReader();
+  FieldReader(const FieldReader&) = delete;
+  FieldReader& operator=(const FieldReader&) = delete;
+
+  // The fields of one record (replacing out's); false and the reason when
+  // its quoting breaks the rules.
+  bool split(std::string_view record, Fields& out, std::string& why);
+
+ private:
+  void start();
+  csv_parser* parser_;
 };
 
 }  // namespace korva::batch

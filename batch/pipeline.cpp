@@ -46,8 +46,7 @@ constexpr std::size_t kBlockRows = 512;
 struct Job {
   std::uint64_t seq = 0;
   std::size_t input = 0;
-  Records records;
-  std::size_t skip = 0;      // leading records that are the header
+  RawRecords records;
   std::optional<Deck> deck;  // a deck input: one scenario
   std::uint64_t endbytes = 0;
   std::string out;
@@ -160,53 +159,36 @@ class Run {
   // One CSV file in blocks; false when the run is to end.
   bool readcsv(std::size_t i) {
     Input& in = inputs_[i];
-    std::unique_ptr<CsvReader> own;
-    CsvReader* reader = in.reader.get();
-    std::shared_ptr<Records> first = std::move(in.first);
+    std::shared_ptr<RecordReader> reader = std::move(in.reader);
     std::FILE* f = nullptr;
     struct Closer {
       std::FILE*& f;
       ~Closer() { if (f && f != stdin) std::fclose(f); }
     } closer{f};
-    if (!reader) {
-      std::string why;
-      f = openinput(in.path, why);
-      if (!f) {
-        fail(in.name + " cannot be opened: " + why);
-        return false;
-      }
-      own = std::make_unique<CsvReader>(f, in.name);
-      reader = own.get();
-    }
-    std::size_t skip = 1;
-    for (;;) {
-      auto job = std::make_unique<Job>();
-      job->input = i;
-      job->skip = skip;
-      bool more = true;
-      std::string failure;
-      if (first) {
-        job->records = std::move(*first);
-        first.reset();
-        failure = in.failure;
-        more = failure.empty();
-      } else {
-        try {
-          more = reader->read(job->records, blockrows_ + skip);
-        } catch (const ReadError& e) {
-          failure = e.what();
+    try {
+      if (!reader) {
+        std::string why;
+        f = openinput(in.path, why);
+        if (!f) {
+          fail(in.name + " cannot be opened: " + why);
+          return false;
         }
+        reader = std::make_shared<RecordReader>(f, in.name);
+        RawRecords header;
+        reader->read(header, 1);
       }
-      skip = job->skip > job->records.size() ? job->skip - job->records.size() : 0;
-      job->endbytes = done_bytes_ + reader->consumed();
-      const bool rows = job->records.size() > job->skip;
-      if (rows && !push(std::move(job))) return false;
-      if (!failure.empty()) {
-        fail(failure);
-        return false;
+      for (;;) {
+        auto job = std::make_unique<Job>();
+        job->input = i;
+        const bool more = reader->read(job->records, blockrows_);
+        job->endbytes = done_bytes_ + reader->consumed();
+        if (!job->records.empty() && !push(std::move(job))) return false;
+        if (stopping()) return false;
+        if (!more) break;
       }
-      if (stopping()) return false;
-      if (!more) break;
+    } catch (const ReadError& e) {
+      fail(e.what());
+      return false;
     }
     done_bytes_ += in.size ? in.size : reader->consumed();
     return true;
@@ -215,6 +197,8 @@ class Run {
   void work() {
     std::vector<Result> results;
     std::vector<Cell> cells;
+    FieldReader split;
+    Fields fields;
     for (;;) {
       Job* job = nullptr;
       {
@@ -230,7 +214,7 @@ class Run {
         }
       }
       if (stopping()) job->cut = true;
-      else process(*job, results, cells);
+      else process(*job, results, cells, split, fields);
       {
         std::lock_guard lock(mutex_);
         job->done = true;
@@ -270,7 +254,8 @@ class Run {
     ++job.scenarios;
   }
 
-  void process(Job& job, std::vector<Result>& results, std::vector<Cell>& cells) {
+  void process(Job& job, std::vector<Result>& results, std::vector<Cell>& cells,
+               FieldReader& split, Fields& fields) {
     const Input& in = inputs_[job.input];
     cells.assign(writer_.inputs().size(), Cell{});
     if (job.deck) {
@@ -296,18 +281,20 @@ class Run {
       return;
     }
     RowSettings rs{in.name, settings_.module, !settings_.times.empty(), engine_.route};
-    for (std::size_t r = job.skip; r < job.records.size(); ++r) {
+    std::string why;
+    for (std::size_t r = 0; r < job.records.size(); ++r) {
       if (stopping()) {
         job.cut = true;
         return;
       }
-      const Scenario sc = readrow(in.header, job.records, r, rs);
-      const std::size_t nf = job.records.fields(r);
+      const long row = job.records.row(r);
+      const bool split_ok = split.split(job.records.text(r), fields, why);
+      const Scenario sc = split_ok ? readrow(in.header, fields, row, rs) : brokenrow(row, why, rs);
       for (std::size_t c = 0; c < cells.size(); ++c) {
         const int p = in.pick[c];
-        if (p < 0) cells[c] = Cell{};
-        else if (static_cast<std::size_t>(p) < nf)
-          cells[c] = {job.records.field(r, static_cast<std::size_t>(p)), true};
+        if (p < 0 || !split_ok) cells[c] = Cell{};
+        else if (static_cast<std::size_t>(p) < fields.size())
+          cells[c] = {fields[static_cast<std::size_t>(p)], true};
         else cells[c] = {"", true};
       }
       emit(job, sc, &in.header, cells, results);
@@ -504,17 +491,16 @@ bool prepareinput(Input& in, std::optional<Module> module, std::string& why) {
     why = in.name + " cannot be opened: " + why;
     return false;
   }
-  auto reader = std::make_shared<CsvReader>(f, in.name);
-  auto first = std::make_shared<Records>();
-  std::string failure;
+  auto reader = std::make_shared<RecordReader>(f, in.name);
   try {
-    reader->read(*first, 1);
-  } catch (const ReadError& e) {
-    failure = e.what();  // the rows before it are still read, and written
-  }
-  try {
-    if (!first->empty()) in.header = readheader(*first, 0, in.name);
-    else if (!failure.empty()) throw ReadError(failure);
+    RawRecords header;
+    if (reader->read(header, 1)) {
+      FieldReader split;
+      Fields names;
+      if (!split.split(header.text(0), names, why))
+        throw ReadError(in.name + " row 1 (the header): " + why);
+      in.header = readheader(names, in.name);
+    }
   } catch (const ReadError& e) {
     why = e.what();
     if (f != stdin) std::fclose(f);
@@ -523,8 +509,6 @@ bool prepareinput(Input& in, std::optional<Module> module, std::string& why) {
   for (const Column& c : in.header.columns) in.columns.push_back(c.name);
   if (f == stdin) {
     in.reader = std::move(reader);
-    in.first = std::move(first);
-    in.failure = failure;
   } else {
     reader.reset();
     std::fclose(f);

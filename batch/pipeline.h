@@ -31,11 +31,9 @@ struct Input {
   std::vector<int> pick;        // output input column i: file column, or -1
   std::uint64_t size = 0;       // bytes; 0 when not known
 
-  // Standard input cannot be opened twice: its reader, and the records read
-  // with its header, are kept from prepareinput to the run.
-  std::shared_ptr<CsvReader> reader;
-  std::shared_ptr<Records> first;
-  std::string failure;  // quoting that breaks after those records
+  // Standard input cannot be opened twice: its reader, past the header, is
+  // kept from prepareinput to the run.
+  std::shared_ptr<RecordReader> reader;
 };
 
 // What the run must know before it starts: a CSV file's header (columns),

@@ -27,11 +27,11 @@ void addproblem(std::string& error, std::string_view column, const std::string& 
 
 }  // namespace
 
-Header readheader(const Records& records, std::size_t record, std::string_view file) {
+Header readheader(const Fields& names, std::string_view file) {
   Header h;
-  for (std::size_t i = 0; i < records.fields(record); ++i) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
     Column c;
-    c.name = records.field(record, i);
+    c.name = names[i];
     for (const Column& other : h.columns)
       if (other.name == c.name)
         throw ReadError(std::string(file) + ": the column " + quoted(c.name) +
@@ -86,13 +86,19 @@ std::string decktitle(std::string_view run_title) {
   return t;
 }
 
-Scenario readrow(const Header& h, const Records& records, std::size_t record,
-                 const RowSettings& s) {
+Scenario brokenrow(long row, const std::string& why, const RowSettings& s) {
   Scenario sc;
-  sc.where = s.file + " row " + std::to_string(records.row(record));
+  sc.where = s.file + " row " + std::to_string(row);
+  sc.error = sc.where + ": " + why;
+  return sc;
+}
+
+Scenario readrow(const Header& h, const Fields& cells, long row, const RowSettings& s) {
+  Scenario sc;
+  sc.where = s.file + " row " + std::to_string(row);
   sc.in.title = decktitle("");
   std::string error;
-  const std::size_t n = records.fields(record);
+  const std::size_t n = cells.size();
   if (n != h.columns.size())
     error = ": " + std::to_string(n) + (n == 1 ? " field" : " fields") + " where the header has " +
             std::to_string(h.columns.size());
@@ -103,7 +109,7 @@ Scenario readrow(const Header& h, const Records& records, std::size_t record,
   std::string why;
   for (std::size_t i = 0; i < h.columns.size() && i < n; ++i) {
     const Column& c = h.columns[i];
-    const std::string_view cell = records.field(record, i);
+    const std::string_view cell = cells[i];
     switch (c.role) {
       case Role::other: break;
       case Role::module: {

@@ -32,7 +32,7 @@ struct Header {
 };
 
 // ReadError for a column name that appears twice.
-Header readheader(const Records& records, std::size_t record, std::string_view file);
+Header readheader(const Fields& names, std::string_view file);
 
 // How rows are read.
 struct RowSettings {
@@ -51,10 +51,12 @@ struct Scenario {
   bool deck = false;             // read from a deck: messages name its lines
 };
 
-// The scenario of one record (not the header). A missing cell, an empty cell
-// and 0 all mean 0, as in a deck.
-Scenario readrow(const Header& h, const Records& records, std::size_t record,
-                 const RowSettings& s);
+// The scenario of one record (not the header), row `row` of its file. A
+// missing cell, an empty cell and 0 all mean 0, as in a deck.
+Scenario readrow(const Header& h, const Fields& cells, long row, const RowSettings& s);
+
+// The scenario of a record that cannot be split into fields.
+Scenario brokenrow(long row, const std::string& why, const RowSettings& s);
 
 // A real cell: nullopt and the reason when it is not a number of 0 or more.
 std::optional<double> readreal(std::string_view cell, std::string& why);

@@ -12,7 +12,8 @@ namespace {
 
 using Table = std::vector<std::vector<std::string>>;
 
-// Every record of text, read `most` records at a time.
+// Every record of text, found `most` at a time and split into fields;
+// a record that cannot be split gives {"!" + why}.
 Table readall(const std::string& text, std::size_t most = 1000,
               std::vector<long>* rows = nullptr) {
   std::FILE* f = fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
@@ -20,12 +21,19 @@ Table readall(const std::string& text, std::size_t most = 1000,
   if (!f) return {};
   Table out;
   {
-    CsvReader reader(f, "t.csv");
-    Records r;
+    RecordReader reader(f, "t.csv");
+    FieldReader split;
+    RawRecords r;
+    Fields fields;
+    std::string why;
     while (reader.read(r, most)) {
       for (std::size_t i = 0; i < r.size(); ++i) {
         std::vector<std::string> rec;
-        for (std::size_t j = 0; j < r.fields(i); ++j) rec.emplace_back(r.field(i, j));
+        if (split.split(r.text(i), fields, why)) {
+          for (std::size_t j = 0; j < fields.size(); ++j) rec.emplace_back(fields[j]);
+        } else {
+          rec.push_back("!" + why);
+        }
         out.push_back(rec);
         if (rows) rows->push_back(r.row(i));
       }
@@ -83,24 +91,26 @@ TEST(CsvRead, RecordsAcrossReadBlocks) {
   EXPECT_EQ(rows.back(), 20002);
 }
 
-TEST(CsvRead, BrokenQuotingEndsTheFileNamingTheRow) {
-  const struct {
-    const char* what;
-    std::string text;
-    const char* row;
-  } cases[] = {
-      {"a quote inside an unquoted field", "a,b\n1,2\nx\"y,3\n", "t.csv row 3:"},
-      {"text after a closing quote", "a,b\n\"x\"y,3\n", "t.csv row 2:"},
-      {"a quoted field never closed", "a,b\n1,2\n\"open,3\n4,5\n", "t.csv row 3:"},
+TEST(CsvRead, BrokenQuotingIsThatRecordsError) {
+  const std::string inside = "!a quote inside a field that is not quoted, or text after a closing quote";
+  const std::string open = "!a quote that is never closed, or a quote inside a field that is not quoted";
+  const Case cases[] = {
+      {"text after a closing quote", "a,b\n\"x\"y,3\n4,5\n", {{"a", "b"}, {inside}, {"4", "5"}}},
+      {"a quote inside an unquoted field, closed later",
+       "a,b\nx\"y,3\n4,\"5\n6,7\n", {{"a", "b"}, {inside}, {"6", "7"}}},
+      // One quote opens a field to the end of the file.
+      {"a quote never closed", "a,b\n1,2\n\"open,3\n4,5\n", {{"a", "b"}, {"1", "2"}, {open}}},
+      {"a stray quote", "a,b\n1,2\nx\"y,3\n4,5\n", {{"a", "b"}, {"1", "2"}, {open}}},
   };
-  for (const auto& c : cases) {
-    try {
-      readall(c.text);
-      ADD_FAILURE() << c.what << ": read without complaint";
-    } catch (const ReadError& e) {
-      EXPECT_EQ(std::string(e.what()).rfind(c.row, 0), 0u) << c.what << ": " << e.what();
-    }
-  }
+  for (const Case& c : cases) EXPECT_EQ(readall(c.text), c.want) << c.what;
+  // The record after a broken one is read by a parser in a fresh state.
+  EXPECT_EQ(readall("\"x\"y\n\"a,b\",c\n")[1], (std::vector<std::string>{"a,b", "c"}));
+}
+
+TEST(CsvRead, ARecordWithoutEndIsNotKeptInMemory) {
+  std::string text = "a\n\"";
+  text.append(kMaxRecordBytes + 10, 'x');
+  EXPECT_THROW(readall(text), ReadError);
 }
 
 }  // namespace

@@ -108,9 +108,9 @@ struct Judged {
 
 Judged judged(const std::string& header, const std::string& row) {
   Judged j;
-  const Records r = testing::records(header + "\n" + row + "\n");
-  j.header = readheader(r, 0, "t.csv");
-  j.scenario = readrow(j.header, r, 1, testing::settings());
+  const auto r = testing::records(header + "\n" + row + "\n");
+  j.header = readheader(r.at(0), "t.csv");
+  j.scenario = readrow(j.header, r.at(1), 2, testing::settings());
   j.outcome.scenario = &j.scenario;
   j.outcome.header = &j.header;
   if (j.scenario.error.empty()) {

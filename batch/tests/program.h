@@ -76,13 +76,17 @@ inline std::vector<std::vector<std::string>> table(const std::string& csv) {
   std::FILE* f = fmemopen(const_cast<char*>(csv.data()), csv.size(), "rb");
   if (!f) return out;
   {
-    CsvReader reader(f, "output");
-    Records r;
+    RecordReader reader(f, "output");
+    FieldReader split;
+    RawRecords r;
+    Fields fields;
+    std::string why;
     while (reader.read(r, 1000)) {
     }
     for (std::size_t i = 0; i < r.size(); ++i) {
       std::vector<std::string> row;
-      for (std::size_t j = 0; j < r.fields(i); ++j) row.emplace_back(r.field(i, j));
+      if (!split.split(r.text(i), fields, why)) ADD_FAILURE() << "output row " << i + 1 << ": " << why;
+      for (std::size_t j = 0; j < fields.size(); ++j) row.emplace_back(fields[j]);
       out.push_back(std::move(row));
     }
   }

@@ -101,7 +101,8 @@ TEST(Program, ExitStatuses) {
   TempDir dir("batch");
   writefile(dir / "ok.csv", "thickness,time_hours,diffusivity,polymer_type\n0.1,24,1e-9,3\n");
   writefile(dir / "bad.csv", "thickness,time_hours,diffusivity,polymer_type\n0.1,24,1e-9,3\n0,24,1e-9,3\n");
-  writefile(dir / "quotes.csv", "thickness,time_hours,diffusivity\n0.1,24,1e-9\n0.1,2\"4,1e-9\n");
+  writefile(dir / "quotes.csv",
+            "thickness,time_hours,diffusivity\n0.1,24,1e-9\n0.1,\"2\"4,1e-9\n0.1,24,1e-9\n");
   writefile(dir / "twice.csv", "thickness,a,a\n");
   writefile(dir / "case.INP", "TITLE> x\r\n03\r\n");
   const struct {
@@ -122,7 +123,7 @@ TEST(Program, ExitStatuses) {
       {{"--module", "MG99", "ok.csv"}, 2, "korva-batch: --module: \"MG99\" is not a module"},
       {{"ok.csv", "-o", "no/such/dir/out.csv"}, 2, "korva-batch: no/such/dir/out.csv cannot be written"},
       {{"ok.csv", "-o", "ok.csv"}, 2, "korva-batch: ok.csv is also an input file"},
-      {{"quotes.csv"}, 2, "korva-batch: quotes.csv row 3: a quote inside a field"},
+      {{"quotes.csv"}, 1, ""},
       {{"twice.csv"}, 2, "korva-batch: twice.csv: the column \"a\" appears twice"},
       {{"case.INP"}, 2, "korva-batch: case.INP: its name gives no module"},
       {{"-", "-"}, 2, "korva-batch: standard input (-) can be read only once"},
@@ -137,9 +138,15 @@ TEST(Program, ExitStatuses) {
       EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << line << ": one line\n" << r.err;
     }
   }
-  // The rows before broken quoting are written, whole.
-  const auto q = run(dir.path(), {"quotes.csv"});
-  EXPECT_EQ(table(q.out).size(), 2u);
+  // A row with broken quoting is an error row; the rest goes on.
+  const auto q = table(run(dir.path(), {"quotes.csv", "--module", "MG23"}).out);
+  ASSERT_EQ(q.size(), 4u);
+  EXPECT_EQ(q[1][column(q, "status")], "ok");
+  EXPECT_EQ(q[2][column(q, "status")], "error");
+  EXPECT_EQ(q[2][column(q, "message")],
+            "quotes.csv row 3: a quote inside a field that is not quoted, or text after a "
+            "closing quote");
+  EXPECT_EQ(q[3][column(q, "status")], "ok");
   // A file that is also the output is left as it was.
   EXPECT_EQ(readfile(dir / "ok.csv"), "thickness,time_hours,diffusivity,polymer_type\n0.1,24,1e-9,3\n");
   EXPECT_EQ(table(readfile(dir / "out.csv")).size(), 2u);

@@ -104,11 +104,11 @@ TEST(Rows, BadCellsAreErrorsNamingRowAndColumn) {
 }
 
 TEST(Rows, FieldCountDiffersFromTheHeader) {
-  const Records r = records("a,thickness\n1,2,3\n4\n5,6\n");
-  const Header h = readheader(r, 0, "t.csv");
-  EXPECT_EQ(readrow(h, r, 1, settings()).error, "t.csv row 2: 3 fields where the header has 2");
-  EXPECT_EQ(readrow(h, r, 2, settings()).error, "t.csv row 3: 1 field where the header has 2");
-  EXPECT_EQ(readrow(h, r, 3, settings()).error, "");
+  const auto r = records("a,thickness\n1,2,3\n4\n5,6\n");
+  const Header h = readheader(r.at(0), "t.csv");
+  EXPECT_EQ(readrow(h, r.at(1), 2, settings()).error, "t.csv row 2: 3 fields where the header has 2");
+  EXPECT_EQ(readrow(h, r.at(2), 3, settings()).error, "t.csv row 3: 1 field where the header has 2");
+  EXPECT_EQ(readrow(h, r.at(3), 4, settings()).error, "");
 }
 
 TEST(Rows, ModuleGivenOrRoutedAsKorvaWould) {
@@ -151,8 +151,8 @@ TEST(Rows, TimesLeaveTheTimeColumnUnread) {
 }
 
 TEST(Rows, HeaderRolesAndDuplicates) {
-  const Records r = records("id,thickness,module,partitioning,mass_transfer,Thickness\n");
-  const Header h = readheader(r, 0, "t.csv");
+  const auto r = records("id,thickness,module,partitioning,mass_transfer,Thickness\n");
+  const Header h = readheader(r.at(0), "t.csv");
   ASSERT_EQ(h.columns.size(), 6u);
   EXPECT_EQ(h.columns[0].role, Role::other);
   EXPECT_EQ(h.columns[1].role, Role::field);
@@ -162,8 +162,7 @@ TEST(Rows, HeaderRolesAndDuplicates) {
   EXPECT_EQ(h.columns[5].role, Role::other);  // names are exact
   EXPECT_TRUE(h.has(Field::thickness));
   EXPECT_FALSE(h.has(Field::diffusivity));
-  const Records twice = records("a,thickness,a\n");
-  EXPECT_THROW(readheader(twice, 0, "t.csv"), ReadError);
+  EXPECT_THROW(readheader(records("a,thickness,a\n").at(0), "t.csv"), ReadError);
 }
 
 }  // namespace

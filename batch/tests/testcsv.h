@@ -12,20 +12,28 @@
 
 namespace korva::batch::testing {
 
-inline Records records(const std::string& text) {
-  Records r;
+// The fields of each record of text.
+inline std::vector<Fields> records(const std::string& text) {
+  std::vector<Fields> out;
   std::FILE* f = fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
   if (!f) {
     ADD_FAILURE() << "fmemopen";
-    return r;
+    return out;
   }
   {
-    CsvReader reader(f, "t.csv");
+    RecordReader reader(f, "t.csv");
+    FieldReader split;
+    RawRecords r;
+    std::string why;
     while (reader.read(r, 1000)) {
+    }
+    for (std::size_t i = 0; i < r.size(); ++i) {
+      out.emplace_back();
+      if (!split.split(r.text(i), out.back(), why)) ADD_FAILURE() << why;
     }
   }
   std::fclose(f);
-  return r;
+  return out;
 }
 
 inline RowSettings settings() {
@@ -38,9 +46,9 @@ inline RowSettings settings() {
 // The scenario of the first row under a header.
 inline Scenario firstrow(const std::string& header, const std::string& row,
                          const RowSettings& s = settings()) {
-  const Records r = records(header + "\n" + row + "\n");
-  const Header h = readheader(r, 0, "t.csv");
-  return readrow(h, r, 1, s);
+  const auto r = records(header + "\n" + row + "\n");
+  const Header h = readheader(r.at(0), "t.csv");
+  return readrow(h, r.at(1), 2, s);
 }
 
 }  // namespace korva::batch::testing
