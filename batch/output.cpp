@@ -1,6 +1,7 @@
 // Verdicts, result columns and the two output formats.
 #include "output.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -211,7 +212,10 @@ void appendnumber(std::string& out, double v) {
 }
 
 void appendcsv(std::string& out, std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+  const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+    return c == ',' || c == '"' || c == '\r' || c == '\n';
+  });
+  if (plain) {
     out += text;
     return;
   }
