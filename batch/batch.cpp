@@ -180,7 +180,8 @@ int batchmain(int argc, char** argv, const Engine& e) {
     fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return usage(output + " cannot be written: " + std::strerror(errno));
   }
-  settings.progress = !noprogress && ::isatty(2);
+  // Not over rows written to the same terminal.
+  settings.progress = !noprogress && ::isatty(2) && (fd != 1 || !::isatty(1));
 
   std::string head;
   writer.header(head);

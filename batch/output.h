@@ -21,6 +21,7 @@ std::string_view statusname(Status s);
 // One output row's result: the scenario, what the core made of it (null when
 // the row could not be read), and the verdict.
 struct Outcome {
+  const Engine* engine = nullptr;  // for columns that evaluate more
   const Scenario* scenario = nullptr;
   const Header* header = nullptr;  // the CSV file's header; null for a deck
   const Result* result = nullptr;
@@ -51,8 +52,9 @@ struct ResultColumn {
   std::function<void(const Outcome&, Value&)> value;
 };
 
-// The result columns in their order. Each option that adds columns adds
-// them here, after the ones it follows.
+// The result columns in their order. An option that adds columns (a time
+// to reach a fraction, a curve) puts its setting here and its columns in
+// resultcolumns; a column's value may evaluate more through o.engine.
 struct ColumnOptions {
   bool times = false;  // a time_hours column first: the time used
 };

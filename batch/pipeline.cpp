@@ -242,6 +242,7 @@ class Run {
     }
     for (std::size_t k = 0; k < n; ++k) {
       Outcome o;
+      o.engine = &engine_;
       o.scenario = &sc;
       o.header = h;
       o.result = evaluate ? &results[k] : nullptr;
