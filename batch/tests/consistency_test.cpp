@@ -24,10 +24,10 @@ using testkit::writefile;
 // The modules compared (those whose core korva-batch links).
 constexpr Module kCompared[] = {Module::MG23};
 
-// Value lines of a listing: label (columns 7-59, trimmed) to the text in
-// columns 60-69 (trimmed), the last of each label.
-std::map<std::string, std::string> values(const std::string& listing) {
-  std::map<std::string, std::string> out;
+// Value lines of a listing: label (columns 7-59, trimmed) to the texts in
+// columns 60-69 (trimmed), in listing order.
+std::map<std::string, std::vector<std::string>> values(const std::string& listing) {
+  std::map<std::string, std::vector<std::string>> out;
   for (const std::string& line : testkit::splitlines(listing)) {
     if (line.size() < 69 || line.compare(0, 6, "      ") != 0) continue;
     std::string label = line.substr(6, 53), value = line.substr(59, 10);
@@ -35,7 +35,7 @@ std::map<std::string, std::string> values(const std::string& listing) {
     value.erase(0, value.find_first_not_of(' '));
     if (label.empty() || value.empty() || value[0] == ' ') continue;
     if (!std::isdigit(static_cast<unsigned char>(value[0])) && value[0] != '-') continue;
-    out[label] = value;
+    out[label].push_back(value);
   }
   return out;
 }
@@ -83,7 +83,6 @@ TEST(Consistency, BatchAgreesWithTheModulePrograms) {
   const std::pair<const char*, const char*> model[] = {
       {"TAU", "tau"}, {"ALPHA", "alpha"}, {"BETA", "beta"}, {"GAMMA", "gamma"}};
   const std::pair<const char*, const char*> estimates[] = {
-      {"ESTD. DIFFUSION COEFFICIENT IN POLYMER (CM2/S)", "diffusivity_used"},
       {"ESTIMATED PARTITION COEFFICIENT", "partition_coefficient_used"},
       {"ESTD. MASS TRANSFER COEFFICIENT (CM/S)", "mass_transfer_coefficient_used"},
   };
@@ -123,16 +122,25 @@ TEST(Consistency, BatchAgreesWithTheModulePrograms) {
       continue;
     }
     EXPECT_EQ(row[status], advice ? "advice" : "ok") << where;
-    EXPECT_EQ(row[fmp], result ? v.at("FRACTION MIGRATED") : "") << where;
+    EXPECT_EQ(row[fmp], result ? v.at("FRACTION MIGRATED").back() : "") << where;
     for (const auto& [label, col] : model) {
       const auto at = v.find(label);
-      EXPECT_EQ(printed(row[column(t, col)]), at == v.end() ? "" : at->second) << where << " " << label;
+      EXPECT_EQ(printed(row[column(t, col)]), at == v.end() ? "" : at->second.back())
+          << where << " " << label;
     }
     for (const auto& [label, col] : estimates) {
       if (const auto at = v.find(label); at != v.end()) {
-        EXPECT_EQ(printed(row[column(t, col)]), at->second) << where << " " << label;
+        EXPECT_EQ(printed(row[column(t, col)]), at->second.back()) << where << " " << label;
       }
     }
+    // The diffusion coefficient estimates, in the polymer and (solid
+    // phases) in the external phase, share one label.
+    std::vector<std::string> d;
+    if (g.in.diffusivity == 0) d.push_back(printed(row[column(t, "diffusivity_used")]));
+    if ((g.module == Module::MG31 || g.module == Module::MG29) && g.in.phase_diffusivity == 0)
+      d.push_back(printed(row[column(t, "phase_diffusivity_used")]));
+    const auto dl = v.find("ESTD. DIFFUSION COEFFICIENT IN POLYMER (CM2/S)");
+    EXPECT_EQ(d, dl == v.end() ? std::vector<std::string>{} : dl->second) << where;
     EXPECT_NE(row[tau], "") << where;
   }
   // The comparison reached results, advice and errors of every module.

@@ -236,7 +236,9 @@ void goldendecks(const std::string& module) {
   EXPECT_GT(compared, 10) << module;
 }
 
-TEST(Program, GoldenDecksAsTheModuleListsThem) { goldendecks("MG23"); }
+TEST(Program, GoldenDecksAsTheModuleListsThem) {
+  for (const char* m : {"MG23"}) goldendecks(m);
+}
 
 TEST(Program, DeckColumnsAndNames) {
   TempDir dir("batch");
