@@ -152,6 +152,52 @@ TEST(Program, ExitStatuses) {
   EXPECT_EQ(table(readfile(dir / "out.csv")).size(), 2u);
 }
 
+TEST(Program, ErrorRowsForEveryKindOfBadInput) {
+  TempDir dir("batch");
+  const std::string head = "id,module,polymer_type,diffusivity,time_hours,thickness,sides,phase,partitioning\n";
+  const struct {
+    const char* row;
+    const char* message;  // after "bad.csv row N, "
+  } cases[] = {
+      {"a,MG23,3,1e-9,24,1e999,1,,", "column thickness: \"1e999\" is beyond the range of numbers"},
+      {"b,MG23,3,1e-9,24,nan,1,,", "column thickness: \"nan\" is not a finite number"},
+      {"c,MG23,3,1e-9,inf,0.1,1,,", "column time_hours: \"inf\" is not a finite number"},
+      {"d,MG23,3,-3,24,0.1,1,,", "column diffusivity: \"-3\" is less than 0"},
+      {"e,MG23,3,abc,24,0.1,1,,", "column diffusivity: \"abc\" is not a number"},
+      {"f,MG23,lava,1e-9,24,0.1,1,,", "column polymer_type: \"lava\" is not a code from 0 to 99 nor "
+                                      "SILICONE RUBBER, NATURAL RUBBER, LDPE, HDPE, POLYSTYRENE or PVC (UNPLASTICIZED)"},
+      {"g,MG23,3,1e-9,24,0.1,three sides,,", "column sides: \"three sides\" is not a code from 0 to 99 nor One Side or Two Sides"},
+      {"h,,3,1e-9,24,0.1,1,plasma,", "column phase: \"plasma\" is not a code from 0 to 99 nor Air, Water or Solid"},
+      {"i,,3,1e-9,24,0.1,1,air,perhaps", "column partitioning: \"perhaps\" is neither yes nor no"},
+      {"j,MG99,3,1e-9,24,0.1,1,,", "column module: \"MG99\" is not a module (MG23, MG26, MG20, MG17, MG31 or MG29)"},
+      {"k,MG23,3,1e-9,24,0,1,,", "column thickness: the thickness 0.00E+00 is not greater than 0, so TAU cannot be computed"},
+  };
+  std::string csv = head;
+  for (const auto& c : cases) csv += std::string(c.row) + "\n";
+  csv += "ok,MG23,3,1e-9,24,0.1,1,,\n";
+  writefile(dir / "bad.csv", csv);
+  // A file without a column the model needs.
+  writefile(dir / "short.csv", "id,polymer_type,diffusivity,time_hours\nl,3,1e-9,24\n");
+  const auto r = run(dir.path(), {"bad.csv", "short.csv", "--module", "MG23"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "");
+  const auto t = table(r.out);
+  ASSERT_EQ(t.size(), std::size(cases) + 3);
+  const std::size_t status = column(t, "status"), message = column(t, "message");
+  const std::size_t first = column(t, "diffusivity_used");
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& row = t[i + 1];
+    EXPECT_EQ(row[status], "error") << cases[i].row;
+    EXPECT_EQ(row[message], "bad.csv row " + std::to_string(i + 2) + ", " + cases[i].message);
+    for (std::size_t c = first; c < row.size(); ++c) EXPECT_EQ(row[c], "") << cases[i].row << " " << t[0][c];
+    EXPECT_EQ(row[0], std::string(1, static_cast<char>('a' + i)));  // the cells as given
+  }
+  EXPECT_EQ(t[std::size(cases) + 1][status], "ok");
+  EXPECT_EQ(t.back()[message],
+            "short.csv row 2, column thickness (not in the file): the thickness 0.00E+00 is not "
+            "greater than 0, so TAU cannot be computed");
+}
+
 TEST(Program, HelpAndVersion) {
   TempDir dir("batch");
   const auto h = run(dir.path(), {"--help"});
