@@ -472,8 +472,8 @@ bool prepareinput(Input& in, std::optional<Module> module, std::string& why) {
   if (in.path != "-" && ::stat(in.path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
     in.size = static_cast<std::uint64_t>(st.st_size);
   if (in.deck) {
-    if (module) in.module = *module;
-    else if (auto m = findmodule(std::filesystem::path(in.path).stem().string())) in.module = *m;
+    if (auto m = findmodule(std::filesystem::path(in.path).stem().string())) in.module = *m;
+    else if (module) in.module = *module;
     else {
       why = in.name + ": its name gives no module (MG23.INP ... MG29.INP); say which with --module";
       return false;

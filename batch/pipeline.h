@@ -37,7 +37,7 @@ struct Input {
 };
 
 // What the run must know before it starts: a CSV file's header (columns),
-// a deck's module (from --module, else its name) and that it can be read,
+// a deck's module (its name's, else --module's) and that it can be read,
 // the size. False and the one-line reason when the input cannot be used.
 bool prepareinput(Input& in, std::optional<Module> module, std::string& why);
 

@@ -302,6 +302,12 @@ TEST(Program, DeckColumnsAndNames) {
   const std::vector<std::string> row(t[1].begin(), t[1].begin() + 8);
   EXPECT_EQ(row, (std::vector<std::string>{"worst case", "3", "250", "0", "24", "0.1", "2", "0.01"}));
   EXPECT_NE(t[1][column(t, "mass_per_area_mg_dm2")], "");
+  // A deck's name gives its module; --module only where it gives none.
+  fs::copy_file(dir / "in" / "MG23.INP", dir / "in" / "case.inp");
+  const auto named = table(run(dir.path(), {"in/MG23.INP", "in/case.inp", "--module", "MG26"}).out);
+  ASSERT_EQ(named.size(), 3u);
+  EXPECT_EQ(named[1][column(named, "module")], "MG23");
+  EXPECT_EQ(named[2][column(named, "module")], "MG26");
   // The same scenario from a CSV row: the same results.
   writefile(dir / "s.csv", "run_title,polymer_type,molecular_weight,diffusivity,time_hours,"
                            "thickness,sides,initial_concentration\nworst case,3,250,0,24,0.1,2,0.01\n");
