@@ -227,10 +227,27 @@ void appendcsv(std::string& out, std::string_view text) {
   out += '"';
 }
 
+// The length of the well-formed UTF-8 sequence at s[i], or 0.
+std::size_t utf8length(std::string_view s, std::size_t i) {
+  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char c = b(i);
+  std::size_t n = 0;
+  unsigned char lo = 0x80, hi = 0xBF;  // the second byte's range
+  if (c >= 0xC2 && c <= 0xDF) n = 2;
+  else if (c >= 0xE0 && c <= 0xEF) n = 3, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+  else if (c >= 0xF0 && c <= 0xF4) n = 4, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+  else return 0;
+  if (i + n > s.size() || b(i + 1) < lo || b(i + 1) > hi) return 0;
+  for (std::size_t k = 2; k < n; ++k)
+    if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
+  return n;
+}
+
 void appendjson(std::string& out, std::string_view text) {
   static constexpr char hex[] = "0123456789abcdef";
   out += '"';
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     const auto u = static_cast<unsigned char>(c);
     switch (c) {
       case '"': out += "\\\""; break;
@@ -243,8 +260,13 @@ void appendjson(std::string& out, std::string_view text) {
           out += "\\u00";
           out += hex[u >> 4];
           out += hex[u & 15];
-        } else {
+        } else if (u < 0x80) {
           out += c;
+        } else if (const std::size_t n = utf8length(text, i)) {
+          out.append(text.substr(i, n));
+          i += n - 1;
+        } else {
+          out += "\\ufffd";  // JSON text is Unicode: a byte that is no UTF-8 cannot stand
         }
     }
   }

@@ -73,6 +73,11 @@ TEST(Output, CsvQuotingAndJsonEscapes) {
       {"tab\t\\", "tab\t\\", "\"tab\\t\\\\\""},
       {"\x01", "\x01", "\"\\u0001\""},
       {"\xC2\xB5m", "\xC2\xB5m", "\"\xC2\xB5m\""},
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
+      // Latin-1 "ete" with accents, a lone continuation byte, a cut sequence.
+      {"\xE9t\xE9", "\xE9t\xE9", "\"\\ufffdt\\ufffd\""},
+      {"\x80", "\x80", "\"\\ufffd\""},
+      {"a\xE2\x82", "a\xE2\x82", "\"a\\ufffd\\ufffd\""},
   };
   for (const auto& c : cases) {
     std::string csv, json;
