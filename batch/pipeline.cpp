@@ -229,7 +229,7 @@ class Run {
     const std::size_t n = times.empty() ? 1 : times.size();
     const bool evaluate = sc.error.empty() && sc.module;
     if (evaluate) {
-      results.resize(n);
+      results.assign(n, Result{});
       if (times.empty()) {
         results[0] = engine_.evaluate(*sc.module, sc.in);
       } else {
@@ -247,7 +247,13 @@ class Run {
       o.header = h;
       o.result = evaluate ? &results[k] : nullptr;
       o.hours = times.empty() ? kNone : times[k];
-      judge(o, engine_);
+      try {
+        judge(o, engine_);
+      } catch (const std::exception& e) {
+        // Nothing that goes wrong with one row may end the others.
+        o.status = Status::error;
+        o.message = sc.where + ": internal error: " + e.what();
+      }
       if (o.status == Status::error) job.errors = true;
       writer_.row(job.out, cells, o);
       ++job.rows;
