@@ -79,7 +79,7 @@ class Run {
       int fd)
       : inputs_(inputs), writer_(w), engine_(e), settings_(s), fd_(fd) {
     const std::size_t per = settings_.times.empty() ? 1 : settings_.times.size();
-    blockrows_ = std::max<std::size_t>(8, kBlockRows / per);
+    blockrows_ = std::max<std::size_t>(1, kBlockRows / per);
     limit_ = 4 * std::max(1u, settings_.threads) + 4;
     for (const Input& in : inputs_) {
       if (in.size == 0 && !in.deck) sized_ = false;
