@@ -20,7 +20,9 @@ std::string installdir();
 
 // Runs dir/name with no arguments in the current folder, its standard
 // input, output and error on /dev/null so the screen stays whole, and
-// waits for it. Its exit status is not looked at.
+// waits for it. Its exit status is not looked at. SIGTERM, SIGHUP, SIGINT
+// or SIGQUIT while it runs ends the module (and waits for it) before the
+// signal takes its usual course in korva, so no module outlives korva.
 LaunchResult startmodule(const std::string& dir, std::string_view name);
 
 // What the run operations call to run a module. By default startmodule from

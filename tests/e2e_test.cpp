@@ -1,13 +1,18 @@
 // End to end: the built korva in a real terminal (tmux, 80 x 25) with the
 // real module programs, driven with send-keys and read with capture-pane.
-// A module that has not been built yet is skipped, never stood in for.
+// A module that has not been built yet is skipped, never stood in for; only
+// the tests of korva's own behaviour around a run (where modules come from,
+// a signal during a run) put a stand-in program in korva's folder.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -100,10 +105,12 @@ bool built(const std::string& program) {
   return access((kBin / program).c_str(), X_OK) == 0;
 }
 
-// Starts korva from the shell, remembering the terminal settings first.
+// Starts korva from the shell, remembering the terminal settings first. The
+// cursor is left after "korva-start", so what the shell prints when korva
+// has ended shows whether the cursor came back to its column.
 void startkorva(Session& s) {
   ASSERT_TRUE(s.waitfor("$"));
-  s.line("stty -g > before.stty; echo korva-start; " +
+  s.line("stty -g > before.stty; printf korva-start; " +
          quote((kBin / "korva").string()) +
          "; echo korva-exit-$?; stty -g > after.stty");
 }
@@ -147,8 +154,9 @@ void quitandcheck(Session& s, const std::string& quitmenu) {
   ASSERT_TRUE(s.waitfor(quitmenu)) << s.screen();
   s.keys({"Down", "Down", "Enter"});
   ASSERT_TRUE(s.waitfor("korva-exit-0")) << s.screen();
-  // The shell's own screen is back, with what it showed before korva.
-  EXPECT_NE(s.screen().find("korva-start"), std::string::npos) << s.screen();
+  // The shell's own screen is back, with what it showed before korva, and
+  // the cursor is where it stood: same row, same column.
+  EXPECT_NE(s.screen().find("korva-startkorva-exit-0"), std::string::npos) << s.screen();
   ASSERT_TRUE(s.waitfor("$ ", 5));
   for (int i = 0; i < 100 && !fs::exists(s.dir() / "after.stty"); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(40));
@@ -181,6 +189,33 @@ TEST_F(EndToEnd, WorstCaseRunShowsTheListingAndQuitRestoresTheTerminal) {
             std::string::npos) << screen;
   s.keys({"Enter"});   // leave the viewer
   quitandcheck(s, "Modify Input Values");
+}
+
+// A terminal that cannot place the cursor or send F1 would show forms that
+// can never be finished: korva says so on one line and ends at once.
+TEST(EndToEndStart, TerminalsItCannotDriveAreRefusedWithOneLine) {
+  ASSERT_TRUE(built("korva")) << "korva is not built in " << kBin;
+  ASSERT_EQ(std::system("command -v tmux > /dev/null"), 0) << "tmux is required";
+  const std::pair<const char*, const char*> cases[] = {
+      {"dumb", "TERM=dumb has no cursor addressing and no F1 key"},
+      {"ansi", "TERM=ansi has no F1 key"},
+  };
+  for (auto [term, missing] : cases) {
+    Session s;
+    ASSERT_TRUE(s.started());
+    ASSERT_TRUE(s.waitfor("$"));
+    s.line("clear; TERM=" + std::string(term) + " " + quote((kBin / "korva").string()) +
+           " 2> err.txt; echo korva-exit-$?");
+    ASSERT_TRUE(s.waitfor("korva-exit-1")) << term << "\n" << s.screen();
+    const std::string err = readfile(s.dir() / "err.txt");
+    EXPECT_EQ(err, std::string("korva: cannot use this terminal: ") + missing + "\n");
+    // Nothing of korva's screen reached the terminal: after the clear it
+    // shows only the exit status and the prompt.
+    const std::string screen = s.screen();
+    EXPECT_EQ(screen.find("korva-exit-1"), 0u) << screen;
+    EXPECT_EQ(screen.find_first_not_of(" \n$", screen.find("korva-exit-1") + 12),
+              std::string::npos) << screen;
+  }
 }
 
 // korva copied into a folder of its own finds no modules there, and runs
@@ -217,6 +252,52 @@ TEST(EndToEndInstall, ModulesComeOnlyFromKorvasOwnFolder) {
   EXPECT_EQ(s.screen().find("Cannot Start"), std::string::npos) << s.screen();
   s.keys({"Down", "Down", "Enter"});
   EXPECT_TRUE(s.waitfor("korva-exit-0")) << s.screen();
+}
+
+// SIGTERM or SIGHUP while a module runs: korva ends the module and waits for
+// it, then puts the terminal back and goes. The module here is a stand-in
+// in korva's own folder that records its process ids and then sleeps.
+TEST(EndToEndSignals, AFatalSignalDuringARunEndsTheModuleAndRestoresTheTerminal) {
+  ASSERT_TRUE(built("korva")) << "korva is not built in " << kBin;
+  ASSERT_EQ(std::system("command -v tmux > /dev/null"), 0) << "tmux is required";
+  const std::pair<int, const char*> cases[] = {{SIGTERM, "korva-exit-143"},
+                                               {SIGHUP, "korva-exit-129"}};
+  for (auto [sig, exited] : cases) {
+    Session s;
+    ASSERT_TRUE(s.started());
+    const fs::path inst = s.dir() / "inst";
+    fs::create_directory(inst);
+    fs::copy_file(kBin / "korva", inst / "korva");
+    korva::testkit::writefile(inst / "MG23",
+                              "#!/bin/sh\necho $$ $PPID > module.pids\nexec sleep 30\n");
+    fs::permissions(inst / "MG23", fs::perms::owner_all);
+    ASSERT_TRUE(s.waitfor("$"));
+    s.line("stty -g > before.stty; printf korva-start; " + quote((inst / "korva").string()) +
+           "; echo korva-exit-$?; stty -g > after.stty");
+    sendworstcase(s, "SIGNAL RUN", 0);
+
+    const fs::path pids = s.dir() / "module.pids";
+    for (int i = 0; i < 400 && (!fs::exists(pids) || fs::file_size(pids) == 0); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_TRUE(fs::exists(pids)) << "the module never started\n" << s.screen();
+    long module = 0, korvapid = 0;
+    std::istringstream(readfile(pids)) >> module >> korvapid;
+    ASSERT_GT(module, 0);
+    ASSERT_GT(korvapid, 0);
+    EXPECT_TRUE(s.waitfor("Please Wait. Calculation In Progress")) << s.screen();
+
+    kill(static_cast<pid_t>(korvapid), sig);
+    ASSERT_TRUE(s.waitfor(exited)) << s.screen();
+    EXPECT_EQ(kill(static_cast<pid_t>(module), 0), -1) << "the module outlived korva";
+    EXPECT_EQ(errno, ESRCH);
+    const std::string screen = s.screen();
+    EXPECT_EQ(screen.find("╔"), std::string::npos) << "korva's screen left behind\n" << screen;
+    EXPECT_NE(screen.find("korva-start"), std::string::npos) << screen;
+    for (int i = 0; i < 100 && !fs::exists(s.dir() / "after.stty"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    EXPECT_EQ(readfile(s.dir() / "after.stty"), readfile(s.dir() / "before.stty"))
+        << "terminal settings not restored";
+  }
 }
 
 // The Consider path to each other module: the fluid ones from phase Air,

@@ -1,11 +1,15 @@
 // Test helper for the module launcher: records how it was started (its own
-// path, arguments, working folder, where its standard streams lead) in
-// probe.out in the working folder, then writes "done" after a pause so the
-// test can tell whether the launcher waited for it.
+// path, process ids, arguments, working folder, where its standard streams
+// lead) in probe.out in the working folder, then writes "done" after a pause
+// so the test can tell whether the launcher waited for it. The pause is
+// 300 ms, or KORVA_PROBE_PAUSE_MS; with KORVA_PROBE_IGNORE_TERM set the
+// probe ignores SIGTERM, as a module stuck in a system call might.
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -20,6 +24,9 @@ std::string link(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (std::getenv("KORVA_PROBE_IGNORE_TERM")) std::signal(SIGTERM, SIG_IGN);
+  const char* pause = std::getenv("KORVA_PROBE_PAUSE_MS");
+  const long pausems = pause ? std::atol(pause) : 300;
   std::printf("noise on standard output\n");
   std::fprintf(stderr, "noise on standard error\n");
   std::FILE* out = std::fopen("probe.out", "w");
@@ -28,10 +35,12 @@ int main(int argc, char** argv) {
   if (!getcwd(cwd, sizeof cwd)) cwd[0] = '?';
   std::fprintf(out, "exe=%s\nargc=%d\nargv0=%s\ncwd=%s\n", link("/proc/self/exe").c_str(),
                argc, argv[0], cwd);
+  std::fprintf(out, "pid=%ld\nppid=%ld\n", static_cast<long>(getpid()),
+               static_cast<long>(getppid()));
   for (const char* fd : {"0", "1", "2"})
     std::fprintf(out, "fd%s=%s\n", fd, link((std::string("/proc/self/fd/") + fd).c_str()).c_str());
   std::fflush(out);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::this_thread::sleep_for(std::chrono::milliseconds(pausems));
   std::fprintf(out, "done\n");
   std::fclose(out);
   return 3;   // a non-zero status that the launcher must not treat as failure

@@ -9,6 +9,10 @@ namespace tk::detail {
 // characters, as wputsat does with textattr.
 void putsat(const WINDOW& w, int r, int c, const char* s, int attr);
 
+// The bottom frame line alone, corners and line without the footer, in
+// frameattr; the cursor does not move.
+void bareframebottom(const WINDOW& w);
+
 // The window whose bottom line holds a wmessage text until the next key.
 WINDOW* pendingmessage();
 void setpendingmessage(WINDOW* w);

@@ -123,6 +123,9 @@ int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
 void wmessage(WINDOW& w, const char* msg) {
   beep();
+  // The message has the bottom line to itself: the ends of a counter or a
+  // footer left around it would read as one garbled text.
+  detail::bareframebottom(w);
   wputsat(w, w.height, 3, msg);
   // The frame is drawn again at the next key (getkey), so the message is
   // read before it goes.
@@ -317,6 +320,34 @@ std::string formatfield(const FIELD& f) {
   }
 }
 
+bool blank(char c) { return c == ' ' || c == '\t'; }
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// The text of a real field as a number, when it is one whole number with
+// blanks at most around it: decimal digits with an optional sign, point and
+// exponent. Anything else ("2e-90.99", typed in insert mode before 0.99;
+// "1abc"; hexadecimal; nan) gives 0, which the form refuses.
+double readreal(const char* text) {
+  const char* p = text;
+  while (blank(*p)) ++p;
+  const char* start = p;
+  if (*p == '+' || *p == '-') ++p;
+  int digits = 0;
+  for (; digit(*p); ++p) ++digits;
+  if (*p == '.')
+    for (++p; digit(*p); ++p) ++digits;
+  if (digits == 0) return 0.0;
+  if (*p == 'e' || *p == 'E') {
+    ++p;
+    if (*p == '+' || *p == '-') ++p;
+    if (!digit(*p)) return 0.0;
+    while (digit(*p)) ++p;
+  }
+  const std::string number(start, p);
+  while (blank(*p)) ++p;
+  return *p ? 0.0 : std::strtod(number.c_str(), nullptr);
+}
+
 // A real must also be finite: 1e999 or "inf" converts to infinity, which
 // no deck line can carry.
 bool passes(const FIELD& f) {
@@ -414,7 +445,7 @@ int formedit(int pos, const char* title, const char* footer, int n,
     if (f.type == 'I' || f.type == 'D') {
       if (!unchanged) {
         if (f.type == 'I' && f.ival) *f.ival = static_cast<std::int16_t>(std::atoi(buf));
-        if (f.type == 'D' && f.dval) *f.dval = std::atof(buf);
+        if (f.type == 'D' && f.dval) *f.dval = readreal(buf);
       }
       load(i);
       place(i, 1);

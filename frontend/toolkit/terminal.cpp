@@ -7,16 +7,23 @@
 #include "terminal.h"
 
 #include <langinfo.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #include <curses.h>
+
+#include "termcaps.h"
 
 namespace tk {
 
@@ -82,6 +89,10 @@ struct Terminal::State {
   int errors = 0;               // consecutive read failures
   std::array<void (*)(int), 4> oldhandlers{};
   bool signals = false;
+  // The 0-based column the cursor stood in when korva started, -1 when
+  // unknown. Leaving the alternate screen puts the cursor back on its row,
+  // but ncurses then sends a carriage return; the column is put back after.
+  int startcol = -1;
 
   void end() {
     if (ended || !scr) return;
@@ -89,10 +100,18 @@ struct Terminal::State {
     curs_set(1);
     endwin();
     // After endwin, so ncurses has flushed what it holds.
-    if (const char* se = tigetstr("Se"); se && se != (char*)-1) {
-      std::fputs(se, out);
-      std::fflush(out);
+    if (const char* se = tigetstr("Se"); se && se != (char*)-1) std::fputs(se, out);
+    if (startcol > 0) {
+      const char* hpa = tigetstr("hpa");
+      const char* cuf = tigetstr("cuf");
+      if (hpa && hpa != (char*)-1) {
+        std::fputs(tiparm(hpa, startcol), out);
+      } else if (cuf && cuf != (char*)-1) {
+        std::fputs("\r", out);
+        std::fputs(tiparm(cuf, startcol), out);
+      }
     }
+    std::fflush(out);
   }
 };
 
@@ -104,7 +123,86 @@ void restoreactive() {
   if (g_active) g_active->end();
 }
 
+// Asks the terminal where its cursor stands, before ncurses starts; the
+// answer to u7 is ESC [ row ; column R. Bytes that are not part of it (keys
+// typed meanwhile) are added to typed. The 0-based column, or -1 when no
+// answer came in time.
+int askcolumn(std::FILE* in, std::FILE* out, const std::string& ask, std::string& typed) {
+  const int fd = fileno(in);
+  termios saved;
+  if (tcgetattr(fd, &saved) != 0) return -1;
+  termios raw = saved;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (tcsetattr(fd, TCSANOW, &raw) != 0) return -1;
+  std::fputs(ask.c_str(), out);
+  std::fflush(out);
+
+  using clock = std::chrono::steady_clock;
+  const auto deadline = clock::now() + std::chrono::milliseconds(500);
+  std::string reply;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - clock::now()).count();
+    if (left <= 0) break;
+    pollfd p{fd, POLLIN, 0};
+    const int r = poll(&p, 1, static_cast<int>(left));
+    if (r < 0 && errno == EINTR) continue;
+    char c;
+    if (r <= 0 || ::read(fd, &c, 1) != 1) break;
+    reply += c;
+    if (reply.size() > 2 && c == 'R') break;
+    // Anything but ESC [ digits ; digits is a key typed meanwhile.
+    const bool digit = std::isdigit(static_cast<unsigned char>(c)) || c == ';';
+    const bool answer = reply.size() == 1   ? c == '\x1b'
+                        : reply.size() == 2 ? c == '['
+                                            : digit && reply.size() < 16;
+    if (!answer) {
+      typed += reply;
+      reply.clear();
+    }
+  }
+  int row = 0, column = 0, col = -1;
+  char last = 0;
+  if (std::sscanf(reply.c_str(), "\x1b[%d;%d%c", &row, &column, &last) == 3 &&
+      last == 'R' && column >= 1)
+    col = column - 1;
+  else
+    typed += reply;
+  tcsetattr(fd, TCSANOW, &saved);
+  return col;
+}
+
 }  // namespace
+
+std::vector<std::string> wrapwords(std::string_view text, int width) {
+  const std::size_t w = static_cast<std::size_t>(std::max(1, width));
+  std::vector<std::string> rows;
+  std::string row;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (text[at] == ' ') {
+      ++at;
+      continue;
+    }
+    std::size_t end = text.find(' ', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view word = text.substr(at, end - at);
+    at = end;
+    if (!row.empty() && row.size() + 1 + word.size() <= w) {
+      row += ' ';
+      row += word;
+      continue;
+    }
+    if (!row.empty()) rows.push_back(std::move(row));
+    row.clear();
+    for (; word.size() > w; word.remove_prefix(w)) rows.emplace_back(word.substr(0, w));
+    row = word;
+  }
+  if (!row.empty()) rows.push_back(std::move(row));
+  return rows;
+}
 
 Terminal::Terminal(const TerminalOptions& opt) : st_(std::make_unique<State>()) {
   State& s = *st_;
@@ -120,13 +218,37 @@ Terminal::Terminal(const TerminalOptions& opt) : st_(std::make_unique<State>()) 
   }
   s.out = opt.out ? opt.out : stdout;
   s.in = opt.in ? opt.in : stdin;
+  const char* name = opt.term ? opt.term : std::getenv("TERM");
+  const std::string term = std::string("TERM=") + (name ? name : "(unset)");
+  // Checked before newterm, which already switches the screen: a terminal
+  // that cannot show the forms or end them is refused with nothing sent.
+  const TermCaps caps = termcaps(opt.term, fileno(s.out));
+  if (!caps.found) {
+    s.error = "no terminal description for " + term;
+    return;
+  }
+  if (!caps.cursor || !caps.f1) {
+    s.error = term + " has " +
+              (!caps.cursor && !caps.f1 ? "no cursor addressing and no F1 key"
+               : !caps.cursor           ? "no cursor addressing"
+                                        : "no F1 key");
+    return;
+  }
+  // Where the screen comes back at exit, so does the cursor, column and
+  // all. Without an alternate screen korva's last screen stays, and the
+  // cursor is best left below it.
+  std::string typed;
+  if (caps.altscreen && !caps.askcursor.empty() && isatty(fileno(s.in)) &&
+      isatty(fileno(s.out)))
+    s.startcol = askcolumn(s.in, s.out, caps.askcursor, typed);
   s.scr = newterm(opt.term, s.out, s.in);
   if (!s.scr) {
-    const char* name = opt.term ? opt.term : std::getenv("TERM");
-    s.error = std::string("no terminal description for TERM=") + (name ? name : "(unset)");
+    s.error = "no terminal description for " + term;
     return;
   }
   set_term(s.scr);
+  // Keys typed while the terminal was being asked are read first.
+  for (auto c = typed.rbegin(); c != typed.rend(); ++c) ungetch(static_cast<unsigned char>(*c));
   g_active = &s;
   static bool atexitset = false;
   if (!atexitset) {
@@ -243,11 +365,10 @@ void drawtoosmall(Terminal::State& s) {
                 "KORVA needs a terminal of at least 80 x 25; this one is %d x %d. "
                 "Please make it larger.",
                 COLS, LINES);
-  const int width = std::max(1, COLS - 2);
-  int row = std::max(0, LINES / 2 - 1);
-  const int len = static_cast<int>(std::strlen(msg));
-  for (int at = 0; at < len && row < LINES; at += width, ++row)
-    mvwaddnstr(stdscr, row, 1, msg + at, width);
+  const std::vector<std::string> rows = wrapwords(msg, std::max(1, COLS - 2));
+  int row = std::max(0, (LINES - static_cast<int>(rows.size())) / 2);
+  for (std::size_t i = 0; i < rows.size() && row < LINES; ++i, ++row)
+    mvwaddnstr(stdscr, row, 1, rows[i].c_str(), static_cast<int>(rows[i].size()));
   curs_set(0);
   s.curshape = -1;
   wrefresh(stdscr);

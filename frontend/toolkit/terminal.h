@@ -4,13 +4,17 @@
 // main() makes one Terminal and keeps it for the whole run:
 //     tk::Terminal term;               // installs itself with tk::setbackend
 //     if (!term.ok()) { ...term.error()... }
-// Leaving scope (or exit(), SIGTERM, SIGHUP, SIGINT, SIGQUIT) puts the
-// terminal back as it was: normal screen, cursor shape, echo and line mode.
+// A terminal type without cursor addressing or an F1 key is refused, as an
+// unknown one is, before anything is sent to it. Leaving scope (or exit(),
+// SIGTERM, SIGHUP, SIGINT, SIGQUIT) puts the terminal back as it was: normal
+// screen, cursor shape and position, echo and line mode.
 #pragma once
 
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "toolkit.h"
 
@@ -26,6 +30,10 @@ struct TerminalOptions {
   bool install = true;             // call setbackend(this)
   bool signals = true;             // restore the terminal on fatal signals
 };
+
+// text in lines of at most width characters, broken at blanks; a word
+// longer than a whole line is cut at the width. Blanks at a break go.
+std::vector<std::string> wrapwords(std::string_view text, int width);
 
 class Terminal : public Backend {
  public:

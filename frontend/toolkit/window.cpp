@@ -50,6 +50,13 @@ void putsat(const WINDOW& w, int r, int c, const char* s, int attr) {
   vputs(s, attr, w.top + r - 2, w.left + c - 2, w.width - 1 - c);
 }
 
+void bareframebottom(const WINDOW& w) {
+  const std::uint8_t* f = kFrames[(w.style >= 0 && w.style <= 3) ? w.style : 0];
+  putat(w.bottom, w.left, f[4], w.frameattr);
+  for (int col = w.left + 1; col < w.right; ++col) putat(w.bottom, col, f[1], w.frameattr);
+  putat(w.bottom, w.right, f[5], w.frameattr);
+}
+
 WINDOW* pendingmessage() { return g_pending; }
 void setpendingmessage(WINDOW* w) { g_pending = w; }
 

@@ -35,7 +35,8 @@ Series dommfiseries(double tau) {
 // s^-1.5, which leaves the double range below TAU of about 1.0E-200; below
 // 1.0E-100 the short-time form 2 sqrt(TAU/pi) is used, exact there.
 double fmlaplace(double tau) {
-  if (tau < 1.0e-100) return 2 * std::sqrt(tau / 3.141592653589793);
+  // sqrt(TAU) first: TAU/pi underflows for a subnormal TAU.
+  if (tau < 1.0e-100) return 2 * std::sqrt(tau) / std::sqrt(3.141592653589793);
   auto fbar = [](std::complex<double> s) {
     const std::complex<double> q = std::sqrt(s);
     return std::tanh(q) / (s * q);

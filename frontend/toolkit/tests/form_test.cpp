@@ -99,6 +99,72 @@ TEST_F(Form, RealFieldRefusesZeroEmptyAndNonNumbers) {
   EXPECT_EQ(fieldat(last, row, col + 1, 10), "0.0025    ");
 }
 
+// The form opens in insert mode at the start of the text, so typing into a
+// filled field runs the new text into the old: 2e-9 typed before 0.99 reads
+// "2e-90.99", which atof would take as 2e-90. A real field whose text is
+// not one whole number, blanks aside, is refused exactly as 0 is: bell, the
+// field shown empty and edited again, F1 refused meanwhile.
+TEST_F(Form, RealFieldTakesOnlyTextThatIsOneWholeNumber) {
+  struct {
+    bool emptied;        // Escape first; else typed before the 0.99 it holds
+    const char* text;
+    int key;             // the key that leaves the field
+  } refused[] = {
+      {false, "2e-9", key::Enter}, {false, "2e-9", key::F1},  {false, "5.", key::Enter},
+      {false, "1 ", key::Enter},   {false, "e", key::F1},     {true, "1abc", key::Enter},
+      {true, "1e5x", key::F1},     {true, "1e", key::Enter},  {true, "0x10", key::Enter},
+      {true, "nan", key::Enter},   {true, "1.2.3", key::Enter}, {true, "--1", key::Enter},
+  };
+  const char* labels[] = {"Value:"};
+  FIELD f;
+  f.dval = &a; f.type = 'D'; f.width = 10;
+  // The field's text at key read i, from just after its left marker.
+  auto shown = [&](std::size_t i) {
+    for (int r = 0; r < kRows; ++r)
+      for (int c = 0; c < kCols; ++c)
+        if (mem.screens[i].cells[r][c].ch == 0x10) return fieldat(i, r, c + 1, 10);
+    return std::string("no field");
+  };
+  for (auto& c : refused) {
+    mem.screens.clear();
+    mem.shots.clear();
+    mem.bells = 0;
+    a = 0.99;
+    if (c.emptied) keys({key::Escape});
+    typed(c.text);
+    keys({c.key});
+    // Refused: the field is edited again, empty; 3 and F2 end the form.
+    typed("3");
+    keys({key::F2});
+    EXPECT_EQ(formedit(0, "", "", 1, labels, &f), key::F2) << c.text;
+    EXPECT_EQ(a, 3.0) << c.text;
+    EXPECT_EQ(mem.bells, 1) << c.text;
+    EXPECT_EQ(shown(mem.screens.size() - 1), "3         ") << c.text;
+  }
+  EXPECT_EQ(mem.overrun, 0);
+
+  // Whole numbers, with blanks around them, are taken as before.
+  struct {
+    const char* text;
+    double stored;
+  } whole[] = {
+      {"2e-9", 2e-9},   {" 7 ", 7},       {"+4.5E+02", 450}, {".5", 0.5},
+      {"5.", 5},        {"1.25e-3", 0.00125}, {"\t12\t", 12},
+  };
+  for (auto& c : whole) {
+    mem.screens.clear();
+    mem.shots.clear();
+    mem.bells = 0;
+    a = 0.99;
+    keys({key::Escape});
+    typed(c.text);
+    keys({key::F1});
+    EXPECT_EQ(formedit(0, "", "", 1, labels, &f), key::F1) << c.text;
+    EXPECT_EQ(a, c.stored) << c.text;
+    EXPECT_EQ(mem.bells, 0) << c.text;
+  }
+}
+
 // Escape cannot leave a form, so a script that runs out inside one must end
 // the test with an error rather than wait for ever.
 TEST_F(Form, UnderScriptedFormFailsInsteadOfHanging) {

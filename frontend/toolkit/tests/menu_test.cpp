@@ -109,6 +109,50 @@ TEST_F(Menu, NumberedListPagesAndCounts) {
   EXPECT_EQ(mem.bells, 3);
 }
 
+// A message on the bottom frame line stands alone there: no counter or
+// footer pieces around it. When it goes, counter and footer are whole again.
+TEST_F(Menu, AMessageHasTheBottomLineToItselfUntilTheNextKey) {
+  auto dashes = [](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "─";
+    return s;
+  };
+  const std::string pagefoot = " Keys: PgUp, PgDwn, Home, End, Up/Down Arrows, and Escape ";
+  struct {
+    const char* what;
+    int count;   // negative: numbered
+    std::string footer;
+    int top, bottom, left, right;
+    std::string before;   // the bottom line before the message
+  } cases[] = {
+      {"text page", -40, pagefoot, 2, 24, 2, 78, "└[0000/0039]" + dashes(6) + pagefoot + "┘"},
+      {"menu", 3, " Press Enter To Continue ", 12, 16, 2, 45,
+       "└" + dashes(17) + " Press Enter To Continue ┘"},
+      {"viewer", -40, "", 2, 23, 1, 80, "└[0000/0039]" + dashes(67) + "┘"},
+  };
+  for (auto& c : cases) {
+    mem.shots.clear();
+    mem.screens.clear();
+    Items it(std::abs(c.count));
+    sel = 0;
+    keys({key::Up, key::F4, key::Escape});   // F4 without a search text: no change
+    popmenu(w, it.data(), c.count, " T ", c.footer.c_str(), c.top, c.bottom, c.left, c.right, 0,
+            0x03, 0x03, 0x0B, 0x0B, 0x4F, 1, &sel, -1, nullptr);
+    ASSERT_EQ(mem.screens.size(), 3u) << c.what;
+    const int width = c.right - c.left + 1;
+    auto line = [&](std::size_t i) {
+      std::string out;
+      for (int col = c.left - 1; col < c.right; ++col)
+        out += toutf8(cp437(mem.screens[i].cells[c.bottom - 1][col].ch));
+      return out;
+    };
+    const std::string during = "└─ Past Top of Buffer " + dashes(width - 23) + "┘";
+    EXPECT_EQ(line(0), c.before) << c.what;
+    EXPECT_EQ(line(1), during) << c.what;
+    EXPECT_EQ(line(2), c.before) << c.what << ": counter and footer come back whole";
+  }
+}
+
 TEST_F(Menu, PageDownNearTheEndStopsSilentlyOnTheLast) {
   Items it(14);
   top = 1; bottom = 12;

@@ -1,6 +1,11 @@
 // The ncurses backend driven into a file as a tmux-256color terminal: what
 // it sends for a first frame, for nothing changed, for one changed cell and
 // for a one-line scroll of a 4992-line listing in the viewer.
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
@@ -89,6 +94,120 @@ TEST_F(TerminalFile, DrawsBoxCharactersInColourAndThenOnlyChanges) {
   EXPECT_NE(one.find('J'), std::string::npos);
   EXPECT_LT(one.size(), 64u) << one;
   closemain();
+}
+
+// A terminal that cannot place the cursor or send F1 would show forms that
+// can never be finished: it is refused before anything is sent to it.
+TEST_F(TerminalFile, TerminalsWithoutCursorAddressingOrF1AreRefusedUntouched) {
+  struct {
+    const char* term;
+    const char* error;   // empty: accepted
+  } cases[] = {
+      {"dumb", "TERM=dumb has no cursor addressing and no F1 key"},
+      {"ansi", "TERM=ansi has no F1 key"},
+      {"no-such-terminal", "no terminal description for TERM=no-such-terminal"},
+      {"vt100", ""},
+      {"linux", ""},
+      {"xterm", ""},
+  };
+  for (auto& c : cases) {
+    std::FILE* o = std::tmpfile();
+    TerminalOptions opt = options();
+    opt.out = o;
+    opt.term = c.term;
+    {
+      Terminal term(opt);
+      EXPECT_EQ(term.ok(), !*c.error) << c.term;
+      EXPECT_EQ(term.error().rfind(c.error, 0), 0u) << c.term << ": " << term.error();
+      if (*c.error) {
+        term.present(screen());
+        term.bell();
+        EXPECT_EQ(std::ftell(o), 0L) << c.term << ": nothing may reach the terminal";
+      }
+    }
+    std::fclose(o);
+  }
+}
+
+// On a real terminal (a pseudo-terminal here) the backend asks where the
+// cursor stands before it takes the screen, keeps the keys typed meanwhile,
+// and at the end puts the cursor back in that column: leaving the alternate
+// screen restores the row, but ncurses then sends a carriage return.
+TEST_F(TerminalFile, CursorColumnIsAskedAtStartAndPutBackAtTheEnd) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios raw;
+  ASSERT_EQ(tcgetattr(slave, &raw), 0);
+  cfmakeraw(&raw);
+  ASSERT_EQ(tcsetattr(slave, TCSANOW, &raw), 0);
+  std::FILE* tty = fdopen(slave, "r+");
+  ASSERT_NE(tty, nullptr);
+  // Two keys typed, then the terminal's answer: row 5, column 12.
+  const std::string incoming = "ab\x1b[5;12R";
+  ASSERT_EQ(write(master, incoming.data(), incoming.size()),
+            static_cast<ssize_t>(incoming.size()));
+  {
+    TerminalOptions opt = options();
+    opt.in = opt.out = tty;
+    Terminal term(opt);
+    ASSERT_TRUE(term.ok()) << term.error();
+    std::uint8_t k[2];
+    term.read_key(k);
+    EXPECT_EQ(k[0], 'a');
+    term.read_key(k);
+    EXPECT_EQ(k[0], 'b') << "keys typed before the answer are kept, in order";
+  }
+  std::string sent;
+  fcntl(master, F_SETFL, O_NONBLOCK);
+  char buf[4096];
+  for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;)
+    sent.append(buf, static_cast<std::size_t>(n));
+  std::fclose(tty);
+  close(master);
+
+  EXPECT_EQ(sent.find("\x1b[6n"), 0u) << "asked before anything else is sent";
+  const std::size_t leave = sent.rfind("\x1b[?1049l");
+  ASSERT_NE(leave, std::string::npos);
+  const std::size_t back = sent.rfind("\x1b[12G");
+  ASSERT_NE(back, std::string::npos) << "column 12 not put back";
+  EXPECT_GT(back, leave);
+  EXPECT_GT(back, sent.rfind('\r')) << "after the carriage return that ncurses ends with";
+}
+
+// The too-small-terminal message is broken between words, never inside one
+// unless the word is wider than the whole line.
+TEST(WrapWords, BreaksAtBlanksOnly) {
+  const std::string msg =
+      "KORVA needs a terminal of at least 80 x 25; this one is 30 x 20. Please make it larger.";
+  struct {
+    std::string text;
+    int width;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {msg, 28, {"KORVA needs a terminal of at", "least 80 x 25; this one is",
+                 "30 x 20. Please make it", "larger."}},
+      {"abc defghij kl", 4, {"abc", "defg", "hij", "kl"}},
+      {"  lead  and   trail  ", 10, {"lead and", "trail"}},
+      {"exactly ten", 11, {"exactly ten"}},
+      {"exactly ten", 10, {"exactly", "ten"}},
+      {"", 5, {}},
+      {"ab", 0, {"a", "b"}},
+  };
+  for (auto& c : cases)
+    EXPECT_EQ(wrapwords(c.text, c.width), c.rows) << "[" << c.text << "] in " << c.width;
+
+  // Every width from the longest word up: rows fit, and put back together
+  // with one blank between them they are the message again.
+  for (int width = 8; width <= 90; ++width) {
+    std::string joined;
+    for (const std::string& row : wrapwords(msg, width)) {
+      EXPECT_LE(static_cast<int>(row.size()), width) << row;
+      EXPECT_NE(row.front(), ' ');
+      EXPECT_NE(row.back(), ' ');
+      joined += (joined.empty() ? "" : " ") + row;
+    }
+    EXPECT_EQ(joined, msg) << "width " << width;
+  }
 }
 
 TEST_F(TerminalFile, FewerColoursDegradeToBoldAndReverse) {

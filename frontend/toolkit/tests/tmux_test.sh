@@ -2,7 +2,7 @@
 # Runs tk_demo in a detached 80 x 25 tmux session, drives it with send-keys
 # and reads it back with capture-pane: frames, colours, F-keys, arrows,
 # Escape and Backspace through the ncurses backend, a too-small terminal,
-# and the terminal put back at the end.
+# and the terminal put back at the end with the cursor where it stood.
 set -euo pipefail
 
 demo=${1:?usage: tmux_test.sh path/to/tk_demo}
@@ -35,7 +35,7 @@ waitfor() {
 }
 
 tm new-session -d -s t -x 80 -y 25 \
-  "printf 'before-demo\n'; env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color '$demo'; echo DEMO-DONE \$?; sleep 60"
+  "printf 'before-demo'; env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color '$demo'; echo DEMO-DONE \$?; sleep 60"
 
 waitfor "[0000/0029]"
 screen=$(tm capture-pane -p -t t)
@@ -99,26 +99,35 @@ elapsed=$((($(date +%s%N) - start) / 1000000))
 # Too small: a message instead of a broken screen, then a full repaint.
 tm resize-window -t t -x 60 -y 20
 waitfor "needs a terminal of at least 80 x 25"
+# On a narrow terminal the message breaks between words: its rows, put
+# back together with one blank each, are the message again.
+tm resize-window -t t -x 30 -y 20
+waitfor "30 x 20. Please"
+msg="KORVA needs a terminal of at least 80 x 25; this one is 30 x 20. Please make it larger."
+joined=$(tm capture-pane -p -t t | sed 's/^ *//; s/ *$//' | grep -v '^$' | paste -sd ' ')
+[[ $joined == "$msg" ]] || fail "message broken inside a word: $joined"
 tm resize-window -t t -x 80 -y 25
 waitfor " Keys "
 waitfor "Toolkit terminal test"
 
 tm send-keys -t t q
-waitfor "DEMO-DONE 0"
-waitfor "before-demo"
+# The cursor is back on the row and in the column it started in.
+waitfor "before-demoDEMO-DONE 0"
 tm capture-pane -p -t t | grep -qF "╔" && fail "the demo's screen was not taken down"
 # A fatal signal still puts the terminal back: normal screen, echo and
 # line mode on again.
 for sig in TERM HUP; do
   tm new-window -t t -n "$sig" \
-    "printf 'before-$sig\n'; env LANG=C.UTF-8 TERM=tmux-256color '$demo'; echo \"$sig-DONE \$?\"; stty -a | tr ' ' '\n' | grep -x -e echo -e icanon | sort | tr '\n' ' '; echo; sleep 60"
+    "printf 'before-$sig'; env LANG=C.UTF-8 TERM=tmux-256color '$demo'; echo \"$sig-DONE \$?\"; stty -a | tr ' ' '\n' | grep -x -e echo -e icanon | sort | tr '\n' ' '; echo; sleep 60"
   waitfor "[0000/0029]"
   shell=$(tm display-message -p -t t '#{pane_pid}')
   pid=$(pgrep -P "$shell" -x tk_demo || true)
   [[ -n $pid ]] || fail "tk_demo not found under pane $shell"
   kill -s "$sig" "$pid"
   waitfor "$sig-DONE"
-  waitfor "before-$sig"
+  # The shell's own report of the signal starts where the cursor stood.
+  first=$(tm capture-pane -p -t t | head -n 1)
+  [[ $first == "before-$sig"?* ]] || fail "cursor not back in its column after SIG$sig"
   waitfor "echo icanon"
   tm capture-pane -p -t t | grep -qF "╔" && fail "screen not restored after SIG$sig"
 done

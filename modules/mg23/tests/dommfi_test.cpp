@@ -73,21 +73,29 @@ TEST(FmLaplace, AgreesWithTheConvergedSeries) {
   }
 }
 
-// Below TAU = 1.0E-03 the short-time form is exact to double precision.
+// Below TAU = 1.0E-03 the short-time form is exact to double precision:
+// the inversion agrees with it down to where the contour leaves the range
+// of doubles.
 TEST(FmLaplace, MatchesTheShortTimeForm) {
-  for (double tau : {1.0e-280, 1.0e-150, 1.0e-99, 1.0e-30, 1.0e-12, 1.0e-9, 7.85e-9,
+  for (double tau : {1.0e-99, 1.0e-30, 1.0e-12, 1.0e-9, 7.85e-9,
                      1.0e-7, 9.9e-7, 1.0e-5, 9.9e-4}) {
     SCOPED_TRACE("TAU = " + std::to_string(tau));
     EXPECT_NEAR(mg23::fmlaplace(tau), shorttime(tau), 1e-11 * shorttime(tau));
   }
 }
 
-TEST(FmLaplace, TauZeroOrSubnormalGivesAFiniteSmallValue) {
-  for (double tau : {0.0, 4.9e-324, 1.0e-300}) {
-    const double fm = mg23::fmlaplace(tau);
-    EXPECT_TRUE(std::isfinite(fm)) << tau;
-    EXPECT_NEAR(fm, shorttime(tau), 1e-10 * shorttime(tau)) << tau;
-  }
+// Below that the short-time form is the value: checked against 2 sqrt(TAU/pi)
+// worked out apart, at 40 digits.
+TEST(FmLaplace, TinyTauGivesTheShortTimeValue) {
+  const std::pair<double, double> cases[] = {
+      {1.0e-150, 1.1283791670955125e-75},
+      {1.0e-280, 1.1283791670955127e-140},
+      {1.0e-300, 1.1283791670955126e-150},
+      {4.9406564584124654e-324, 2.5081146663982348e-162},  // subnormal
+      {0.0, 0.0},
+  };
+  for (auto [tau, want] : cases)
+    EXPECT_NEAR(mg23::fmlaplace(tau), want, 1e-15 * want) << tau;
 }
 
 const char* const kAdvice =
