@@ -21,8 +21,7 @@ using testkit::readfile;
 using testkit::TempDir;
 using testkit::writefile;
 
-// The modules compared (those whose core korva-batch links).
-constexpr Module kCompared[] = {Module::MG23};
+constexpr auto& kCompared = kModules;
 
 // Value lines of a listing: label (columns 7-59, trimmed) to the texts in
 // columns 60-69 (trimmed), in listing order.

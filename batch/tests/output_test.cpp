@@ -10,14 +10,14 @@
 #include <random>
 #include <cstring>
 
-#include "mg23engine.h"
+#include "testengine.h"
 #include "testcsv.h"
 
 namespace korva::batch {
 namespace {
 
 using testing::firstrow;
-using testing::kMG23Engine;
+using testing::kEngine;
 
 std::string number(double v) {
   std::string s;
@@ -119,10 +119,10 @@ Judged judged(const std::string& header, const std::string& row) {
   j.outcome.scenario = &j.scenario;
   j.outcome.header = &j.header;
   if (j.scenario.error.empty()) {
-    j.result = kMG23Engine.evaluate(*j.scenario.module, j.scenario.in);
+    j.result = kEngine.evaluate(*j.scenario.module, j.scenario.in);
     j.outcome.result = &j.result;
   }
-  judge(j.outcome, kMG23Engine);
+  judge(j.outcome, kEngine);
   return j;
 }
 
@@ -179,17 +179,17 @@ TEST(Output, ADeckRowNamesItsLines) {
   s.in.polymer_type = 0;
   s.in.time_hours = 24;
   s.in.thickness = 0.1;
-  Result r = kMG23Engine.evaluate(Module::MG23, s.in);
+  Result r = kEngine.evaluate(Module::MG23, s.in);
   Outcome o;
   o.scenario = &s;
   o.result = &r;
-  judge(o, kMG23Engine);
+  judge(o, kEngine);
   EXPECT_EQ(o.message.substr(0, 30), "cases/worst.INP lines 2 and 4:");
   s.in.polymer_type = 3;
   s.in.diffusivity = 1e-9;
   s.in.thickness = 0;
-  r = kMG23Engine.evaluate(Module::MG23, s.in);
-  judge(o, kMG23Engine);
+  r = kEngine.evaluate(Module::MG23, s.in);
+  judge(o, kEngine);
   EXPECT_EQ(o.message,
             "cases/worst.INP line 6: the thickness 0.00E+00 is not greater than 0, so TAU cannot "
             "be computed");
@@ -237,7 +237,7 @@ TEST(Output, ResultColumns) {
   EXPECT_EQ(got[7], number(r.tau));
   EXPECT_EQ(got[8] + got[9] + got[10], "");
   EXPECT_EQ(got[11], number(r.fm.fm));
-  const std::string listing = kMG23Engine.listing(Module::MG23, ok.scenario.in, r);
+  const std::string listing = kEngine.listing(Module::MG23, ok.scenario.in, r);
   std::string_view body = listing;
   while (body.ends_with("\r\n")) body.remove_suffix(2);
   const std::string last(body.substr(body.rfind("\r\n") + 2));

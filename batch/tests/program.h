@@ -21,9 +21,8 @@ namespace korva::batch::testing {
 
 namespace fs = std::filesystem;
 
-// The program under test: korva-batch on MG23's core alone while the other
-// cores are not built.
-inline std::string program() { return KORVA_TEST_BIN_DIR "/korva-batch-mg23"; }
+// The program under test.
+inline std::string program() { return KORVA_BIN_DIR "/korva-batch"; }
 
 struct Ran {
   int status = -1;  // exit status, or 128 + the signal that ended it

@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 
+#include "core.h"
 #include "golden.h"
 #include "output.h"
 #include "program.h"
@@ -207,7 +208,7 @@ TEST(Program, HelpAndVersion) {
     EXPECT_NE(h.out.find(option), std::string::npos) << option;
   const auto v = run(dir.path(), {"--version"});
   EXPECT_EQ(v.status, 0);
-  EXPECT_EQ(v.out, "0.0-test\n");
+  EXPECT_EQ(v.out, std::string(korva::version()) + "\n");
 }
 
 TEST(Program, StandardInputAndTheSameFromAFile) {
@@ -283,7 +284,7 @@ void goldendecks(const std::string& module) {
 }
 
 TEST(Program, GoldenDecksAsTheModuleListsThem) {
-  for (const char* m : {"MG23"}) goldendecks(m);
+  for (const char* m : {"MG23", "MG26", "MG20", "MG17", "MG31", "MG29"}) goldendecks(m);
 }
 
 TEST(Program, DeckColumnsAndNames) {

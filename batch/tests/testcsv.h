@@ -7,7 +7,7 @@
 #include <string>
 
 #include "csvread.h"
-#include "mg23engine.h"
+#include "testengine.h"
 #include "rows.h"
 
 namespace korva::batch::testing {
@@ -39,7 +39,7 @@ inline std::vector<Fields> records(const std::string& text) {
 inline RowSettings settings() {
   RowSettings s;
   s.file = "t.csv";
-  s.route = route;
+  s.route = routemodule;
   return s;
 }
 
