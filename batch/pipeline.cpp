@@ -39,9 +39,10 @@ static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void onsignal(int s) { caught.store(s); }
 
-// About 100 KB of output per block at one time per row: large enough that
-// hand-over costs nothing, small enough that an interrupt comes quickly.
-constexpr std::size_t kBlockRows = 512;
+// Rows per block at one time per row: enough that hand-over costs little,
+// few enough that one block of slow rows does not hold up the blocks behind
+// it (they are written in order) and that an interrupt comes quickly.
+constexpr std::size_t kBlockRows = 128;
 
 struct Job {
   std::uint64_t seq = 0;
@@ -80,7 +81,8 @@ class Run {
       : inputs_(inputs), writer_(w), engine_(e), settings_(s), fd_(fd) {
     const std::size_t per = settings_.times.empty() ? 1 : settings_.times.size();
     blockrows_ = std::max<std::size_t>(1, kBlockRows / per);
-    limit_ = 4 * std::max(1u, settings_.threads) + 4;
+    // Room for the other workers to go on while one block is slow.
+    limit_ = 16 * std::max(1u, settings_.threads) + 16;
     for (const Input& in : inputs_) {
       if (in.size == 0 && !in.deck) sized_ = false;
       total_ += in.size;
