@@ -167,6 +167,10 @@ inline constexpr double kFastTau = 5.0e-4;
 // the terms do not fall steadily enough to reason about) unsure.
 enum class Outcome : std::uint8_t { converges, cutoff, unsure };
 
+// Below this a fraction migrated keeps too few digits in doubles to be
+// listed: the run ends with an error report instead.
+inline constexpr double kSmallestFm = 1.0e-290;
+
 // The model for the common frame. The roots do not depend on TAU: the
 // table keeps them for every TAU asked, each found once; so do the last
 // three roots the fast path looks at.
@@ -185,8 +189,9 @@ struct Model {
 Outcome predict(Model& m, double tau, double fm);
 
 // A converged series prints the same three digits as fm: they are the same
-// for every value its partial sum can take.
-bool settled(double fm);
+// for every value its partial sum can take (final: ALPHA/(1 + ALPHA), the
+// scale of its rounding).
+bool settled(double fm, double final);
 
 // The run up to the model: the D, K and h estimates, the input and
 // stagnant-water checks, TAU, ALPHA and GAMMA.

@@ -324,10 +324,11 @@ double longseries(double gamma, double alpha, double tau, int roots) {
 }
 
 TEST(Mg17Series, TinyFractionIsNotLostToCancellation) {
-  // FM = 1 - sum cancels: for FM far below 1.0E-09 the converged sum holds
-  // only rounding (GAMMA 1e-12, ALPHA 1e-6, TAU 1e-8: 1.6E-16 instead of
-  // 1.0E-20). The printed value then comes from the transform; it agrees
-  // with the cancellation-free long series.
+  // FM = ALPHA/(1 + ALPHA) - sum cancels: for FM far below 1.0E-09 of that
+  // the converged sum holds mostly rounding (GAMMA 1e-12, ALPHA 1e-6, TAU
+  // 1e-8: 9.95E-21 for 1.0E-20; summed from 1 it was 1.6E-16). The printed
+  // value then comes from the transform; it agrees with the
+  // cancellation-free long series.
   struct Case {
     double gamma, alpha, tau;
   };
@@ -340,9 +341,13 @@ TEST(Mg17Series, TinyFractionIsNotLostToCancellation) {
         << c.gamma << " " << c.alpha << " " << c.tau;
     EXPECT_FALSE(fm.advice());
   }
+  // The sum's rounding bound holds, and is what sends the value to the
+  // transform: it is above 1.0E-04 of the sum.
   const mg17::SeriesResult r = mg17::series(1e-12, 1e-6, 1e-8);
+  const double want = longseries(1e-12, 1e-6, 1e-8, 2000);
   EXPECT_FALSE(r.cutoff);
-  EXPECT_GT(r.fm, 1e-17);  // the fault the replacement mends
+  EXPECT_LE(std::fabs(r.fm - want), r.rounding);
+  EXPECT_GT(r.rounding, 1e-4 * std::fabs(r.fm));
 }
 
 // For ALPHA below about 1.0E-08 the terms stay near 2 GAMMA^2/(c^2 +
@@ -491,7 +496,8 @@ SweepCounts checksweep(const Sweep& w) {
         EXPECT_EQ(o == mg17::Outcome::cutoff, fm.cutoff);
       }
       n.answered += o == mg17::Outcome::cutoff ||
-                    (o == mg17::Outcome::converges && mg17::settled(want));
+                    (o == mg17::Outcome::converges &&
+                     mg17::settled(want, alpha / (1 + alpha)));
     }
   }
   return n;
