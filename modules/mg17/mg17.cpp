@@ -134,6 +134,31 @@ RootResult rootbisect(double gamma, double alpha, std::int32_t n) {
   return r;
 }
 
+namespace {
+
+// Root 1 below 1: the Newton search stops on a step below 1.0E-12, which
+// for a root near 1.0E-09 leaves it 1.0E-07 off relative (GAMMA 4.2E-19,
+// ALPHA 8.5E+18, TAU 4.5E+10 then gave FM -2.9E-07 for 1.9E-08). A few
+// more steps of the cotangent form, while they stay in (0, pi), bring it
+// to rounding.
+RootResult polish(double gamma, double alpha, RootResult r) {
+  const double pi = 2 * std::acos(0.0);
+  const double ia = 1 / alpha, ig = 1 / gamma;
+  for (int i = 0; i < 8; ++i) {
+    const Eval e = rootforms(0, r.x, ia, ig);
+    const double next = r.x - e.f / e.d1;
+    if (!(next > 0 && next < pi)) break;
+    ++r.steps;
+    const bool done = std::fabs(next - r.x) <= 4 * 0x1p-52 * r.x;
+    r.x = next;
+    if (done) break;
+  }
+  r.failed = false;
+  return r;
+}
+
+}  // namespace
+
 RootResult ROOTBFF(double gamma, double alpha, std::int32_t n) {
   const RootResult r = rootsearch(gamma, alpha, n);
   // The root's own interval ((n-1)pi, n pi), closed and widened by a few
@@ -147,7 +172,9 @@ RootResult ROOTBFF(double gamma, double alpha, std::int32_t n) {
   // F0 falls on (0, pi), so the true root has F0 < 0 at twice its value.
   if (inside && n == 1 && r.x < pi / 2)
     inside = r.x > 0 && rootforms(0, 2 * r.x, 1 / alpha, 1 / gamma).f < 0;
-  if (n <= 0 || inside) return {.x = r.x, .steps = r.steps, .failed = false};
+  if (n <= 0) return r;
+  if (inside && n == 1 && r.x < 1) return polish(gamma, alpha, r);
+  if (inside) return {.x = r.x, .steps = r.steps, .failed = false};
   // The Newton search hit its guard, settled outside the root's own
   // interval (a wrong root), or on the tangent form's zero at 0. The guard
   // is reached for GAMMA below about 1.0E-06, where root 1 lies closer to 0
@@ -172,7 +199,6 @@ double tailbound(double gamma, double alpha, double tau, std::int32_t n) {
   const double w = c / (gamma + 1);
   const double rw = std::sqrt(w), rt = std::sqrt(tau);
   const double u = n * pi;
-  const double v = std::fmax(u, std::sqrt(2 * c));
   auto erfcpart = [&](double a) {  // integral of exp(-x^2 TAU) from a, over sqrt(pi)
     return std::erfc(a * rt) / (2 * rt);
   };
@@ -181,18 +207,38 @@ double tailbound(double gamma, double alpha, double tau, std::int32_t n) {
     return std::fmin(std::atan(rw / a) / rw,
                      std::sqrt(pi) * erfcpart(a) / (a * a + w));
   };
-  const double near = u < v ? kappa * flat(u) : 0.0;
-  const double far = std::fmin(
-      kappa * flat(v),
-      8 * gamma * gamma *
-          std::fmin(1 / (3 * v * v * v),
-                    std::sqrt(pi) * erfcpart(v) / (v * v * v * v)));
-  // 2 GAMMA^2 exp(-u^2 TAU) / ((GAMMA^2 + GAMMA)(u^2 + W) + u^4/4), divided
-  // through by GAMMA^2, which a large GAMMA would take out of range.
-  const double h = (1 + 1 / gamma) * (u * u + w) +
-                   (u * u >= 2 * c ? u * u / gamma * (u * u / gamma) / 4 : 0.0);
-  const double first = 2 * std::exp(-u * u * tau) / h;
-  return first + (near + far) / pi;
+  // g(a), and the integral of g from a.
+  auto g = [&](double a) {
+    // 2 GAMMA^2 exp(-a^2 TAU) / ((GAMMA^2 + GAMMA)(a^2 + W) + a^4/4),
+    // divided through by GAMMA^2, which a large GAMMA would take out of
+    // range.
+    const double h = (1 + 1 / gamma) * (a * a + w) +
+                     (a * a >= 2 * c ? a * a / gamma * (a * a / gamma) / 4 : 0.0);
+    return 2 * std::exp(-a * a * tau) / h;
+  };
+  auto integral = [&](double a) {
+    const double v = std::fmax(a, std::sqrt(2 * c));
+    const double near = a < v ? kappa * flat(a) : 0.0;
+    const double far = std::fmin(
+        kappa * flat(v),
+        8 * gamma * gamma *
+            std::fmin(1 / (3 * v * v * v),
+                      std::sqrt(pi) * erfcpart(v) / (v * v * v * v)));
+    return near + far;
+  };
+  const double bound = g(u) + integral(u) / pi;
+  // Up to x^2 = c/2, (x^2 - c)^2 >= c^2/4 too, and TERM <= 8 ALPHA^2
+  // exp(-x^2 TAU): far below g where ALPHA is small beside GAMMA (g is
+  // then near 2 ALPHA, and the tail rule never held). The roots up to
+  // s = sqrt(c/2) sum to at most that bound at u plus its integral to s
+  // over pi; those beyond s, the first of them at or after s and each
+  // further one more than pi on, to 2 g(s) + (1/pi) * integral of g from s.
+  const double s = std::sqrt(c / 2);
+  if (!(u < s)) return bound;
+  const double a2 = 8 * alpha * alpha;
+  const double low = a2 * std::exp(-u * u * tau) +
+                     a2 * std::fmin(s - u, std::sqrt(pi) * erfcpart(u)) / pi;
+  return std::fmin(bound, low + 2 * g(s) + integral(s) / pi);
 }
 
 bool tailwithin(double gamma, double alpha, double tau, std::int32_t n,
@@ -494,8 +540,12 @@ korva::Fm Model::at(double tau) {
       const Outcome o = predict(*this, tau, fm);
       if (o == Outcome::cutoff)
         return {.fm = fm, .cutoff = true, .terms = 0, .failed = {}};
-      if (o == Outcome::converges &&
-          settled(fm, roots.alpha / (1 + roots.alpha)))
+      // Within its error of the final value the Laplace value may stand
+      // above it, or above the series' value at a longer TAU; the series,
+      // which starts there and only subtracts, then gives the value.
+      const double final = roots.alpha / (1 + roots.alpha);
+      if (o == Outcome::converges && settled(fm, final) &&
+          fm < final * (1 - kLaplaceError))
         return {.fm = fm, .cutoff = false, .terms = 0, .failed = {}};
     }
   }
@@ -645,9 +695,9 @@ double estimatek(const korva::Inputs& in, double p, korva::Result& r) {
 }
 
 // What the model gave must be a number that can be listed: a fraction
-// below 1.0E-290 keeps too few digits in doubles to be one (the true value
-// lies below the smallest number there), and one that is not a number at
-// all has no digits. The report names every line TAU, ALPHA and GAMMA come
+// below the smallest number of full precision keeps too few digits (and
+// one that rounds to 0 lies below every number), and one that is not a
+// number has none. The report names every line TAU, ALPHA and GAMMA come
 // from.
 void checkfraction(const korva::Inputs& in, korva::Result& r) {
   if (!r.evaluated) return;
@@ -661,8 +711,8 @@ void checkfraction(const korva::Inputs& in, korva::Result& r) {
                              trimmed(r.model.gamma);
   const std::string message =
       korva::deckname(kModule) + " " + cite(modelfields(in)) + ": " + values +
-      (tiny ? " give a fraction migrated below 1.0E-290, too small to be "
-              "computed as a number"
+      (tiny ? " give a fraction migrated below the range of numbers "
+              "(about 2.2E-308)"
             : " give a fraction migrated that is not a finite number");
   r.error = korva::Error{message, korva::citedlines(message)};
 }

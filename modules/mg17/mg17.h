@@ -47,6 +47,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -167,9 +168,10 @@ inline constexpr double kFastTau = 5.0e-4;
 // the terms do not fall steadily enough to reason about) unsure.
 enum class Outcome : std::uint8_t { converges, cutoff, unsure };
 
-// Below this a fraction migrated keeps too few digits in doubles to be
-// listed: the run ends with an error report instead.
-inline constexpr double kSmallestFm = 1.0e-290;
+// Below this, the smallest number of full precision, a fraction migrated
+// cannot be computed to its printed digits: the run ends with an error
+// report instead.
+inline constexpr double kSmallestFm = std::numeric_limits<double>::min();
 
 // The model for the common frame. The roots do not depend on TAU: the
 // table keeps them for every TAU asked, each found once; so do the last
