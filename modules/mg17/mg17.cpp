@@ -636,21 +636,24 @@ std::vector<Field> modelfields(const korva::Inputs& in) {
   return f;
 }
 
-// A model value must be a finite number greater than 0; `where` names the
-// deck line (or the estimate) it comes from, `what` what it is needed for.
-void requirepositive(double v, const std::string& where,
-                     const std::string& what) {
+// A model value must be a finite number greater than 0; where() names the
+// deck lines (or the estimate) it comes from, `what` what it is needed
+// for. (The text is made only on failure: a run that passes pays nothing
+// for it.)
+template <class Where>
+void requirepositive(double v, Where&& where, const char* what) {
   if (!(v > 0) || !std::isfinite(v))
-    korva::fail(kModule, where + " " + trimmed(v) + " is not " +
+    korva::fail(kModule, where() + " " + trimmed(v) + " is not " +
                              (std::isfinite(v) ? "greater than 0" : "finite") +
                              ", so " + what);
 }
 
 // The model takes 1/ALPHA and 1/GAMMA: a value whose reciprocal is beyond
 // the range of numbers (below about 5.6E-309) cannot be evaluated.
-void requireinverse(double v, const std::string& where) {
+template <class Where>
+void requireinverse(double v, Where&& where) {
   if (!std::isfinite(1 / v))
-    korva::fail(kModule, where + " " + trimmed(v) +
+    korva::fail(kModule, where() + " " + trimmed(v) +
                              " is too small for the model: its reciprocal "
                              "is beyond the range of numbers");
 }
@@ -754,37 +757,56 @@ void prepare(const korva::Inputs& in, korva::Result& r) {
   // Every value the model divides by must be positive; say which one is not.
   r.tau = korva::computetau(kModule, in, d);
   const double len = in.length();
-  requirepositive(in.surface_area, cite({Field::surface_area}) + ": the surface area",
-                  "ALPHA cannot be computed");
-  requirepositive(in.phase_volume,
-                  cite({Field::phase_volume}) + ": the volume of the external phase",
-                  "ALPHA cannot be computed");
-  requirepositive(k, in.partition_coefficient != 0
-                         ? cite({Field::partition_coefficient}) +
-                               ": the partition coefficient"
-                         : cite({Field::polymer_saturation,
-                                 Field::air_saturation, Field::water_saturation,
-                                 Field::vapor_pressure, Field::melt_temperature,
-                                 Field::octanol_water_coefficient}) +
-                               ": the estimated partition coefficient",
-                  "ALPHA and GAMMA cannot be computed");
-  requirepositive(h, cite(hfields(in)) + (in.mass_transfer_coefficient != 0
-                                              ? ": the mass transfer coefficient"
-                                              : ": the estimated mass transfer "
-                                                "coefficient"),
-                  "GAMMA cannot be computed");
+  requirepositive(
+      in.surface_area,
+      [] { return cite({Field::surface_area}) + ": the surface area"; },
+      "ALPHA cannot be computed");
+  requirepositive(
+      in.phase_volume,
+      [] {
+        return cite({Field::phase_volume}) +
+               ": the volume of the external phase";
+      },
+      "ALPHA cannot be computed");
+  requirepositive(
+      k,
+      [&in] {
+        return in.partition_coefficient != 0
+                   ? cite({Field::partition_coefficient}) +
+                         ": the partition coefficient"
+                   : cite({Field::polymer_saturation, Field::air_saturation,
+                           Field::water_saturation, Field::vapor_pressure,
+                           Field::melt_temperature,
+                           Field::octanol_water_coefficient}) +
+                         ": the estimated partition coefficient";
+      },
+      "ALPHA and GAMMA cannot be computed");
+  requirepositive(
+      h,
+      [&in] {
+        return cite(hfields(in)) + (in.mass_transfer_coefficient != 0
+                                        ? ": the mass transfer coefficient"
+                                        : ": the estimated mass transfer "
+                                          "coefficient");
+      },
+      "GAMMA cannot be computed");
   const double v = in.phase_volume * 1000000;
   const double alpha = v * k / in.surface_area / len;
   const double gamma = h * k * len / d;
   // ALPHA = V K/(A l) and GAMMA = h K l/D: with every part positive, only a
   // result beyond the range of numbers fails here.
-  std::vector<Field> af = kfields(in);
-  af.insert(af.end(), {Field::phase_volume, Field::surface_area,
+  auto aw = [&in] {
+    std::vector<Field> f = kfields(in);
+    f.insert(f.end(), {Field::phase_volume, Field::surface_area,
                        Field::thickness, Field::sides});
-  std::vector<Field> gf = {Field::thickness, Field::sides};
-  for (const auto& part : {kfields(in), dfields(in), hfields(in)})
-    gf.insert(gf.end(), part.begin(), part.end());
-  const std::string aw = cite(af) + ": ALPHA", gw = cite(gf) + ": GAMMA";
+    return cite(f) + ": ALPHA";
+  };
+  auto gw = [&in] {
+    std::vector<Field> f = {Field::thickness, Field::sides};
+    for (const auto& part : {kfields(in), dfields(in), hfields(in)})
+      f.insert(f.end(), part.begin(), part.end());
+    return cite(f) + ": GAMMA";
+  };
   requirepositive(alpha, aw, "the root equation of the model is undefined");
   requirepositive(gamma, gw, "the root equation of the model is undefined");
   requireinverse(alpha, aw);
