@@ -114,8 +114,8 @@ RootResult rootbisect(double gamma, double alpha, std::int32_t n) {
   // F0 falls monotonically from +inf to -inf: halve until the bracket
   // cannot shrink further. It always holds the root (to rounding, also when
   // the root lies within rounding of an end); only a value that is not a
-  // number defeats it. Root 1 of a tiny GAMMA lies near sqrt(GAMMA), as
-  // far down as the range of numbers goes: from (0, pi) that takes up to
+  // number defeats it. Root 1 lies near sqrt(GAMMA + c) when that is small,
+  // as far down as the range of numbers goes: from (0, pi) that takes up to
   // about 1100 halvings, so the bound is on what the bracket can do, not on
   // a count that a small root could outlast.
   bool settled = false;
