@@ -658,11 +658,9 @@ void requireinverse(double v, Where&& where) {
                              "is beyond the range of numbers");
 }
 
-// The partition coefficient estimate: a value it cannot compute is said
-// with the lines it came from.
+// The partition coefficient estimate (its reports name their lines).
 double estimatek(const korva::Inputs& in, double p, korva::Result& r) {
-  try {
-    return korva::KCALC(
+  return korva::KCALC(
         {.kow = in.octanol_water_coefficient,
          .melt = in.melt_temperature,
          .vp_atm = p,
@@ -677,24 +675,6 @@ double estimatek(const korva::Inputs& in, double p, korva::Result& r) {
         {.octanol = line(Field::octanol_water_coefficient),
          .polymer_saturation = line(Field::polymer_saturation),
          .initial = line(Field::initial_concentration)});
-  } catch (const korva::RunError& e) {
-    // Its own reports name the deck and the line; only a value that is not
-    // a finite number comes without them.
-    if (std::string_view(e.what()).starts_with(korva::deckname(kModule)))
-      throw;
-    const bool external =
-        in.phase == 2 ? in.water_saturation == 0 && !r.water_saturation_estimate
-                      : in.air_saturation == 0 && !r.air_saturation_estimate;
-    std::vector<Field> f = kfields(in);
-    if (external) f.erase(f.begin());  // the polymer side was not reached
-    korva::fail(kModule,
-                cite(f) + ": the estimated " +
-                    (external ? in.phase == 2
-                                    ? "saturation concentration in water"
-                                    : "saturation concentration in air"
-                              : "partition coefficient") +
-                    " is beyond the range of numbers");
-  }
 }
 
 // What the model gave must be a number that can be listed: a fraction

@@ -573,20 +573,24 @@ TEST(Mg17Errors, ValuesBeyondTheModelAreReportedWithTheirLines) {
       // Water saturation from the melt point: 10^y beyond the range.
       {"water saturation estimate",
        DeckText().set(9, "02").set(12, "0.0000E+00").set(17, "-9.999E+99"),
-       "MG17.INP lines 3, 17 and 18: the estimated saturation concentration "
-       "in water is beyond the range of numbers",
+       "MG17.INP lines 3, 17 and 18: the saturation concentration in water "
+       "estimated from the molecular weight 1.00E+02, melting temperature "
+       "-1.00+100 and octanol-water coefficient 1.00E+03 is beyond the range "
+       "of numbers",
        false},
       {"partition coefficient estimate",
        DeckText().set(12, "0.0000E+00").set(13, "1.00E-300").set(14, "1.00E+300"),
-       "MG17.INP lines 13 and 14: the estimated partition coefficient is "
-       "beyond the range of numbers",
+       "MG17.INP lines 13 and 14: the estimated partition coefficient (the "
+       "saturation concentration 1.00+300 over 1.00-300) is beyond the range "
+       "of numbers",
        false},
       // The initial concentration stands for a polymer saturation of 0.
       {"partition coefficient estimate from the initial concentration",
        DeckText().set(8, "1.00E-300").set(12, "0.0000E+00").set(13, "0.0000E+00")
            .set(16, "1.00E+300"),
-       "MG17.INP lines 3, 8 and 16: the estimated partition coefficient is "
-       "beyond the range of numbers",
+       "MG17.INP lines 3, 8 and 16: the estimated partition coefficient (the "
+       "saturation concentration 5.35+294 over 1.00-300) is beyond the range "
+       "of numbers",
        false},
       // GAMMA = h K l / D: 1/GAMMA is beyond the range.
       {"GAMMA below the range",
