@@ -292,6 +292,7 @@ TEST(Dommff, LargeAlphaGivesTheUnlimitedPhase) {
       SCOPED_TRACE(testing::Message() << "ALPHA " << alpha << " TAU " << tau);
       const korva::Fm fm = mg26::DOMMFF(alpha, tau);
       EXPECT_TRUE(fm.failed.empty());
+      EXPECT_FALSE(fm.cutoff);  // the series itself, in a few terms
       EXPECT_NEAR(fm.fm, unlimited(tau), 1e-9);
     }
   }
