@@ -50,7 +50,7 @@ Root rootsearch(double gamma, std::int32_t n) {
   // the root (near 2 GAMMA/0.001), and the steps back double x, each
   // smaller than 1.0E-12 while x is.
   auto settled = [](double next, double x) {
-    return std::fabs(next - x) < kTol * std::fmin(1.0, x);
+    return std::fabs(next - x) < (x < 1 ? kTol * x : kTol);
   };
   double x = start;
   int steps = 0;
@@ -383,16 +383,17 @@ void prepare(const korva::Inputs& in, korva::Result& r) {
   const double gamma = km * k * in.length() / d;
   // Only hand-edited extremes leave the range of numbers. A GAMMA rounded
   // to 0 would be taken as no mass transfer at all, whatever TAU.
-  const std::string gammalines =
-      korva::citelines(kModule, {Field::diffusivity, Field::thickness,
-                                 Field::partition_coefficient,
-                                 Field::mass_transfer_coefficient});
+  auto gammalines = [] {
+    return korva::citelines(kModule, {Field::diffusivity, Field::thickness,
+                                      Field::partition_coefficient,
+                                      Field::mass_transfer_coefficient});
+  };
   if (!std::isfinite(gamma))
-    fail(gammalines + ": GAMMA (KM x K x thickness / D) is beyond the range "
-         "of numbers, so the model cannot be evaluated");
+    fail(gammalines() + ": GAMMA (KM x K x thickness / D) is beyond the "
+         "range of numbers, so the model cannot be evaluated");
   if (!(gamma > 0))
-    fail(gammalines + ": GAMMA (KM x K x thickness / D) is below the range "
-         "of numbers, so the model cannot be evaluated");
+    fail(gammalines() + ": GAMMA (KM x K x thickness / D) is below the "
+         "range of numbers, so the model cannot be evaluated");
   r.mass_transfer_coefficient = km;
   r.tau = tau;
   r.model.gamma = gamma;

@@ -395,16 +395,17 @@ void prepare(const korva::Inputs& in, korva::Result& r) {
   const double alpha = volume * 1.0e6 * k / area / in.length();
   // Only hand-edited extremes leave the range of numbers. An ALPHA rounded
   // to 0 would be taken as no external phase at all.
-  const std::string alphalines =
-      korva::citelines(kModule, {Field::thickness, Field::phase_volume,
-                                 Field::surface_area,
-                                 Field::partition_coefficient});
+  auto alphalines = [] {
+    return korva::citelines(kModule, {Field::thickness, Field::phase_volume,
+                                      Field::surface_area,
+                                      Field::partition_coefficient});
+  };
   if (!std::isfinite(alpha))
-    fail(alphalines + ": ALPHA (volume x 1.0E+06 x K / area / thickness) is "
-         "beyond the range of numbers, so the model cannot be evaluated");
+    fail(alphalines() + ": ALPHA (volume x 1.0E+06 x K / area / thickness) "
+         "is beyond the range of numbers, so the model cannot be evaluated");
   if (!(alpha > 0))
-    fail(alphalines + ": ALPHA (volume x 1.0E+06 x K / area / thickness) is "
-         "below the range of numbers, so the model cannot be evaluated");
+    fail(alphalines() + ": ALPHA (volume x 1.0E+06 x K / area / thickness) "
+         "is below the range of numbers, so the model cannot be evaluated");
   r.partition_coefficient = k;
   r.tau = tau;
   r.model.alpha = alpha;
