@@ -86,11 +86,11 @@ struct Root {
 Root rootsearch(double gamma, std::int32_t n);
 
 // The full series, with fresh root searches: the reference the Model is
-// held to. FM term by term until |TERM/SUM| <= 1.0E-08, at most
-// kTermLimit - 1 terms (exp taken as 0 once b^2 TAU reaches 120). When the
-// limit cuts the series off, fm is taken from laplacefm: the partial sum
-// can be far off. So it is when a converged 1 - SUM is too small to
-// survive its rounding.
+// held to (above kTinyGamma; up to it the Model gives the limit). FM term
+// by term until |TERM/SUM| <= 1.0E-08, at most kTermLimit - 1 terms (exp
+// taken as 0 once b^2 TAU reaches 120). When the limit cuts the series
+// off, fm is taken from the evaluator: the partial sum can be far off. So
+// it is when a converged 1 - SUM is too small to survive its rounding.
 korva::RootSeries series(double gamma, double tau);
 
 // FM by inversion of its Laplace transform
