@@ -300,37 +300,22 @@ void prepare(const korva::Inputs& in, korva::Result& r) {
   double k = given;
   if (k == 0) {
     // Line 8 is this module's polymer saturation, line 13 its fallback.
-    try {
-      k = korva::KCALC(
-          {.kow = in.octanol_water_coefficient,
-           .melt = in.melt_temperature,
-           .vp_atm = vp_atm,
-           .mw = in.molecular_weight,
-           .phase_sat = 0,  // no solid external phase
-           .initial = in.polymer_saturation,
-           .water_sat = in.water_saturation,
-           .air_sat = in.air_saturation,
-           .polymer_sat = in.initial_concentration,
-           .phase = in.phase},
-          r, kModule,
-          {.octanol = korva::deckline(kModule, Field::octanol_water_coefficient),
-           .polymer_saturation =
-               korva::deckline(kModule, Field::initial_concentration),
-           .initial = korva::deckline(kModule, Field::polymer_saturation)});
-    } catch (const korva::RunError& e) {
-      // An estimate beyond the range of numbers: name what it is made of.
-      if (!korva::citedlines(e.what()).empty()) throw;
-      fail(korva::citelines(kModule, {Field::molecular_weight,
-                                      Field::initial_concentration, Field::phase,
-                                      Field::polymer_saturation,
-                                      Field::air_saturation,
-                                      Field::water_saturation,
-                                      Field::vapor_pressure,
-                                      Field::melt_temperature,
-                                      Field::octanol_water_coefficient}) +
-           ": the partition coefficient cannot be estimated from them (" +
-           e.what() + ")");
-    }
+    k = korva::KCALC(
+        {.kow = in.octanol_water_coefficient,
+         .melt = in.melt_temperature,
+         .vp_atm = vp_atm,
+         .mw = in.molecular_weight,
+         .phase_sat = 0,  // no solid external phase
+         .initial = in.polymer_saturation,
+         .water_sat = in.water_saturation,
+         .air_sat = in.air_saturation,
+         .polymer_sat = in.initial_concentration,
+         .phase = in.phase},
+        r, kModule,
+        {.octanol = korva::deckline(kModule, Field::octanol_water_coefficient),
+         .polymer_saturation =
+             korva::deckline(kModule, Field::initial_concentration),
+         .initial = korva::deckline(kModule, Field::polymer_saturation)});
   }
 
   if (in.phase == 2 && water_velocity < 10) {

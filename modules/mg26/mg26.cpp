@@ -320,36 +320,21 @@ void prepare(const korva::Inputs& in, korva::Result& r) {
   const double given = in.partition_coefficient;
   double k = given;
   if (k == 0) {
-    try {
-      k = korva::KCALC(
-          {.kow = in.octanol_water_coefficient,
-           .melt = in.melt_temperature,
-           .vp_atm = in.vapor_pressure / 760,
-           .mw = in.molecular_weight,
-           .phase_sat = 0,  // no solid external phase
-           .initial = in.initial_concentration,
-           .water_sat = in.water_saturation,
-           .air_sat = in.air_saturation,
-           .polymer_sat = in.polymer_saturation,
-           .phase = in.phase},
-          r, kModule,
-          {.octanol = korva::deckline(kModule, Field::octanol_water_coefficient),
-           .polymer_saturation = korva::deckline(kModule, Field::polymer_saturation),
-           .initial = korva::deckline(kModule, Field::initial_concentration)});
-    } catch (const korva::RunError& e) {
-      // An estimate beyond the range of numbers: name what it is made of.
-      if (!korva::citedlines(e.what()).empty()) throw;
-      fail(korva::citelines(kModule, {Field::molecular_weight,
-                                      Field::initial_concentration, Field::phase,
-                                      Field::polymer_saturation,
-                                      Field::air_saturation,
-                                      Field::water_saturation,
-                                      Field::vapor_pressure,
-                                      Field::melt_temperature,
-                                      Field::octanol_water_coefficient}) +
-           ": the partition coefficient cannot be estimated from them (" +
-           e.what() + ")");
-    }
+    k = korva::KCALC(
+        {.kow = in.octanol_water_coefficient,
+         .melt = in.melt_temperature,
+         .vp_atm = in.vapor_pressure / 760,
+         .mw = in.molecular_weight,
+         .phase_sat = 0,  // no solid external phase
+         .initial = in.initial_concentration,
+         .water_sat = in.water_saturation,
+         .air_sat = in.air_saturation,
+         .polymer_sat = in.polymer_saturation,
+         .phase = in.phase},
+        r, kModule,
+        {.octanol = korva::deckline(kModule, Field::octanol_water_coefficient),
+         .polymer_saturation = korva::deckline(kModule, Field::polymer_saturation),
+         .initial = korva::deckline(kModule, Field::initial_concentration)});
   }
 
   const double tau = korva::computetau(kModule, in, d);

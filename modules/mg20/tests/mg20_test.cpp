@@ -568,9 +568,9 @@ TEST(Mg20, ErrorReportsNameTheirLines) {
        {3, 8, 13, 14, 15, 16, 17, 18}},
       {"K estimate beyond numbers",
        gammadeck(d, "0", "1.0E+300", "1.0000E-05", "1.0000E+01", "1.0E-300"),
-       "MG20.INP lines 3, 8, 9 and 13-18: the partition coefficient cannot be "
-       "estimated from them (a computed value is not a finite number)",
-       {3, 8, 9, 13, 14, 15, 16, 17, 18}},
+       "MG20.INP lines 8 and 14: the estimated partition coefficient (the saturation "
+       "concentration 1.00+300 over 1.00-300) is beyond the range of numbers",
+       {8, 14}},
       {"negative K", gammadeck(d, "-5.000E-01", "0", "1.0000E-05"),
        "MG20.INP line 12: the partition coefficient -5.00E-01", {12}},
       {"negative KM", gammadeck(d, "5.0000E-01", "0", "-1.000E-05"),

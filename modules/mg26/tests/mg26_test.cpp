@@ -579,9 +579,9 @@ TEST(Mg26, ErrorReportsNameTheirLines) {
        {3, 8, 13, 14, 15, 16, 17, 18}},
       {"K estimate beyond numbers",
        tail("1.0000E-03", "1.0000E+02", "0", "1.0E-300", "1.0E+300", "0"),
-       "MG26.INP lines 3, 8, 9 and 13-18: the partition coefficient cannot be "
-       "estimated from them (a computed value is not a finite number)",
-       {3, 8, 9, 13, 14, 15, 16, 17, 18}},
+       "MG26.INP lines 13 and 14: the estimated partition coefficient (the saturation "
+       "concentration 1.00+300 over 1.00-300) is beyond the range of numbers",
+       {13, 14}},
       {"ALPHA beyond numbers", tail("1.0E+300", "1.0000E+02", "1.0E+300", "0", "0", "0"),
        "MG26.INP lines 6 and 10-12: ALPHA (volume x 1.0E+06 x K / area / "
        "thickness) is beyond the range of numbers",
