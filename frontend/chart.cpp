@@ -272,7 +272,9 @@ void drawlimits(const ChartData& d) {
     char head[48];
     std::snprintf(head, sizeof head, "Time to reach %5s: ", percent(l.fraction).c_str());
     std::string line = head;
-    if (std::isfinite(l.hours)) {
+    if (l.failed) {
+      line += "could not be computed";
+    } else if (std::isfinite(l.hours)) {
       line += fmtduration(l.hours);
     } else {
       line += "not reached";

@@ -16,6 +16,7 @@ inline constexpr int kChartPoints = 65;
 struct ChartLimit {
   double fraction = 0;  // 0.01 for 1 %
   double hours = 0;     // when FM reaches it; NaN: not reached
+  bool failed = false;  // the model failed on the way: no answer
 };
 
 struct ChartData {

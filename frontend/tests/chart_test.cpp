@@ -95,6 +95,8 @@ int columnof(double hours, double from, double to) {
 struct Chart : Toolkit {
   // The chart as it stood when it waited for its key.
   const Screen& shown(const korva::ChartData& d) {
+    mem.screens.clear();
+    mem.shots.clear();
     keys({key::Escape});
     korva::showchart(d);
     EXPECT_EQ(mem.screens.size(), 1u);
@@ -218,13 +220,19 @@ TEST_F(Chart, TimesToTheLimitsOrNotReached) {
   korva::ChartData d = mg23chart();
   // As a partitioning model with ALPHA 0.1 would give: FM levels off at 1/11.
   d.final_fm = 0.1 / 1.1;
-  d.limits = {{0.01, 0.2182}, {0.1, std::nan("")}, {0.5, std::nan("")}};
+  d.limits = {{0.01, 0.2182}, {0.1, std::nan("")}, {0.5, std::nan("")}, {0.9, 0, true}};
   const Screen& s = shown(d);
   EXPECT_EQ(textof(s, kLimitRow, 2, 77), "Time to reach   1 %: 0.218 h");
   EXPECT_EQ(textof(s, kLimitRow + 1, 2, 77),
             "Time to reach  10 %: not reached (FM levels off at 9.09E-02)");
   EXPECT_EQ(textof(s, kLimitRow + 2, 2, 77),
             "Time to reach  50 %: not reached (FM levels off at 9.09E-02)");
+  // At most three lines: the fourth would be on the frame.
+  EXPECT_EQ(mem.rowat(0, kLimitRow + 3).find("90 %"), std::string::npos);
+  EXPECT_EQ(s.cells[kLimitRow + 3][0].ch, 0xC0);
+  d.limits = {{0.9, 0, true}};
+  const Screen& failed = shown(d);
+  EXPECT_EQ(textof(failed, kLimitRow, 2, 77), "Time to reach  90 %: could not be computed");
 }
 
 TEST_F(Chart, EscapeOrEnterPutsTheScreenBackOtherKeysRing) {
