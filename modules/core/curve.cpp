@@ -35,7 +35,7 @@ constexpr double kSettled = 1.0e-3;
 // ... or this many times the scenario's time, whichever comes first.
 constexpr double kSpanCap = 1000;
 // The scenario's time stays at least this factor inside the span.
-constexpr double kMargin = 2;
+constexpr double kInside = 2;
 
 template <class Model>
 std::function<Fm(double)> kept(const ModelValues& v) {
@@ -211,8 +211,8 @@ Span chartspan(const Course& c) {
       // The cap stands.
     }
   }
-  lo = std::min(lo, own / kMargin);
-  hi = std::max(hi, own * kMargin);
+  lo = std::min(lo, own / kInside);
+  hi = std::max(hi, own * kInside);
   return {c.hours(lo), c.hours(hi)};
 }
 
