@@ -8,6 +8,8 @@
 
 #include "core.h"
 #include "deck.h"
+#include "evaluate.h"
+#include "frame.h"
 #include "mg17.h"
 #include "mg20.h"
 #include "mg23.h"
@@ -22,8 +24,10 @@ namespace {
 // 1 g/cm2 of exposed surface in mg/dm2 (1000 mg per g, 100 cm2 per dm2).
 constexpr double kMgPerDm2 = 1.0e5;
 
-// Bisection stops when the bracket is this narrow, relatively.
+// The search stops when the bracket is this narrow in log TAU (relatively
+// in TAU), or after this many steps.
 constexpr double kWidth = 1.0e-8;
+constexpr int kSteps = 100;
 // Below this TAU every fraction asked of a model is reached: FM is about
 // 2 sqrt(TAU/pi) there, some 1.0E-150.
 constexpr double kTinyTau = 1.0e-300;
@@ -45,17 +49,29 @@ std::function<Fm(double)> kept(const ModelValues& v) {
   return [model](double tau) { return model->at(tau); };
 }
 
-std::function<Fm(double)> keptmodel(Module m, const ModelValues& v) {
+// A module's run up to its model, and its model kept for every TAU.
+struct Parts {
+  void (*prepare)(const Inputs&, Result&);
+  std::function<Fm(double)> (*model)(const ModelValues&);
+};
+
+Parts partsof(Module m) {
   switch (m) {
-    case Module::MG23: return kept<mg23::Model>(v);
-    case Module::MG26: return kept<mg26::Model>(v);
-    case Module::MG20: return kept<mg20::Model>(v);
-    case Module::MG17: return kept<mg17::Model>(v);
-    case Module::MG31: return kept<mg31::Model>(v);
-    case Module::MG29: return kept<mg29::Model>(v);
+    case Module::MG23: return {mg23::prepare, kept<mg23::Model>};
+    case Module::MG26: return {mg26::prepare, kept<mg26::Model>};
+    case Module::MG20: return {mg20::prepare, kept<mg20::Model>};
+    case Module::MG17: return {mg17::prepare, kept<mg17::Model>};
+    case Module::MG31: return {mg31::prepare, kept<mg31::Model>};
+    case Module::MG29: return {mg29::prepare, kept<mg29::Model>};
   }
-  return {};
+  return {mg23::prepare, kept<mg23::Model>};
 }
+
+// The kept model as evaluatemodel() takes a Model.
+struct Kept {
+  const std::function<Fm(double)>& model;
+  Fm at(double tau) const { return model(tau); }
+};
 
 // 1 when the surface passes the migrant on (GAMMA or BETA > 0), 0 when it
 // holds it all back, NaN when the value is missing.
@@ -96,42 +112,60 @@ TimeTo tauto(const Course& c, double f) {
   try {
     // lo and hi bracket the crossing: FM(lo) < f <= FM(hi).
     const double own = c.result.tau;
-    double lo = own, hi = own;
-    if (c.result.fm.fm >= f) {
+    double lo = own, hi = own, fmlo = c.result.fm.fm, fmhi = fmlo;
+    if (fmlo >= f) {
       do {
         hi = lo;
+        fmhi = fmlo;
         lo = hi / 10;
         if (lo < kTinyTau) {
           t.reach = Reach::reached;
           t.tau = lo;
           return t;
         }
-      } while (fmat(c, lo) >= f);
+        fmlo = fmat(c, lo);
+      } while (fmlo >= f);
     } else {
-      double below = c.result.fm.fm;
       for (;;) {
         hi = lo * 10;
-        const double above = fmat(c, hi);
-        if (above >= f) break;
+        fmhi = fmat(c, hi);
+        if (fmhi >= f) break;
         // A whole decade without a rise: FM has come to rest below f.
-        if (above <= below || !std::isfinite(hi * 10)) {
+        if (fmhi <= fmlo || !std::isfinite(hi * 10)) {
           t.reach = Reach::never;
           return t;
         }
         lo = hi;
-        below = above;
+        fmlo = fmhi;
       }
     }
-    while (hi / lo - 1 > kWidth) {
-      const double mid = lo * std::sqrt(hi / lo);
-      if (fmat(c, mid) >= f) {
-        hi = mid;
+    // Regula falsi in log TAU with the Illinois step (the end that stays
+    // twice in a row has its value halved), so that the bracket closes
+    // from both sides: FM is nearly a power of TAU early and nearly
+    // exponential late, both close to straight lines there.
+    double ul = std::log(lo), uh = std::log(hi);
+    double gl = fmlo - f, gh = fmhi - f;
+    int stayed = 0;  // +1: lo stayed last time, -1: hi did
+    for (int step = 0; uh - ul > kWidth && step < kSteps; ++step) {
+      double u = uh - gh * (uh - ul) / (gh - gl);
+      // Bisection when the line leaves the bracket, or after many steps
+      // (values near rounding, where the line says little).
+      if (!(u > ul && u < uh) || step >= kSteps / 2) u = ul + (uh - ul) / 2;
+      const double g = fmat(c, std::exp(u)) - f;
+      if (g >= 0) {
+        uh = u;
+        gh = g;
+        if (stayed == 1) gl /= 2;
+        stayed = 1;
       } else {
-        lo = mid;
+        ul = u;
+        gl = g;
+        if (stayed == -1) gh /= 2;
+        stayed = -1;
       }
     }
     t.reach = Reach::reached;
-    t.tau = lo * std::sqrt(hi / lo);
+    t.tau = std::exp(ul + (uh - ul) / 2);
   } catch (const std::exception& e) {
     t.reach = Reach::failed;
     t.error = e.what();
@@ -166,18 +200,28 @@ double Course::hours(double t) const {
   return t * l * l / result.diffusivity / 3600;
 }
 
+// As evaluate() makes the run (prepare, then the model at TAU), but with
+// the model kept in the Course for the searches and the curve.
 Course course(Module m, const Inputs& in) {
   Course c;
   c.module = m;
   c.inputs = in;
-  c.result = evaluate(m, in);
+  const Parts parts = partsof(m);
+  c.result = guarded(m, [&](Result& r) { parts.prepare(in, r); });
+  if (c.result.error || c.result.stop != Stop::none) return c;
+  std::function<Fm(double)> model;
+  try {
+    model = parts.model(c.result.model);
+  } catch (const std::exception& e) {
+    c.result.evaluated = true;
+    c.result.error = Error{e.what(), citedlines(e.what())};
+    return c;
+  }
+  Kept k{model};
+  evaluatemodel(c.result, k);
   if (!c.result.completed()) return c;
   c.final = finalfraction(m, c.result.model);
-  try {
-    c.model = keptmodel(m, c.result.model);
-  } catch (const std::exception&) {
-    c.model = {};  // the values passed the scenario's own run; not expected
-  }
+  c.model = std::move(model);
   return c;
 }
 
@@ -228,9 +272,30 @@ std::vector<double> logtimes(const Span& s, int n) {
   return out;
 }
 
+// As evaluateat() makes the times (only TAU depends on the time; a time
+// that gives no TAU is made again as evaluate() makes it), through the
+// Course's model, so that a series' roots are found once for all.
 std::vector<Result> curve(const Course& c, std::span<const double> hours) {
   std::vector<Result> out(hours.size());
-  evaluateat(c.module, c.inputs, hours, out);
+  if (!c.ready()) {
+    evaluateat(c.module, c.inputs, hours, out);
+    return out;
+  }
+  Kept k{c.model};
+  Inputs at = c.inputs;
+  for (std::size_t i = 0; i < hours.size(); ++i) {
+    at.time_hours = hours[i];
+    double tau;
+    try {
+      tau = computetau(c.module, at, c.result.diffusivity);
+    } catch (const RunError&) {
+      out[i] = evaluate(c.module, at);
+      continue;
+    }
+    out[i] = c.result;
+    out[i].tau = tau;
+    evaluatemodel(out[i], k);
+  }
   return out;
 }
 

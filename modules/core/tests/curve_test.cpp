@@ -3,12 +3,25 @@
 // span and the curve.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "core.h"
 #include "curve.h"
+#include "deck.h"
+#include "frame.h"
+#include "golden.h"
+#include "mg17.h"
+#include "mg20.h"
+#include "mg23.h"
+#include "mg26.h"
+#include "mg29.h"
+#include "mg31.h"
 
 namespace {
 
@@ -158,6 +171,163 @@ TEST(Curve, EachPointIsWhatTheModuleGivesAtThatTime) {
   }
   EXPECT_NEAR(r.front().fm.fm, 1e-4, 1e-10);
   EXPECT_NEAR(r.back().fm.fm, 0.999, 1e-9);
+}
+
+// ------------------------------------------------- every module, exactly
+
+// A scenario of module m with the given model values and TAU: D 1.0E-09,
+// 0.1 cm, one side (hours = 2777.8 TAU), K 1, 100 cm2, every coefficient
+// given: V = ALPHA 1.0E-05 m3, KM = GAMMA 1.0E-08 cm/s, Ds = BETA^2 D.
+korva::Inputs inputsfor(Module m, const korva::ModelValues& v, double tau) {
+  korva::Inputs in = mg23inputs(tau * kHoursPerTau);
+  in.polymer_type = 1;
+  in.molecular_weight = 100;
+  in.initial_concentration = 0.01;
+  const bool solid = m == Module::MG31 || m == Module::MG29;
+  in.phase = solid ? 3 : 1;
+  in.solid_type = 1;
+  in.partition_coefficient = 1;
+  in.surface_area = 100;
+  in.phase_volume = std::isnan(v.alpha) ? 1 : v.alpha * 1e-5;
+  in.mass_transfer_coefficient = std::isnan(v.gamma) ? 1 : v.gamma * 1e-8;
+  in.phase_diffusivity = std::isnan(v.beta) ? 1e-9 : v.beta * v.beta * 1e-9;
+  in.phase_saturation = 0.01;
+  return in;
+}
+
+// FM from each module's own Laplace evaluator: the model's exact value,
+// independent of its series and of the Model's fast paths.
+double exactfm(Module m, const korva::ModelValues& v, double tau) {
+  switch (m) {
+    case Module::MG23: return mg23::fmlaplace(tau);
+    case Module::MG26: return mg26::laplacefm(v.alpha, tau);
+    case Module::MG20: return mg20::laplacefm(v.gamma, tau);
+    case Module::MG17: return mg17::laplacefm(v.gamma, v.alpha, tau);
+    case Module::MG31: return mg31::domdfilaplace(v.beta, tau);
+    case Module::MG29: return mg29::laplacefm(v.beta, v.alpha, tau, mg29::kLaplaceNodes);
+  }
+  return std::nan("");
+}
+
+// Its inverse by plain bisection in log TAU, to the last bits.
+double exacttau(Module m, const korva::ModelValues& v, double f) {
+  double lo = std::log(1e-20), hi = std::log(1e20);
+  for (int i = 0; i < 200; ++i) {
+    const double mid = (lo + hi) / 2;
+    (exactfm(m, v, std::exp(mid)) >= f ? hi : lo) = mid;
+  }
+  return std::exp((lo + hi) / 2);
+}
+
+// Random model values over the modules' test ranges (ALPHA 1.0E-03 ..
+// 1.0E+06, GAMMA 1.0E-04 .. 1.0E+06, BETA 1.0E-03 .. 1.0E+05, the
+// scenario's own TAU 1.0E-08 .. 1.0E+03), log-uniform, seed fixed.
+TEST(TimeTo, AgreesWithTheInverseOfEachModulesLaplaceEvaluator) {
+  std::mt19937_64 rng(20240611);
+  auto loguniform = [&](double lo, double hi) {
+    return std::exp(std::uniform_real_distribution<double>(std::log(lo), std::log(hi))(rng));
+  };
+  double worst = 0;
+  int reached = 0, never = 0;
+  for (Module m : korva::kModules) {
+    const std::string name(korva::modulename(m));
+    for (int i = 0; i < 40; ++i) {
+      korva::ModelValues v;
+      if (m == Module::MG26 || m == Module::MG17 || m == Module::MG29) v.alpha = loguniform(1e-3, 1e6);
+      if (m == Module::MG20 || m == Module::MG17) v.gamma = loguniform(1e-4, 1e6);
+      if (m == Module::MG31 || m == Module::MG29) v.beta = loguniform(1e-3, 1e5);
+      const korva::Course c = korva::course(m, inputsfor(m, v, loguniform(1e-8, 1e3)));
+      ASSERT_TRUE(c.ready()) << name << " case " << i << ": "
+                             << (c.result.error ? c.result.error->message : "a stop");
+      const korva::ModelValues& used = c.result.model;
+      for (double f : {0.01, 0.1, 0.5, 0.9 * c.final, 0.999 * c.final}) {
+        SCOPED_TRACE(name + " ALPHA " + std::to_string(used.alpha) + " BETA " +
+                     std::to_string(used.beta) + " GAMMA " + std::to_string(used.gamma) +
+                     " fraction " + std::to_string(f));
+        const korva::TimeTo t = korva::timeto(c, f);
+        if (f >= c.final) {
+          EXPECT_EQ(t.reach, Reach::never);
+          ++never;
+          continue;
+        }
+        ASSERT_EQ(t.reach, Reach::reached) << t.error;
+        const double exact = exacttau(m, used, f);
+        const double error = std::abs(t.tau / exact - 1);
+        worst = std::max(worst, error);
+        EXPECT_LT(error, 1e-5) << "TAU " << t.tau << " against " << exact;
+        ++reached;
+      }
+      EXPECT_EQ(korva::timeto(c, c.final).reach, Reach::never) << name;
+    }
+  }
+  std::printf("time to a fraction: %d reached, %d never; worst relative error in TAU %.2e\n",
+              reached, never, worst);
+}
+
+// MG26 with a small ALPHA: FM levels off at ALPHA/(1+ALPHA), 0.0099 for
+// ALPHA 0.01, so 1 % is never reached, however long.
+TEST(TimeTo, PartitioningWithASmallAlphaNeverReachesOnePercent) {
+  korva::ModelValues v;
+  v.alpha = 0.01;
+  const korva::Course c = korva::course(Module::MG26, inputsfor(Module::MG26, v, 0.1));
+  ASSERT_TRUE(c.ready());
+  EXPECT_NEAR(c.final, 0.01 / 1.01, 1e-12);
+  EXPECT_EQ(korva::timeto(c, 0.01).reach, Reach::never);
+  EXPECT_EQ(korva::timeto(c, 0.0099).reach, Reach::reached);
+  // MG31 with K 0: BETA 0, nothing leaves the sheet.
+  v = {};
+  v.beta = 0;
+  korva::Inputs in = inputsfor(Module::MG31, v, 1);
+  in.partition_coefficient = 0;
+  in.phase_saturation = 0;  // the estimate of K is then 0
+  const korva::Course none = korva::course(Module::MG31, in);
+  ASSERT_TRUE(none.ready()) << (none.result.error ? none.result.error->message : "a stop");
+  EXPECT_EQ(none.result.fm.fm, 0.0);
+  EXPECT_EQ(none.final, 0.0);
+  EXPECT_EQ(korva::timeto(none, 1e-9).reach, Reach::never);
+  // Its chart still spans time around the scenario's own.
+  const korva::Span s = korva::chartspan(none);
+  EXPECT_NEAR(s.from_hours, in.time_hours / 1000, 1e-9 * in.time_hours);
+  EXPECT_NEAR(s.to_hours, in.time_hours * 1000, 1e-9 * in.time_hours);
+}
+
+// The curve is evaluateat's, point for point, on every golden deck that
+// has a result, over its own chart's span.
+TEST(Curve, IsWhatEvaluateAtGivesOnEveryGoldenDeck) {
+  // Bit for bit, a missing value (NaN) as missing.
+  auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+  int decks = 0;
+  for (Module m : korva::kModules) {
+    for (const auto& path : korva::testkit::goldendecks(korva::testkit::goldendir(korva::modulename(m)))) {
+      korva::Inputs in;
+      try {
+        korva::Deck d = korva::opendeck(path.string());
+        in = korva::readinputs(m, d);
+      } catch (const korva::RunError&) {
+        continue;  // a deck made to fail in reading
+      }
+      const korva::Course c = korva::course(m, in);
+      const korva::Result own = korva::evaluate(m, in);
+      EXPECT_TRUE(same(c.result.fm.fm, own.fm.fm)) << path;
+      EXPECT_EQ(c.result.completed(), own.completed()) << path;
+      if (!c.ready()) continue;
+      const std::vector<double> hours = korva::logtimes(korva::chartspan(c), 65);
+      std::vector<korva::Result> at(hours.size());
+      korva::evaluateat(m, in, hours, at);
+      const std::vector<korva::Result> r = korva::curve(c, hours);
+      for (std::size_t i = 0; i < hours.size(); ++i) {
+        EXPECT_TRUE(same(r[i].fm.fm, at[i].fm.fm)) << path << " at " << hours[i];
+        EXPECT_EQ(r[i].fm.cutoff, at[i].fm.cutoff) << path << " at " << hours[i];
+        EXPECT_EQ(r[i].fm.failed, at[i].fm.failed) << path << " at " << hours[i];
+        EXPECT_EQ(r[i].error.has_value(), at[i].error.has_value()) << path;
+        if (i > 0) {
+          EXPECT_GE(r[i].fm.fm, r[i - 1].fm.fm) << path << " at " << hours[i];
+        }
+      }
+      ++decks;
+    }
+  }
+  EXPECT_GT(decks, 60);
 }
 
 }  // namespace
