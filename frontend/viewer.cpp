@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <system_error>
 
 #include "toolkit.h"
 
@@ -112,12 +114,25 @@ void viewfile(const char* name, const ChartMaker& chart) {
   std::int16_t sel = 0;
   const int yellow = 0x0E;
   const bool charted = chart && std::any_of(lines, lines + n, holdsfraction);
+  // The chart is made while the listing is read, so that F5 has little or
+  // nothing left to wait for: a curve can take tens of milliseconds where a
+  // series needs all its roots. The future is waited for on every way out.
+  std::future<std::optional<ChartData>> making;
+  if (charted) {
+    try {
+      making = std::async(std::launch::async, chart);
+    } catch (const std::system_error&) {
+      // No thread to spare: made when F5 is pressed.
+    }
+  }
+  std::optional<std::optional<ChartData>> made;
   // Without a chart F5 stays an ordinary key of the list (a search that
   // finds nothing).
   auto onkey = [&](int key) {
     if (!charted || key != tk::key::F5) return false;
-    if (const std::optional<ChartData> data = chart()) {
-      showchart(*data);
+    if (!made) made = making.valid() ? making.get() : chart();
+    if (*made) {
+      showchart(**made);
     } else {
       tk::wmessage(w, " No Chart: The Deck Could Not Be Evaluated ");
     }
@@ -127,6 +142,7 @@ void viewfile(const char* name, const ChartMaker& chart) {
               yellow, yellow, yellow, yellow, tk::mkattr(7, 0, 0, 1), 1, &sel, 0,
               nullptr, onkey);
 
+  if (making.valid()) making.wait();
   releaseall(lines, n);
   tk::gotorc(row, col, 0);
 }

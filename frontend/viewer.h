@@ -10,7 +10,8 @@
 
 namespace korva {
 
-// Makes the chart's data when F5 is pressed; nullopt when it cannot be made.
+// Makes the chart's data; nullopt when it cannot be made. Called once per
+// viewing, on a thread of its own while the listing is shown.
 using ChartMaker = std::function<std::optional<ChartData>()>;
 
 // True for the listing line that holds the result ("FRACTION MIGRATED").
@@ -18,7 +19,8 @@ bool holdsfraction(const char* line);
 
 // With a chart maker and a listing that holds a fraction migrated, the
 // footer names F5, and F5 shows the chart over the viewer until Enter or
-// Escape; the viewer is then as it was.
+// Escape; the viewer is then as it was. The chart is made as soon as the
+// listing is shown; leaving the viewer waits for it to be done.
 void viewfile(const char* name, const ChartMaker& chart = {});
 
 }  // namespace korva
