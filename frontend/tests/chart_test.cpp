@@ -1,8 +1,10 @@
 // The chart window on the in-memory screen: axes, the curve in half blocks,
-// the marked scenario time, the times to 1 %, 10 % and 50 %, closing; and
-// the viewer's F5 that opens it.
+// the marked scenario time, the times to 1 %, 10 % and 50 %, closing; the
+// viewer's F5 that opens it; and the chart's data from each module's core.
 #include <gtest/gtest.h>
+#include <time.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -10,6 +12,11 @@
 #include <vector>
 
 #include "chart.h"
+#include "chartdata.h"
+#include "core.h"
+#include "deck.h"
+#include "frame.h"
+#include "golden.h"
 #include "listing.h"
 #include "mg23.h"
 #include "support.h"
@@ -370,4 +377,150 @@ TEST_F(ViewerChart, AChartThatCannotBeMadeIsToldOnTheBottomLine) {
             std::string::npos);
   EXPECT_FALSE(footer(1));
   EXPECT_TRUE(footer(2)) << "the footer is back at the next key";
+}
+
+// ------------------------------------------------------- from the cores
+
+namespace {
+
+// The deck of each module whose chart took longest to make among 6000
+// random scenarios a person could type into korva's forms.
+std::string harddeck(korva::Module m) {
+  return std::string(KORVA_SOURCE_DIR) + "/frontend/tests/decks/HARD" +
+         std::string(korva::modulename(m)) + ".INP";
+}
+
+korva::Inputs readdeck(korva::Module m, const std::string& path) {
+  korva::Deck d = korva::opendeck(path);
+  return korva::readinputs(m, d);
+}
+
+// The value of the listing's FRACTION MIGRATED line, as printed.
+std::string printedfm(const std::string& listing) {
+  const std::size_t at = listing.find("      FRACTION MIGRATED");
+  if (at == std::string::npos) return "";
+  std::string v = listing.substr(at + 59, 10);
+  v.erase(0, v.find_first_not_of(' '));
+  return v;
+}
+
+double cpums() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+}  // namespace
+
+TEST(ChartData, EveryModulesHardestDeckGivesItsRisingCurveListedFractionAndLimits) {
+  for (korva::Module m : korva::kModules) {
+    const std::string name(korva::modulename(m));
+    const korva::Inputs in = readdeck(m, harddeck(m));
+    const std::optional<korva::ChartData> d = korva::chartofdeck(m, harddeck(m));
+    ASSERT_TRUE(d) << name;
+    ASSERT_EQ(d->hours.size(), static_cast<std::size_t>(korva::kChartPoints)) << name;
+    EXPECT_LT(d->hours.front(), in.time_hours) << name;
+    EXPECT_GT(d->hours.back(), in.time_hours) << name;
+    for (std::size_t i = 1; i < d->hours.size(); ++i) {
+      EXPECT_GT(d->hours[i], d->hours[i - 1]) << name;
+      EXPECT_GE(d->fm[i], d->fm[i - 1]) << name << " at " << d->hours[i];
+    }
+    // The fraction the listing of that deck prints.
+    const korva::Result own = korva::evaluate(m, in);
+    EXPECT_EQ(d->scenario_text, printedfm(korva::listing(m, in, own))) << name;
+    EXPECT_EQ(d->scenario_hours, in.time_hours) << name;
+    ASSERT_EQ(d->limits.size(), 3u);
+    for (const korva::ChartLimit& l : d->limits) {
+      EXPECT_FALSE(l.failed) << name;
+      if (l.fraction >= d->final_fm) {
+        EXPECT_TRUE(std::isnan(l.hours)) << name << " " << l.fraction;
+        continue;
+      }
+      ASSERT_TRUE(std::isfinite(l.hours)) << name << " " << l.fraction;
+      korva::Inputs at = in;
+      at.time_hours = l.hours;
+      EXPECT_NEAR(korva::evaluate(m, at).fm.fm, l.fraction, 1e-6 * l.fraction)
+          << name << " " << l.fraction;
+    }
+  }
+}
+
+TEST(ChartData, ADeckThatCannotBeReadOrHasNoResultGivesNoChart) {
+  const std::string path = testing::TempDir() + "chartdata_bad.INP";
+  const struct {
+    korva::Module module;
+    std::string deck;
+  } cases[] = {
+      {korva::Module::MG23, "TITLE> SHORT\r\n08\r\n"},   // lines missing
+      {korva::Module::MG23, "TITLE> STOP\r\n00\r\n0.0000E+00\r\n0.0000E+00\r\n"
+                            "2.4000E+01\r\n1.0000E-01\r\n01\r\n0.0000E+00"},  // category 0
+  };
+  for (const auto& c : cases) {
+    korva::testkit::writefile(path, c.deck);
+    EXPECT_FALSE(korva::chartofdeck(c.module, path)) << c.deck;
+  }
+  std::remove(path.c_str());
+  EXPECT_FALSE(korva::chartofdeck(korva::Module::MG23, path)) << "no file";
+}
+
+// What the core gives F5 to draw on the hardest decks, in CPU time of the
+// thread that makes it (the viewer makes it while the listing is read, so
+// what is left after the key is at most this).
+TEST(ChartData, IsMadeAndDrawnWithinFiftyMillisecondsOnEveryHardestDeck) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "timings mean nothing under the sanitizers";
+#endif
+  tk::MemoryBackend mem;
+  tk::setbackend(&mem);
+  for (korva::Module m : korva::kModules) {
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+      mem.keys = {tk::key::Escape};
+      mem.next = 0;
+      const double start = cpums();
+      const std::optional<korva::ChartData> d = korva::chartofdeck(m, harddeck(m));
+      ASSERT_TRUE(d);
+      korva::showchart(*d);
+      best = std::min(best, cpums() - start);
+    }
+    std::printf("%s: chart made and drawn in %.1f ms\n", std::string(korva::modulename(m)).c_str(),
+                best);
+    EXPECT_LT(best, 50) << korva::modulename(m);
+  }
+  tk::setbackend(nullptr);
+}
+
+// MG26 with ALPHA 0.01: FM levels off at 9.90E-03, below 1 %.
+TEST_F(Chart, APartitioningScenarioWithASmallAlphaNeverReachesOnePercent) {
+  korva::Inputs in = readdeck(korva::Module::MG26, harddeck(korva::Module::MG26));
+  in.title = "TITLE> SMALL ALPHA";
+  in.diffusivity = 1e-9;
+  in.thickness = 0.1;
+  in.time_hours = 24;
+  in.partition_coefficient = 1;
+  in.surface_area = 100;
+  in.phase_volume = 1e-7;  // ALPHA = 1.0E-01 cm3 / 100 cm2 / 0.1 cm = 0.01
+  const korva::Course c = korva::course(korva::Module::MG26, in);
+  ASSERT_TRUE(c.ready());
+  EXPECT_DOUBLE_EQ(c.result.model.alpha, 0.01);
+  const std::optional<korva::ChartData> d = korva::chartdata(c);
+  ASSERT_TRUE(d);
+  const Screen& s = shown(*d);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NE(textof(s, kLimitRow + i, 2, 77).find("not reached (FM levels off at 9.90E-03)"),
+              std::string::npos) << mem.shots[0];
+  // The largest value shown is where FM has settled, just below 1/101.
+  const double top = *std::max_element(d->fm.begin(), d->fm.end());
+  EXPECT_GT(top, 0.999 * 0.01 / 1.01);
+  EXPECT_EQ(textof(s, kPlotTop, 2, 8), korva::fmttrim(top));
+  int previous = -1;
+  for (int col = 0; col < kPlotWidth; ++col) {
+    const Column k = columnat(s, col);
+    ASSERT_GE(k.highest, 0) << col;
+    EXPECT_GE(k.highest, previous) << col;
+    previous = k.highest;
+  }
+  EXPECT_EQ(previous, 2 * kPlotRows - 1);
+  // The span ends where FM settles: well before 1000 times 24 hours.
+  EXPECT_LT(d->hours.back(), 24000);
 }
