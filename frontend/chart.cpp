@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "listing.h"
+#include "timeaxis.h"
 #include "toolkit.h"
 
 namespace korva {
@@ -42,8 +43,6 @@ constexpr std::uint8_t kUpperHalf = 0xDF, kLowerHalf = 0xDC, kFullBlock = 0xDB;
 constexpr std::uint8_t kVertical = 0xB3, kHorizontal = 0xC4, kCorner = 0xC0;
 constexpr std::uint8_t kLeftTick = 0xB4, kDownTick = 0xC2, kUpTick = 0xC1, kCross = 0xC5;
 
-constexpr double kDay = 24, kYear = 365.25 * 24;
-
 void put(int row, int col, std::uint8_t ch, std::uint8_t attr) {
   const char s[2] = {static_cast<char>(ch), '\0'};
   tk::vputs(s, attr, row - 1, col - 1, 1);
@@ -54,19 +53,6 @@ void text(int row, int col, const std::string& s, std::uint8_t attr = kText) {
 }
 
 std::uint8_t charat(int row, int col) { return tk::screen().cells[row - 1][col - 1].ch; }
-
-// Three significant digits and the unit; the exponent form outside
-// 0.01 .. 999 ("4.56E-03 h", "1.23E+04 y").
-std::string threedigits(double v, const char* unit) {
-  char buf[40];
-  if (v < 0.00995 || v >= 999.5) {
-    std::snprintf(buf, sizeof buf, "%.2E %s", v, unit);
-    return buf;
-  }
-  const int decimals = v < 0.0995 ? 4 : v < 0.995 ? 3 : v < 9.995 ? 2 : v < 99.95 ? 1 : 0;
-  std::snprintf(buf, sizeof buf, "%.*f %s", decimals, v, unit);
-  return buf;
-}
 
 // The fraction axis's top: the largest value shown (1 when nothing rises).
 double topof(const ChartData& d) {
@@ -153,51 +139,10 @@ void drawfractionaxis(double top) {
   }
 }
 
-struct Tick {
-  double hours;
-  std::string label;
-  int tier;  // 1 first: the round decades, then the rest where room is left
-};
-
-std::string number(double v) {
-  char buf[32];
-  if (v < 1e-3 || v >= 1e4) {
-    std::snprintf(buf, sizeof buf, "%.0E", v);
-  } else {
-    std::snprintf(buf, sizeof buf, "%g", v);
-  }
-  return buf;
-}
-
-// Candidate labels of the time axis: hours below a day, days below a year,
-// years from there.
-std::vector<Tick> candidates() {
-  std::vector<Tick> out;
-  const int steps[] = {1, 2, 5};
-  for (int k = -15; k <= 1; ++k)
-    for (int m : steps) {
-      const double h = m * std::pow(10.0, k);
-      if (h >= kDay) continue;
-      out.push_back({h, number(h) + " h", m != 1 ? 3 : k <= 0 ? 1 : 2});
-    }
-  const std::pair<int, int> days[] = {{1, 1}, {2, 3}, {5, 3}, {10, 2}, {20, 3},
-                                      {50, 3}, {100, 2}, {200, 3}};
-  for (auto [n, tier] : days) out.push_back({n * kDay, std::to_string(n) + " d", tier});
-  for (int k = 0; k <= 15; ++k)
-    for (int m : steps) {
-      const double y = m * std::pow(10.0, k);
-      out.push_back({y * kYear, number(y) + " y", m == 1 ? 1 : 3});
-    }
-  return out;
-}
-
 void drawtimeaxis(const TimeAxis& axis) {
   put(kAxisRow, kFractionAxisCol, kCorner, kText);
   for (int c = 0; c < kPlotWidth; ++c) put(kAxisRow, kPlotLeft + c, kHorizontal, kText);
 
-  std::vector<Tick> ticks = candidates();
-  std::stable_sort(ticks.begin(), ticks.end(),
-                   [](const Tick& a, const Tick& b) { return a.tier < b.tier; });
   struct Placed {
     int col, first, last;
     std::string label;
@@ -214,8 +159,8 @@ void drawtimeaxis(const TimeAxis& axis) {
     placed.push_back({col, first, last, label});
   };
   // The 2s and 5s only where the round times leave the axis nearly bare.
-  for (const Tick& t : ticks)
-    if (t.tier < 3 || placed.size() < 3) tryplace(t.hours, t.label);
+  for (const TimeMark& t : timemarks(axis.from, axis.to))
+    if (t.rank < 3 || placed.size() < 3) tryplace(t.hours, t.label);
   // A span too short for any round time: its ends, as durations.
   if (placed.size() < 2) {
     tryplace(axis.from, fmtduration(axis.from));
@@ -285,13 +230,6 @@ void drawlimits(const ChartData& d) {
 }
 
 }  // namespace
-
-std::string fmtduration(double hours) {
-  if (!std::isfinite(hours) || hours < 0) return "-";
-  if (hours < 48) return threedigits(hours, "h");
-  if (hours < 2 * kYear) return threedigits(hours / kDay, "d");
-  return threedigits(hours / kYear, "y");
-}
 
 void showchart(const ChartData& d) {
   tk::WINDOW w;

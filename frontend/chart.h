@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "timeaxis.h"  // fmtduration
+
 namespace korva {
 
 // The curve is drawn one time per column of the plot: the caller evaluates
@@ -28,11 +30,6 @@ struct ChartData {
   double final_fm = 0;        // the value FM tends to (NaN: unknown)
   std::vector<ChartLimit> limits;  // shown below the plot, in this order
 };
-
-// A duration for people, three significant digits: hours below two days,
-// days below two years, years from there ("24.0 h", "7.00 d", "3.50 y";
-// "4.56E-03 h" and "1.23E+04 y" at the far ends).
-std::string fmtduration(double hours);
 
 // Draws the chart over the viewer's window (rows 2-23, columns 1-80), waits
 // for Enter or Escape (any other key gives the bell) and puts the screen

@@ -266,20 +266,6 @@ TEST_F(Chart, ANarrowSpanWithoutRoundTimesIsLabelledAtItsEnds) {
   EXPECT_EQ(row.substr(row.size() - 6), "40.0 h");
 }
 
-TEST(ChartDuration, HoursDaysAndYearsToThreeDigits) {
-  const struct {
-    double hours;
-    const char* text;
-  } cases[] = {
-      {0.004561, "4.56E-03 h"}, {0.01234, "0.0123 h"}, {0.2182, "0.218 h"},
-      {1, "1.00 h"},           {24, "24.0 h"},        {47.9, "47.9 h"},
-      {48, "2.00 d"},          {168, "7.00 d"},       {546.47, "22.8 d"},
-      {8766, "365 d"},         {2 * kYear, "2.00 y"}, {3.5 * kYear, "3.50 y"},
-      {998 * kYear, "998 y"},  {12300 * kYear, "1.23E+04 y"},
-  };
-  for (auto& c : cases) EXPECT_EQ(korva::fmtduration(c.hours), c.text) << c.hours;
-}
-
 // ------------------------------------------------------------------ viewer
 
 namespace {
