@@ -18,7 +18,7 @@ constexpr double kWidth = 960, kHeight = 600;
 constexpr double kLeft = 90, kRight = 680, kTop = 60, kBottom = 500;  // the plot area
 constexpr double kLegend = 700;                                         // the legend's left
 constexpr double kCharWidth = 7.5;  // of a 13 px label, enough for spacing
-constexpr std::size_t kLegendChars = 30;
+constexpr std::size_t kLegendChars = 26;
 
 // Tableau's ten, then two darker; the last six dashed as well, so that
 // lines stay apart in grey too.

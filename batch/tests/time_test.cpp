@@ -320,6 +320,17 @@ TEST(Svg, OneFilePerScenarioInAFolder) {
   EXPECT_EQ(run(dir.path(), {"s.csv", "--svg-dir", "file"}).status, 2);
 }
 
+// The README's plot, made again from its scenarios: the same bytes.
+TEST(Svg, TheReadmesExampleIsWhatTheProgramWrites) {
+  TempDir dir("batch-example");
+  const fs::path examples = fs::path(KORVA_SOURCE_DIR) / "batch/examples";
+  const auto r = run(dir.path(), {(examples / "curves.csv").string(), "--svg", "curves.svg", "-o",
+                                  "out.csv"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(readfile(dir / "curves.svg"), readfile(examples / "curves.svg"))
+      << "re-approve batch/examples/curves.svg if the change is meant";
+}
+
 TEST(Options, ValuesOutsideTheirRangeAreRefused) {
   TempDir dir("batch-options");
   writefile(dir / "s.csv", scenariofile());
@@ -356,6 +367,13 @@ TEST(Svg, TheWriterEscapesBreaksAndStopsAtTwelve) {
   EXPECT_EQ(points[0], "1 0,0.1 1,0.2");
   EXPECT_EQ(points[1], "1 3,0.4");
   EXPECT_EQ(linesof(parsed, "legend").front(), "a < b & \"c\" '0' ");
+  // A name longer than the legend holds is cut, whole in a tooltip.
+  lines.resize(1);
+  lines[0].name = "A run title far too long for the legend";
+  writefile(dir / "long.svg", svgplot(lines));
+  const std::string svg = readfile(dir / "long.svg");
+  EXPECT_NE(svg.find(">A run title far too long f\u2026<title>A run title far too long for the legend</title>"),
+            std::string::npos) << svg;
   writefile(dir / "none.svg", svgplot({}));
   const auto texts = linesof(parsesvg(dir.path(), dir / "none.svg"), "text");
   EXPECT_NE(std::find(texts.begin(), texts.end(), "No scenario gave a fraction migrated"), texts.end());
