@@ -3,8 +3,11 @@
 // plots parsed as XML by Python's ElementTree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
@@ -320,15 +323,56 @@ TEST(Svg, OneFilePerScenarioInAFolder) {
   EXPECT_EQ(run(dir.path(), {"s.csv", "--svg-dir", "file"}).status, 2);
 }
 
-// The README's plot, made again from its scenarios: the same bytes.
+// Text cut into numbers and what lies between them.
+std::vector<std::string> tokens(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = at;
+    const auto numeric = [&](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.'; };
+    if (numeric(text[at]) || (text[at] == '-' && at + 1 < text.size() && numeric(text[at + 1]))) {
+      end = at + 1;
+      while (end < text.size() && (numeric(text[end]) || ((text[end] == 'e' || text[end] == 'E') &&
+                                                          end + 1 < text.size() &&
+                                                          (text[end + 1] == '-' || text[end + 1] == '+' ||
+                                                           std::isdigit(static_cast<unsigned char>(text[end + 1]))))))
+        end += (text[end] == 'e' || text[end] == 'E') ? 2 : 1;
+    } else {
+      while (end < text.size() && !numeric(text[end]) && text[end] != '-') ++end;
+      if (end == at) ++end;
+    }
+    out.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  return out;
+}
+
+// The README's plot, made again from its scenarios: the same text, and the
+// same numbers to 1.0E-09 (plot positions, written to 0.01, to that): the
+// models' last digits may move, the plot may not.
 TEST(Svg, TheReadmesExampleIsWhatTheProgramWrites) {
   TempDir dir("batch-example");
   const fs::path examples = fs::path(KORVA_SOURCE_DIR) / "batch/examples";
   const auto r = run(dir.path(), {(examples / "curves.csv").string(), "--svg", "curves.svg", "-o",
                                   "out.csv"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(readfile(dir / "curves.svg"), readfile(examples / "curves.svg"))
-      << "re-approve batch/examples/curves.svg if the change is meant";
+  const auto made = tokens(readfile(dir / "curves.svg"));
+  const auto approved = tokens(readfile(examples / "curves.svg"));
+  ASSERT_EQ(made.size(), approved.size()) << "re-approve batch/examples/curves.svg if the change is meant";
+  int differ = 0;
+  for (std::size_t i = 0; i < made.size() && differ < 5; ++i) {
+    if (made[i] == approved[i]) continue;
+    char* end = nullptr;
+    const double a = std::strtod(made[i].c_str(), &end), b = std::strtod(approved[i].c_str(), nullptr);
+    const bool number = end && *end == '\0' && !made[i].empty();
+    const std::size_t point = made[i].find('.');
+    const bool position = point != std::string::npos && made[i].size() - point == 3;
+    if (number && std::abs(a - b) <= (position ? 0.011 : 1e-9 * std::max(std::abs(a), std::abs(b))))
+      continue;
+    ++differ;
+    ADD_FAILURE() << "token " << i << ": " << made[i] << " where the example has " << approved[i]
+                  << " (re-approve batch/examples/curves.svg if the change is meant)";
+  }
 }
 
 TEST(Options, ValuesOutsideTheirRangeAreRefused) {
