@@ -506,13 +506,8 @@ void checkdomain(double beta, double alpha, double tau) {
   const auto positive = [](double v) { return v > 0 && std::isfinite(v); };
   if (!positive(beta) || !positive(alpha) || !positive(tau))
     korva::fail(korva::Module::MG29,
-                linesof({korva::Field::diffusivity, korva::Field::time_hours,
-                         korva::Field::thickness, korva::Field::sides,
-                         korva::Field::phase_volume,
-                         korva::Field::surface_area,
-                         korva::Field::partition_coefficient,
-                         korva::Field::phase_diffusivity}) +
-                    ": BETA " + show(beta) + ", ALPHA " + show(alpha) +
+                korva::modellines(korva::Module::MG29) + ": BETA " +
+                    show(beta) + ", ALPHA " + show(alpha) +
                     " and TAU " + show(tau) +
                     " are outside the model (each a number greater than 0)");
 }

@@ -1,6 +1,5 @@
 // MG29: the run up to the model (estimates, TAU, ALPHA, BETA and the checks
 // that keep r = BETA/ALPHA defined), the core and the listing view.
-#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -23,33 +22,12 @@ constexpr Module kModule = Module::MG29;
 int line(Field f) { return deckline(kModule, f); }
 std::string lineof(Field f) { return "line " + std::to_string(line(f)); }
 
-}  // namespace
-
-std::string linesof(std::vector<Field> fields) {
-  std::vector<int> n;
-  for (Field f : fields) n.push_back(deckline(Module::MG29, f));
-  std::sort(n.begin(), n.end());
-  n.erase(std::unique(n.begin(), n.end()), n.end());
-  std::vector<std::string> items;
-  for (std::size_t i = 0; i < n.size();) {
-    std::size_t j = i;
-    while (j + 1 < n.size() && n[j + 1] == n[j] + 1) ++j;
-    if (j - i >= 2) {
-      items.push_back(std::to_string(n[i]) + "-" + std::to_string(n[j]));
-    } else {
-      for (std::size_t k = i; k <= j; ++k) items.push_back(std::to_string(n[k]));
-    }
-    i = j + 1;
-  }
-  std::string out = n.size() == 1 ? "line " : "lines ";
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i) out += i + 1 == items.size() ? " and " : ", ";
-    out += items[i];
-  }
-  return out;
+// The lines of fields in MG29's deck, as a report names them.
+std::string linesof(const std::vector<Field>& fields) {
+  std::vector<int> lines;
+  for (Field f : fields) lines.push_back(line(f));
+  return linestext(lines);
 }
-
-namespace {
 
 // MG29's labels of the partition-coefficient echo.
 constexpr PartitionWording kPartitionWording{
@@ -62,27 +40,27 @@ constexpr PartitionWording kPartitionWording{
     .solid_sat = "SATUR. CONC. IN EXTERNAL PHASE (G/CM3)",
 };
 
-// The fields an estimated K comes from (KCALC's inputs for the phase).
+// The fields an estimated K comes from, as KCALC's reports name them: the
+// polymer's saturation (or the initial concentration standing for it) and
+// the external phase's, given or the fields its estimate is made from.
 std::vector<Field> kfields(const Inputs& in) {
-  std::vector<Field> f{Field::phase, Field::polymer_saturation};
+  std::vector<Field> f{in.polymer_saturation == 0 ? Field::initial_concentration
+                                                  : Field::polymer_saturation};
   auto add = [&f](std::initializer_list<Field> more) {
     for (Field m : more) f.push_back(m);
   };
-  if (in.polymer_saturation == 0) add({Field::initial_concentration});
   switch (in.phase) {
     case 2:
-      add({Field::water_saturation});
-      if (in.water_saturation == 0)
-        add({Field::molecular_weight, Field::melt_temperature,
-             Field::octanol_water_coefficient});
+      if (in.water_saturation != 0) add({Field::water_saturation});
+      else add({Field::molecular_weight, Field::melt_temperature,
+                Field::octanol_water_coefficient});
       break;
     case 3:
       add({Field::phase_saturation});
       break;
     default:
-      add({Field::air_saturation});
-      if (in.air_saturation == 0)
-        add({Field::molecular_weight, Field::vapor_pressure});
+      if (in.air_saturation != 0) add({Field::air_saturation});
+      else add({Field::molecular_weight, Field::vapor_pressure});
   }
   return f;
 }
@@ -162,42 +140,21 @@ std::string ksource(const Inputs& in) {
   }
 }
 
-// KCALC names the lines of its own checks; a value of its that is beyond
-// the range of numbers it reports without one.
 double estimatek(const Inputs& in, Result& r) {
-  try {
-    return KCALC({.kow = in.octanol_water_coefficient,
-                  .melt = in.melt_temperature,
-                  .vp_atm = in.vapor_pressure / 760,
-                  .mw = in.molecular_weight,
-                  .phase_sat = in.phase_saturation,
-                  .initial = in.initial_concentration,
-                  .water_sat = in.water_saturation,
-                  .air_sat = in.air_saturation,
-                  .polymer_sat = in.polymer_saturation,
-                  .phase = in.phase},
-                 r, kModule,
-                 {.octanol = line(Field::octanol_water_coefficient),
-                  .polymer_saturation = line(Field::polymer_saturation),
-                  .initial = line(Field::initial_concentration)});
-  } catch (const RunError& e) {
-    if (!citedlines(e.what()).empty()) throw;
-    if (in.phase == 2 && in.water_saturation == 0 &&
-        !r.water_saturation_estimate)
-      fail(kModule,
-           linesof({Field::molecular_weight, Field::melt_temperature,
-                    Field::octanol_water_coefficient}) +
-               ": the saturation concentration in water estimated from the "
-               "molecular weight " + fmttrim(in.molecular_weight) +
-               ", melting temperature " + fmttrim(in.melt_temperature) +
-               " and octanol-water coefficient " +
-               fmttrim(in.octanol_water_coefficient) +
-               " is beyond the range of numbers");
-    fail(kModule, linesof(kfields(in)) +
-                      ": the estimated partition coefficient (the saturation "
-                      "concentration in the external phase over that in the "
-                      "polymer) is beyond the range of numbers");
-  }
+  return KCALC({.kow = in.octanol_water_coefficient,
+                .melt = in.melt_temperature,
+                .vp_atm = in.vapor_pressure / 760,
+                .mw = in.molecular_weight,
+                .phase_sat = in.phase_saturation,
+                .initial = in.initial_concentration,
+                .water_sat = in.water_saturation,
+                .air_sat = in.air_saturation,
+                .polymer_sat = in.polymer_saturation,
+                .phase = in.phase},
+               r, kModule,
+               {.octanol = line(Field::octanol_water_coefficient),
+                .polymer_saturation = line(Field::polymer_saturation),
+                .initial = line(Field::initial_concentration)});
 }
 
 // ALPHA and BETA must be > 0: r = BETA/ALPHA' and the series need both.

@@ -185,11 +185,6 @@ struct Model {
   std::optional<korva::Fm> fast(double tau);
 };
 
-// The MG29 deck lines of fields in a report's layout: "line 4",
-// "lines 4 and 10", "lines 3, 8-11 and 19" (three or more in a row as a
-// range).
-std::string linesof(std::vector<korva::Field> fields);
-
 // The run up to the model: the estimates (D, K, Ds), the input check, TAU,
 // ALPHA and BETA, and the checks that keep r = BETA/ALPHA' defined.
 void prepare(const korva::Inputs& in, korva::Result& r);

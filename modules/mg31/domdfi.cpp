@@ -232,17 +232,12 @@ double domdfilaplace(double beta, double tau) {
 
 namespace {
 
-using korva::Field;
-
 void checkdomain(double beta, double tau) {
   if (!(beta >= 0.0) || !std::isfinite(beta) || !(tau > 0.0) ||
       !std::isfinite(tau))
     korva::fail(korva::Module::MG31,
-                linesof({Field::diffusivity, Field::time_hours,
-                         Field::thickness, Field::sides,
-                         Field::partition_coefficient,
-                         Field::phase_diffusivity}) +
-                    ": BETA " + show(beta) + " and TAU " + show(tau) +
+                korva::modellines(korva::Module::MG31) + ": BETA " +
+                    show(beta) + " and TAU " + show(tau) +
                     " are outside the model (BETA >= 0, TAU > 0)");
 }
 

@@ -109,11 +109,6 @@ struct Model {
   double beta;
 };
 
-// The MG31 deck lines of fields in a report's layout: "line 4",
-// "lines 4 and 10", "lines 3, 8-11 and 19" (three or more in a row as a
-// range).
-std::string linesof(std::vector<korva::Field> fields);
-
 // Solid category above 6, or 0 without a diffusion coefficient in the
 // solid: no Ds, the run stops with the solid-phase message.
 bool solidstops(const korva::Inputs& in);

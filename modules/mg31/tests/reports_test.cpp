@@ -72,19 +72,18 @@ TEST(Reports, EachNamesTheDeckLinesThatCauseIt) {
       // A finite water estimate (4E+293) over a polymer saturation of 1E-99.
       {"water_k_estimated",
        {{11, "1.0000E-99"}, {16, "-3.000E+04"}},
-       "MG31.INP lines 3, 9, 11, 13, 16 and 17: the estimated partition "
-       "coefficient (the saturation concentration in the external phase over "
-       "that in the polymer) is beyond the range of numbers",
-       {3, 9, 11, 13, 16, 17}},
+       "MG31.INP lines 3, 11, 16 and 17: the estimated partition coefficient "
+       "(the saturation concentration 3.66+293 over 1.00E-99) is beyond the "
+       "range of numbers",
+       {3, 11, 16, 17}},
       // K 3.66E+293 estimated, then sqrt(Ds/D) = 1E+99 on top of it: the
       // lines of D and Ds as given and of K's estimate.
       {"water_k_estimated",
        {{4, "1.0000E-99"}, {19, "1.0000E+99"}, {11, "1.0000E-99"},
         {16, "-2.000E+04"}},
-       "MG31.INP lines 3, 4, 9, 11, 13, 16, 17 and 19: BETA = sqrt(DS/D)*K "
-       "with DS 1.00E+99, D 1.00E-99 and K 3.66+293 is too large to be "
-       "computed",
-       {3, 4, 9, 11, 13, 16, 17, 19}},
+       "MG31.INP lines 3, 4, 11, 16, 17 and 19: BETA = sqrt(DS/D)*K with DS "
+       "1.00E+99, D 1.00E-99 and K 3.66+293 is too large to be computed",
+       {3, 4, 11, 16, 17, 19}},
       // Given values (the golden decks show the same two).
       {"air_k_given",
        {{10, "-2.000E+00"}},
