@@ -6,9 +6,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "deck.h"
 #include "frame.h"
@@ -45,7 +48,7 @@ struct Fvals {
 constexpr double kSmallArgument = 1.0e-8;
 
 // Tangent form F = tan x + b tan(x/r) with F' and F''.
-Fvals tangentform(double x, double beta, double alphap, double r) {
+inline Fvals tangentform(double x, double beta, double alphap, double r) {
   const double t1 = std::tan(x), c1 = 1.0 / std::cos(x);
   const double y = x / r;
   const double t2 = std::tan(y), c2 = 1.0 / std::cos(y);
@@ -348,16 +351,20 @@ using RootTerms = Model::Root::Terms;
 // -a' x), where tan x keeps no correct digit: the weights came out 1E-25
 // instead of 1E-76 and FM far below 0 (-8.30E-31 at ALPHA 1E-38, TAU 1).
 double tanat(double x, double beta, double ap, double r) {
+  const double t = std::tan(x);
+  if (std::abs(t) >= 1.0e-2) return t;  // far from a zero of tan x
   const double y = x / r;
   if (std::abs(y) < kSmallArgument) return -ap * x * (1.0 + y * y / 3.0);
   if (std::abs(std::sin(2.0 * x)) >= r * std::abs(std::sin(2.0 * y)))
-    return std::tan(x);
+    return t;
   return -beta * std::tan(y);
 }
 
-// (a'/b^2 + 1) v^2 for v = u or x, formed without a'/b^2, which overflows
-// at a tiny b even where the product does not.
+// (a'/b^2 + 1) v^2 for v = u or x; where a'/b^2 overflows (a tiny b) the
+// product may not, and is formed as a' (v/b)^2 + v^2.
 double cvv(double v, double beta, double ap) {
+  const double c = ap / (beta * beta) + 1.0;
+  if (std::isfinite(c)) return c * v * v;
   const double vb = v / beta;
   return ap * vb * vb + v * v;
 }
@@ -365,10 +372,15 @@ double cvv(double v, double beta, double ap) {
 RootTerms rootterms(double x, double beta, double ap) {
   const double u = tanat(x, beta, ap, beta / ap);
   const double den = ap + 1.0 + cvv(u, beta, ap);
-  const double ux = u / x;
-  const double wgt = 2.0 * ux * ux / den;
+  const double xx = x * x;
+  // Below the normal numbers x^2 and u^2 keep too few bits for their ratio.
+  double wgt = 2.0 * u * u / (den * xx);
+  if (!(xx >= std::numeric_limits<double>::min())) {
+    const double ux = u / x;
+    wgt = 2.0 * ux * ux / den;
+  }
   const double cxx = cvv(x, beta, ap);
-  return {x * x, std::log(wgt), cxx, 2.0 / (cxx * wgt)};
+  return {xx, std::log(wgt), cxx, 2.0 / (cxx * wgt)};
 }
 
 double termat(const RootTerms& t, double tau) {
@@ -456,21 +468,44 @@ namespace {
 // h(sqrt s), with the power taken out of the transform: on the contour
 // s = r sigma, r = 2m/(5t), so r s^(-3/2) = r^(-1/2) sigma^(-3/2). Formed
 // directly, s q overflowed below TAU 1E-200 (FM came out 0 at TAU 1E-300).
-template <class H>
-double talbotpower(H&& h, double t, int m) {
+// The contour's nodes, which do not depend on t (r t = 2m/5): sqrt(sigma)
+// and the weight exp(r t sigma) (1 + i sigma') / (sigma sqrt(sigma)), the
+// first halved. Made once for each node count and never changed.
+struct TalbotNode {
+  std::complex<double> root, weight;
+};
+
+std::vector<TalbotNode> makenodes(int m) {
   using C = std::complex<double>;
-  const double rt = 2.0 * m / 5.0;  // r t
-  const double rootr = std::sqrt(rt / t);
-  double sum = 0.5 * std::real(h(C(rootr, 0.0))) * std::exp(rt);
+  const double rt = 2.0 * m / 5.0;
+  std::vector<TalbotNode> nodes{{C(1.0), C(0.5 * std::exp(rt))}};
   for (int k = 1; k < m; ++k) {
     const double theta = k * kPi / m;
     const double cot = 1.0 / std::tan(theta);
     const C sigma(theta * cot, theta);
     const C root = std::sqrt(sigma);
     const double dsigma = theta + (theta * cot - 1.0) * cot;
-    sum += std::real(std::exp(rt * sigma) * h(rootr * root) /
-                     (sigma * root) * C(1.0, dsigma));
+    nodes.push_back({root, std::exp(rt * sigma) / (sigma * root) *
+                               C(1.0, dsigma)});
   }
+  return nodes;
+}
+
+const std::vector<TalbotNode>& talbotnodes(int m) {
+  static const std::vector<TalbotNode> n24 = makenodes(24);
+  static const std::vector<TalbotNode> n32 = makenodes(32);
+  if (m == 24) return n24;
+  if (m == 32) return n32;
+  throw std::invalid_argument("Talbot inversion with " + std::to_string(m) +
+                              " nodes");
+}
+
+template <class H>
+double talbotpower(H&& h, double t, int m) {
+  const double rootr = std::sqrt(2.0 * m / 5.0 / t);
+  double sum = 0.0;
+  for (const TalbotNode& n : talbotnodes(m))
+    sum += std::real(n.weight * h(rootr * n.root));
   return sum / (m * rootr);
 }
 

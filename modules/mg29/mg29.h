@@ -130,6 +130,7 @@ SeriesResult domseries(double beta, double alpha, double tau);
 // is s^(-3/2) fmweight(sqrt s).
 std::complex<double> fmweight(std::complex<double> q, double beta,
                               double alphap);
+// nodes: 24 (kLaplaceNodes) or 32; std::invalid_argument for any other.
 double laplacefm(double beta, double alpha, double tau, int nodes);
 inline constexpr int kLaplaceNodes = 24;
 

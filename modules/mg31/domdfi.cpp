@@ -3,6 +3,7 @@
 // acceleration of ERFCA's asymptotic series), and the fast path that gives
 // DOMDFI's outcome from the inverted transform where the series is long.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -180,30 +181,34 @@ std::complex<double> ctanh(std::complex<double> z) {
   return {std::sinh(2.0 * x) / d, std::sin(2.0 * y) / d};
 }
 
-// The fixed Talbot inversion (as korva::talbot) of s^(-3/2) h(sqrt s), with
-// the power taken out of the transform: on the contour s = r sigma, r =
-// 2M/(5t), so r s^(-3/2) = r^(-1/2) sigma^(-3/2). Formed directly, s q
-// overflows below TAU 1.0E-200 and underflows above 1.0E+200 (the
-// fraction came out 0 or NaN there); this way every TAU a deck can give
-// keeps its digits.
-template <class H>
-double talbotpower(H&& h, double t) {
+// The fixed Talbot inversion (as korva::talbot) of transforms
+// s^(-3/2) h(sqrt s), with the power taken out: on the contour s = r sigma,
+// r = 2M/(5t), so r s^(-3/2) = r^(-1/2) sigma^(-3/2). Formed directly, s q
+// overflows below TAU 1.0E-200 and underflows above 1.0E+200 (the fraction
+// came out 0 or NaN there); this way every TAU a deck can give keeps its
+// digits. The nodes do not depend on t (r t = 2M/5): sqrt(sigma) and the
+// weight exp(r t sigma) (1 + i sigma') / (sigma sqrt(sigma)), the first
+// halved, made once and never changed.
+struct TalbotNode {
+  std::complex<double> root, weight;
+};
+constexpr int kNodes = korva::kTalbotNodes;
+
+std::array<TalbotNode, kNodes> makenodes() {
   using C = std::complex<double>;
-  constexpr int m = korva::kTalbotNodes;
   constexpr double pi = 3.141592653589793;
-  constexpr double rt = 2.0 * m / 5.0;  // r t
-  const double rootr = std::sqrt(rt / t);
-  double sum = 0.5 * std::real(h(C(rootr, 0.0))) * std::exp(rt);
-  for (int k = 1; k < m; ++k) {
-    const double theta = k * pi / m;
+  constexpr double rt = 2.0 * kNodes / 5.0;
+  std::array<TalbotNode, kNodes> nodes;
+  nodes[0] = {C(1.0), C(0.5 * std::exp(rt))};
+  for (int k = 1; k < kNodes; ++k) {
+    const double theta = k * pi / kNodes;
     const double cot = 1.0 / std::tan(theta);
     const C sigma(theta * cot, theta);
     const C root = std::sqrt(sigma);
     const double dsigma = theta + (theta * cot - 1.0) * cot;
-    sum += std::real(std::exp(rt * sigma) * h(rootr * root) /
-                     (sigma * root) * C(1.0, dsigma));
+    nodes[k] = {root, std::exp(rt * sigma) / (sigma * root) * C(1.0, dsigma)};
   }
-  return sum / (m * rootr);
+  return nodes;
 }
 
 }  // namespace
@@ -211,23 +216,26 @@ double talbotpower(H&& h, double t) {
 // FM's transform is s^(-3/2) H(q), H = BETA tanh q / (tanh q + BETA), and
 // what is left in the sheet, 1 - FM, has s^(-3/2) (q - H(q)). BETA tanh q,
 // formed as such, underflowed at a small BETA (FM came out 0 from TAU
-// 1E+250 at BETA 1E-200), and BETA / tanh q overflows at a large one. Near 1 the
+// 1E+250 at BETA 1E-200), and BETA / tanh q overflows at a large one: both
+// are divided through by tanh q and the larger of 1 and BETA. Near 1 the
 // inversion's error (about 1E-12 of its scale) would put FM above 1; there
-// 1 - FM is inverted instead, with its own scale.
+// 1 - FM, inverted with its own scale, gives it.
 double domdfilaplace(double beta, double tau) {
   using C = std::complex<double>;
-  // Through by tanh q and the larger of 1 and BETA: no quotient overflows.
+  static const std::array<TalbotNode, kNodes> nodes = makenodes();
   const bool small = beta < 1.0;
   const double w = small ? beta : 1.0, v = small ? 1.0 : 1.0 / beta;
-  const double fm = talbotpower(
-      [w, v](C q) { return w / (v + w / ctanh(q)); }, tau);
-  if (!(fm > 0.5)) return fm;
-  return 1.0 - talbotpower(
-                   [w, v](C q) {
-                     const C t = ctanh(q);
-                     return (q * v + w * (q / t - 1.0)) / (v + w / t);
-                   },
-                   tau);
+  const double rootr = std::sqrt(2.0 * kNodes / 5.0 / tau);
+  double fm = 0.0, left = 0.0;
+  for (const TalbotNode& n : nodes) {
+    const C q = rootr * n.root;
+    const C t = ctanh(q);
+    const C d = v + w / t;
+    fm += std::real(n.weight * (w / d));
+    left += std::real(n.weight * ((q * v + w * (q / t - 1.0)) / d));
+  }
+  const double scale = kNodes * rootr;
+  return fm / scale > 0.5 ? 1.0 - left / scale : fm / scale;
 }
 
 namespace {
