@@ -130,6 +130,23 @@ void ERFCA(const double& x, double& erfc) {
   }
 }
 
+namespace {
+
+// 2b/(1+b) and F0 = 2b sqrt(TAU/pi)/(b+1) as the series forms them; where
+// 2b, or 2b sqrt(TAU/pi), is beyond the range of numbers (BETA from about
+// 1E+306) from b/(1+b) first, else F0 and the terms came out infinite.
+double twobratio(double b) {
+  const double v = 2.0 * b / (1.0 + b);
+  return std::isfinite(v) ? v : 2.0 * (b / (1.0 + b));
+}
+
+double firstfactor(double b, double tau) {
+  const double v = 2.0 * b * std::sqrt(tau / kPi) / (b + 1.0);
+  return std::isfinite(v) ? v : 2.0 * (b / (b + 1.0)) * std::sqrt(tau / kPi);
+}
+
+}  // namespace
+
 // DOMDFI: with b = BETA, tau = TAU,
 //   FM = F0 (1 - sum_n P_n (exp(-x_n^2) - x_n sqrt(pi) erfc x_n)),
 //   F0 = 2b sqrt(tau/pi)/(b+1), q = (1-b)/(1+b), P_n = (2b/(1-b)) q^n,
@@ -149,12 +166,12 @@ void ERFCA(const double& x, double& erfc) {
 SeriesSum domdfisum(double beta, double tau) {
   const double b = beta == 1.0 ? 1.00001 : beta;
   const double rootpi = std::sqrt(kPi);
-  const double f0 = 2.0 * b * std::sqrt(tau / kPi) / (b + 1.0);
+  const double f0 = firstfactor(b, tau);
   const double q = (1.0 - b) / (1.0 + b);
   // b = 0 gives an infinite factor, a limit of 0 and a stop at the first
   // term, which is 0.
   const double limit = kStopRatio / std::max(1.0, (1.0 - b) / (2.0 * b));
-  double p = (2.0 * b / (1.0 + b)) / q;
+  double p = twobratio(b) / q;
   double sum = 1.0;
   const double roottau = std::sqrt(tau);
   for (int n = 1; n < kTermLimit; ++n) {
@@ -256,7 +273,7 @@ struct Series {
 
 Series seriesof(double beta, double tau) {
   const double b = beta == 1.0 ? 1.00001 : beta;
-  return {b, (1.0 - b) / (1.0 + b), 2.0 * b * std::sqrt(tau / kPi) / (b + 1.0),
+  return {b, (1.0 - b) / (1.0 + b), firstfactor(b, tau),
           kStopRatio / std::max(1.0, (1.0 - b) / (2.0 * b)), std::sqrt(tau),
           std::sqrt(kPi)};
 }
@@ -268,7 +285,7 @@ double termsize(const Series& k, int n) {
   double w;
   ERFCA(x, w);
   const double g = std::exp(-x * x) - x * k.rootpi * w;
-  return std::abs(2.0 * k.b / (1.0 + k.b) *
+  return std::abs(twobratio(k.b) *
                   std::pow(std::abs(k.q), n - 1) * g);
 }
 

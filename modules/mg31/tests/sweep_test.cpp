@@ -225,6 +225,28 @@ TEST(LongTime, WhatIsLeftAgreesWithAnIndependentInversion) {
   }
 }
 
+// A BETA beyond any real one makes the solid a perfect sink: FM is that of
+// a sheet whose surface is held at 0, 1 - sum 8/(m^2 pi^2) exp(-m^2 pi^2
+// TAU/4) over odd m. From BETA about 1E+306, 2 BETA sqrt(TAU/pi) overflowed
+// and FM came out infinite.
+TEST(LongTime, HugeBetaIsThePerfectSink) {
+  constexpr double pi = 3.141592653589793;
+  auto sink = [](double tau) {
+    double left = 0;
+    for (int m = 1; m < 2001; m += 2)
+      left += 8 / (m * m * pi * pi) * std::exp(-m * m * pi * pi * tau / 4);
+    return 1 - left;
+  };
+  for (double beta : {1.0e12, 1.0e306, 1.0e308})
+    for (double tau : {1.0e-2, 0.3, 3.0, 3.0e2, 3.0e4}) {
+      SCOPED_TRACE(::testing::Message() << "BETA " << beta << " TAU " << tau);
+      for (const korva::Fm& f :
+           {mg31::fraction(beta, tau), mg31::DOMDFI(beta, tau)}) {
+        EXPECT_NEAR(f.fm, sink(tau), 2e-8);
+      }
+    }
+}
+
 // A tiny BETA keeps the solid from taking up much for a very long time:
 // while TAU BETA^2 is far below 1, FM is the short-time value
 // 2 BETA sqrt(TAU/pi)/(1 + BETA). Forming the transform's products
