@@ -338,7 +338,8 @@ bool ROOTDFF(const double& beta, const double& alphap, const std::int32_t& n,
 namespace {
 
 // A term of the series at root x: 2 u^2 exp(-x^2 TAU) / (DEN x^2), u = tan x,
-// as exp(ln W - x^2 TAU), 0 once that exponent is -120 or less. Split into
+// as exp(ln W - x^2 TAU), 0 once that exponent is 120 or more below the
+// logarithm of the equilibrium a'/(a'+1) (floor). Split into
 // what depends on x alone (kept per root by the Model) and the part with
 // TAU, so that the kept root gives the term bit for bit as found afresh.
 // x^2; ln W, W = 2 u^2 / (DEN x^2); (a'/b^2 + 1) x^2, the bound's
@@ -350,9 +351,13 @@ using RootTerms = Model::Root::Terms;
 // relative). With a tiny a' the roots lie next to zeros of tan x (u near
 // -a' x), where tan x keeps no correct digit: the weights came out 1E-25
 // instead of 1E-76 and FM far below 0 (-8.30E-31 at ALPHA 1E-38, TAU 1).
+// With a huge a' they lie next to its poles, closer than x can tell (u
+// near -a' x again, tan x at most 1E+16): FM came out 1.140E-01 for
+// 1.128E-01 at BETA 1E+24, ALPHA 1E+22, TAU 1E-02.
 double tanat(double x, double beta, double ap, double r) {
   const double t = std::tan(x);
-  if (std::abs(t) >= 1.0e-2) return t;  // far from a zero of tan x
+  // Far from a zero and a pole of tan x its rounding costs it nothing.
+  if (std::abs(t) >= 1.0e-2 && std::abs(t) <= 1.0e2) return t;
   const double y = x / r;
   if (std::abs(y) < kSmallArgument) return -ap * x * (1.0 + y * y / 3.0);
   if (std::abs(std::sin(2.0 * x)) >= r * std::abs(std::sin(2.0 * y)))
@@ -379,14 +384,25 @@ RootTerms rootterms(double x, double beta, double ap) {
     const double ux = u / x;
     wgt = 2.0 * ux * ux / den;
   }
+  // A u^2 beyond the range of numbers (a huge a' puts u near -a' x) made W
+  // NaN and the terms vanish (FM 1.00E+00 for 6.13E-01 at BETA 1.7E+308,
+  // ALPHA 1E+300, TAU 0.3): W = 2 / (((a'+1)/u^2 + c) x^2).
+  if (!std::isfinite(den))
+    wgt = 2.0 / (((ap + 1.0) / u / u + (ap / (beta * beta) + 1.0)) * xx);
   const double cxx = cvv(x, beta, ap);
   return {xx, std::log(wgt), cxx, 2.0 / (cxx * wgt)};
 }
 
-double termat(const RootTerms& t, double tau) {
+double termat(const RootTerms& t, double tau, double floor) {
   const double lg = t.lw - t.xx * tau;
-  return lg > -120.0 ? std::exp(lg) : 0.0;
+  return lg > floor ? std::exp(lg) : 0.0;
 }
+
+// The terms too small to count: e^-120 of the equilibrium, which FM
+// approaches, rather than e^-120 itself. Below an equilibrium of about
+// 1E-45 every term fell under e^-120 and FM came out the equilibrium
+// (1.00E-290 for 9.31E-291 at BETA and ALPHA 1E-290, TAU 1).
+double termfloor(double ap) { return std::log(ap / (ap + 1.0)) - 120.0; }
 
 // No later term can exceed 2 exp(-x^2 TAU) / ((a'/b^2 + 1) x^2).
 double boundat(const RootTerms& t, double tau) {
@@ -444,12 +460,13 @@ SeriesResult domseries(double beta, double alpha, double tau) {
   PoleWalk walk = startwalk(beta, ap);
   SeriesResult out;
   double sum = ap / (ap + 1.0);
+  const double floor = termfloor(ap);
   Stopping rule;
   for (int n = 1; n < kTermLimit; ++n) {
     double x;
     if (ROOTDFF(beta, ap, n, x, &walk)) out.failed.push_back(n);
     const RootTerms t = rootterms(x, beta, ap);
-    sum -= termat(t, tau);
+    sum -= termat(t, tau, floor);
     if (rule.met(boundat(t, tau), sum)) {
       out.fm = sum;
       out.terms = n;
@@ -502,7 +519,8 @@ const std::vector<TalbotNode>& talbotnodes(int m) {
 
 template <class H>
 double talbotpower(H&& h, double t, int m) {
-  const double rootr = std::sqrt(2.0 * m / 5.0 / t);
+  // sqrt(r), formed so that a TAU below the normal numbers keeps it finite.
+  const double rootr = std::sqrt(2.0 * m / 5.0) / std::sqrt(t);
   double sum = 0.0;
   for (const TalbotNode& n : talbotnodes(m))
     sum += std::real(n.weight * h(rootr * n.root));
@@ -607,6 +625,7 @@ Model::Model(const korva::ModelValues& v)
       alpha(v.alpha),
       ap(kAlphaFactor * v.alpha),
       walk(startwalk(beta, ap)) {
+  floor = termfloor(ap);
   const double unscale = walk.r < 1.0 ? walk.r : 1.0;
   few = walkat(beta, ap, kFewTerms).lo * unscale;
   fewtau = fewtermsfrom();
@@ -632,7 +651,7 @@ korva::Fm Model::series(double tau) {
     findroots(n);
     const Root& r = roots[n - 1];
     if (r.failed) out.failed.push_back(n);
-    const double term = termat(r.terms, tau);
+    const double term = termat(r.terms, tau, floor);
     sum -= term;
     if (rule.next(boundbelow(r.terms, tau, term, Stopping::level(sum)))) {
       out.fm = sum;

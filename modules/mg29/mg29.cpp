@@ -2,6 +2,7 @@
 // that keep r = BETA/ALPHA defined), the core and the listing view.
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -185,15 +186,17 @@ void checkmodel(const Inputs& in, double k, double ds, double alpha,
                       " is not greater than 0, so ALPHA is not greater than 0 "
                       "and r = BETA/ALPHA is undefined");
   // Every factor is a number greater than 0 here: only the range of
-  // numbers can make ALPHA or BETA 0 or infinite.
+  // numbers can make ALPHA or BETA 0 or infinite. Below the normal numbers
+  // (1E-308) they keep too few digits for the series or the inversion.
   auto range = [](double v) {
     return std::string(std::isfinite(v) ? "below" : "beyond") +
            " the range of numbers";
   };
-  if (!std::isfinite(alpha) || !(alpha > 0))
+  constexpr double kLeast = std::numeric_limits<double>::min();
+  if (!std::isfinite(alpha) || !(alpha >= kLeast))
     fail(kModule, linesof(alphafields(in)) + ": ALPHA = V*K/A/l is " +
                       range(alpha));
-  if (!std::isfinite(beta) || !(beta > 0))
+  if (!std::isfinite(beta) || !(beta >= kLeast))
     fail(kModule, linesof(betafields(in)) + ": BETA = sqrt(DS/D)*K is " +
                       range(beta));
 }

@@ -178,6 +178,7 @@ struct Model {
   // short period.
   double few = 0, pole997 = 0, pole1000 = 0, period = 0;
   double fewtau = 0;  // below this TAU the series needs many roots
+  double floor = 0;   // ln of the smallest term that counts
 
   void findroots(int n);          // roots 1 .. n kept
   korva::Fm series(double tau);   // DOMDFF with the kept roots

@@ -242,7 +242,8 @@ double domdfilaplace(double beta, double tau) {
   static const std::array<TalbotNode, kNodes> nodes = makenodes();
   const bool small = beta < 1.0;
   const double w = small ? beta : 1.0, v = small ? 1.0 : 1.0 / beta;
-  const double rootr = std::sqrt(2.0 * kNodes / 5.0 / tau);
+  // sqrt(r), formed so that a TAU below the normal numbers keeps it finite.
+  const double rootr = std::sqrt(2.0 * kNodes / 5.0) / std::sqrt(tau);
   double fm = 0.0, left = 0.0;
   for (const TalbotNode& n : nodes) {
     const C q = rootr * n.root;

@@ -108,6 +108,11 @@ TEST(Mg29Errors, UndefinedModelValuesAreReportedByName) {
         {6, "1.0000E+99"}},
        "lines 6, 7 and 10-12: ALPHA = V*K/A/l is below the range of numbers",
        {6, 7, 10, 11, 12}},
+      // 1E-311: not 0, but below the normal numbers, with too few digits.
+      {{{10, "1.0000E-99"}, {11, "1.0000E+99"}, {12, "1.0000E-99"},
+        {6, "1.0000E+20"}},
+       "lines 6, 7 and 10-12: ALPHA = V*K/A/l is below the range of numbers",
+       {6, 7, 10, 11, 12}},
       // D estimated for PVC at a molecular weight of 3.0E+34 (10^-320):
       // Ds/D is beyond the range of numbers, and so is BETA with K 1E+99.
       {{{2, "06"}, {3, "3.0000E+34"}, {4, "0.0000E+00"}, {12, "1.0000E+99"},
@@ -551,6 +556,14 @@ TEST(Mg29Series, ExtremeValuesAgreeWithAnIndependentInversion) {
       {1e308, 0.5, 1, 0.332391599094145},
       {1e300, 0.5, 1e-5, 0.00354834318521578},
       {1e-10, 1e-8, 1, 1.12837916696218e-10},
+      // An equilibrium below 1E-45: every term fell under e^-120 (FM was
+      // the equilibrium itself, 1.00E-290).
+      {1e-290, 1e-290, 1, 9.31265598794472e-291},
+      {1e-60, 1e-60, 1, 9.31265598794472e-61},
+      // Roots next to poles of tan x, closer than x can tell: tan x kept
+      // no digit (1.140E-01), or u^2 overflowed (1.00E+00).
+      {1e24, 1e22, 1e-2, 0.112837916709551},
+      {1.7e308, 1e300, 0.3, 0.613236070560931},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "BETA " << c.beta << " ALPHA "
