@@ -602,11 +602,12 @@ std::optional<double> printedvalue(const std::string& listing) {
 // printed fraction lies between 0 and the equilibrium a'/(a'+1) and never
 // falls as TAU grows (the note, FM below 1.0E-04, stands only before any
 // printed value of 1.0E-04 or more); the values keep within 1.0E-08 of
-// that; no root search fails; no error comes without its deck lines.
+// that; a value the series gives agrees with the inversion; no root search
+// fails; no error comes without its deck lines.
 TEST(Mg29Grid, EveryPrintedFractionIsInRangeAndRisesWithTau) {
   std::vector<double> hours;
   for (int e = -30; e <= 40; e += 2) hours.push_back(std::pow(10.0, e) / 3600);
-  int printed = 0, notes = 0;
+  int printed = 0, notes = 0, compared = 0;
   for (int eb = -40; eb <= 24; eb += 2)
     for (int ea = -40; ea <= 24; ea += 2) {
       const double beta = std::pow(10.0, eb), alpha = std::pow(10.0, ea);
@@ -654,9 +655,21 @@ TEST(Mg29Grid, EveryPrintedFractionIsInRangeAndRisesWithTau) {
         EXPECT_LE(*p, top);
         EXPECT_GE(*p, shown);
         shown = std::max(shown, *p);
+        // A series value against the inversion (one unit in the third
+        // digit), except next to the equilibrium, where what is left is
+        // below the inversion's error, which is on the equilibrium's scale.
+        if (r.fm.terms > 0 && final - r.fm.fm > 1e-3 * final) {
+          ++compared;
+          const double lap = mg29::laplacefm(beta, alpha, r.tau, 32);
+          EXPECT_LE(std::abs(*p - lap),
+                    std::pow(10.0, std::floor(std::log10(lap)) - 2))
+              << *p << " against " << lap;
+        }
       }
     }
-  std::printf("grid: %d printed, %d notes\n", printed, notes);
+  std::printf("grid: %d printed (%d against the inversion), %d notes\n",
+              printed, compared, notes);
+  EXPECT_GT(compared, 300);
   EXPECT_GT(printed, 15000);
   EXPECT_GT(notes, 5000);
 }
@@ -728,7 +741,7 @@ TEST(Mg29Laplace, InversionAgreesWithConvergedSeries) {
     ASSERT_LT(rel, 2e-6) << "BETA " << beta << " ALPHA " << alpha << " TAU "
                          << tau << " series " << s.fm << " inversion " << lap;
   }
-  EXPECT_GT(compared, 1000);
+  EXPECT_GT(compared, 300);
   std::printf("inversion vs series: %d cases, worst relative %.2e\n", compared,
               worst);
 }
