@@ -7,6 +7,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <limits>
 #include <stdexcept>
 #include <optional>
 #include <string>
@@ -141,8 +142,12 @@ double twobratio(double b) {
 }
 
 double firstfactor(double b, double tau) {
-  const double v = 2.0 * b * std::sqrt(tau / kPi) / (b + 1.0);
-  return std::isfinite(v) ? v : 2.0 * (b / (b + 1.0)) * std::sqrt(tau / kPi);
+  // TAU/pi below the normal numbers keeps too few digits for its root.
+  const double root = tau / kPi >= std::numeric_limits<double>::min()
+                          ? std::sqrt(tau / kPi)
+                          : std::sqrt(tau) / std::sqrt(kPi);
+  const double v = 2.0 * b * root / (b + 1.0);
+  return std::isfinite(v) ? v : 2.0 * (b / (b + 1.0)) * root;
 }
 
 }  // namespace
