@@ -42,11 +42,12 @@
 // way with an r below the range of numbers). The weights take tan x at a
 // root from whichever of tan x and -b tan(x/r) keeps more digits, and
 // b tan(x/r) its limit a' x where x/r is tiny (also for an r above the
-// range).
+// range); a term counts down to e^-120 of the equilibrium (the model's
+// e^-120 itself is all of a tiny equilibrium).
 // ACCURACY: roots within 1.0E-12 absolute in the scaled variable (x, or
-// x/r for r < 1). The stopping rule leaves up to
-// 2.2E-07 of the sum (measured worst over the range; the bound it sums is
-// far above the terms). The inversion agrees with the series' own limit
+// x/r for r < 1). The stopping rule leaves up to 2.2E-07 of the sum
+// (measured worst over the range; the bound it sums is far above the
+// terms). The inversion agrees with the series' own limit
 // within 2.0E-11 relative (1.4E-12 at the 99th percentile) over the range.
 // The fast path gives the converged series' printed digits, its cut-off
 // decision and its advice in every case tried: 3000 random cases and the
