@@ -1,85 +1,119 @@
-// MG31 costs: DOMDFI at its hardest converging input (998 terms), the
-// cut-off path with the Laplace evaluator, ERFCA on each branch, a run in
-// memory, and a whole process run of build/bin/MG31 against starting a
-// trivial process.
+// MG31 costs, in process: the whole core (evaluate: estimates, checks, TAU,
+// BETA, the model) and the model alone on the hardest converging deck, the
+// cut-off deck and a typical deck; the series summed term by term (the
+// reference, what each deck cost before the fast path); a curve of 100
+// times against one evaluation; the inversion and ERFCA alone; a run in
+// memory (deck text to listing text); a whole MG31 process against starting
+// a trivial one. MG31's series is slow at large TAU, where x_n = n/sqrt(TAU)
+// grows slowly (at TAU 1.0E-06 and 1.0E-08 it takes one term).
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "frame.h"
+#include "inputs.h"
 #include "listing.h"
 #include "mg31.h"
 #include "process.h"
 
 namespace {
 
-// LDPE in an LDPE solid, MW 100, air saturation from 0.76 torr: both
-// diffusion estimates, the partition estimate, TAU, BETA and a result.
-const char* const kDeck =
-    "TITLE> BENCH\r\n03\r\n1.0000E+02\r\n0.0000E+00\r\n1.0000E+02\r\n"
-    "1.0000E-01\r\n02\r\n1.0000E-02\r\n01\r\n0.0000E+00\r\n0.0000E+00\r\n"
-    "0.0000E+00\r\n0.0000E+00\r\n0.0000E+00\r\n7.6000E-01\r\n0.0000E+00\r\n"
-    "0.0000E+00\r\n03\r\n0.0000E+00";
+using korva::Inputs;
 
-// Near-alternating terms of magnitude 2 that fall only through the
-// bracket: the most terms a converging series takes.
-constexpr double kHardBeta = 1.0e5;
-constexpr double kHardTau = 47863.0;
-// Cut off at 999 terms; the evaluator gives 5.72E-01.
-constexpr double kCutBeta = 1.0e-3;
-constexpr double kCutTau = 1.0e6;
+// BETA 1.0E+05 (K 1.0E+05, Ds = D), TAU 4.79E+04: near-alternating terms of
+// magnitude 2 that fall only through the bracket, converging at term 998.
+const Inputs kHardest{
+    .title = "TITLE> HARDEST CONVERGING", .polymer_type = 3,
+    .molecular_weight = 100, .diffusivity = 1.0e-5, .time_hours = 1.3295e6,
+    .thickness = 1, .sides = 1, .initial_concentration = 1.0e-2, .phase = 3,
+    .partition_coefficient = 1.0e5, .solid_type = 3,
+    .phase_diffusivity = 1.0e-5};
 
-void BM_DomdfiSeriesHardest(benchmark::State& st) {
-  const mg31::SeriesSum s = mg31::domdfisum(kHardBeta, kHardTau);
-  if (s.cut_off || s.terms < 990) {
-    st.SkipWithError("the hardest input no longer converges near the limit");
+// BETA 1.0E-03, TAU 1.0E+06: cut off at 999 terms, FM 5.72E-01 (the golden
+// deck cutoff_result).
+const Inputs kCutoff{
+    .title = "TITLE> CUT OFF", .polymer_type = 3, .molecular_weight = 100,
+    .diffusivity = 1.0e-5, .time_hours = 2.7778e3, .thickness = 1.0e-2,
+    .sides = 1, .initial_concentration = 1.0e-2, .phase = 3,
+    .partition_coefficient = 1.0e-3, .solid_type = 0,
+    .phase_diffusivity = 1.0e-5};
+
+// LDPE against an LDPE solid, MW 100, D and Ds estimated, K 0.5 from the
+// two saturation concentrations, 0.1 cm on both sides: TAU 0.1, BETA 0.5.
+const Inputs kTypical{
+    .title = "TITLE> TYPICAL", .polymer_type = 3, .molecular_weight = 100,
+    .time_hours = 7.4411, .thickness = 0.1, .sides = 2,
+    .initial_concentration = 1.0e-2, .phase = 3, .polymer_saturation = 1.0e-2,
+    .solid_type = 3, .phase_saturation = 5.0e-3};
+
+// The deck as korva writes it, read back: what the program would see.
+Inputs asread(const Inputs& in) {
+  korva::Deck d =
+      korva::deckfromtext("MG31.INP", korva::deckbytes(korva::Module::MG31, in));
+  return korva::readinputs(korva::Module::MG31, d);
+}
+
+void BM_Evaluate(benchmark::State& st, const Inputs* deck) {
+  const Inputs in = asread(*deck);
+  const korva::Result r = mg31::evaluate(in);
+  if (!r.completed()) {
+    st.SkipWithError("the deck does not complete");
     return;
   }
+  st.counters["fast"] = r.fm.terms == 0;
+  for (auto _ : st) benchmark::DoNotOptimize(mg31::evaluate(in));
+}
+BENCHMARK_CAPTURE(BM_Evaluate, hardest, &kHardest)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Evaluate, cutoff, &kCutoff)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Evaluate, typical, &kTypical)->Unit(benchmark::kMicrosecond);
+
+void BM_Model(benchmark::State& st, const Inputs* deck) {
+  const korva::Result r = mg31::evaluate(asread(*deck));
+  for (auto _ : st) {
+    const mg31::Model model(r.model);
+    benchmark::DoNotOptimize(model.at(r.tau));
+  }
+}
+BENCHMARK_CAPTURE(BM_Model, hardest, &kHardest)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Model, cutoff, &kCutoff)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Model, typical, &kTypical)->Unit(benchmark::kMicrosecond);
+
+// The reference: every term summed, the inversion where cut off.
+void BM_FullSeries(benchmark::State& st, const Inputs* deck) {
+  const korva::Result r = mg31::evaluate(asread(*deck));
+  const mg31::SeriesSum s = mg31::domdfisum(r.model.beta, r.tau);
   st.counters["terms"] = s.terms;
-  double beta = kHardBeta, tau = kHardTau;
-  for (auto _ : st) {
-    benchmark::DoNotOptimize(beta);
-    benchmark::DoNotOptimize(tau);
-    benchmark::DoNotOptimize(mg31::domdfisum(beta, tau));
-  }
+  st.counters["cutoff"] = s.cut_off;
+  for (auto _ : st) benchmark::DoNotOptimize(mg31::DOMDFI(r.model.beta, r.tau));
 }
-BENCHMARK(BM_DomdfiSeriesHardest)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FullSeries, hardest, &kHardest)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FullSeries, cutoff, &kCutoff)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FullSeries, typical, &kTypical)->Unit(benchmark::kMicrosecond);
 
-void BM_DomdfiHardest(benchmark::State& st) {  // with its listing line
-  double fm;
-  korva::Listing l;
+// 100 times of the typical deck through evaluateat, against BM_Evaluate/
+// typical: from the deck's time to 10 times it, and from 1/100 of it to it.
+void BM_Curve(benchmark::State& st, bool after) {
+  const Inputs in = asread(kTypical);
+  std::vector<double> hours;
+  for (int i = 0; i < 100; ++i)
+    hours.push_back(after ? in.time_hours * (1 + 0.09 * i)
+                          : in.time_hours * (i + 1) / 100);
+  std::vector<korva::Result> out(hours.size());
   for (auto _ : st) {
-    l.text.clear();
-    mg31::DOMDFI(kHardBeta, kHardTau, fm, l);
-    benchmark::DoNotOptimize(fm);
+    mg31::evaluateat(in, hours, out);
+    benchmark::DoNotOptimize(out.data());
   }
 }
-BENCHMARK(BM_DomdfiHardest)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Curve, after, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Curve, upto, false)->Unit(benchmark::kMicrosecond);
 
-void BM_DomdfiCutOff(benchmark::State& st) {  // 999 terms, then Talbot
-  if (!mg31::domdfisum(kCutBeta, kCutTau).cut_off) {
-    st.SkipWithError("the cut-off input is no longer cut off");
-    return;
-  }
-  double fm;
-  korva::Listing l;
-  for (auto _ : st) {
-    l.text.clear();
-    mg31::DOMDFI(kCutBeta, kCutTau, fm, l);
-    benchmark::DoNotOptimize(fm);
-  }
+void BM_Laplace(benchmark::State& st) {
+  const korva::Result r = mg31::evaluate(asread(kCutoff));
+  for (auto _ : st)
+    benchmark::DoNotOptimize(mg31::domdfilaplace(r.model.beta, r.tau));
 }
-BENCHMARK(BM_DomdfiCutOff)->Unit(benchmark::kMicrosecond);
-
-void BM_DomdfiLaplace(benchmark::State& st) {
-  double beta = kCutBeta, tau = kCutTau;
-  for (auto _ : st) {
-    benchmark::DoNotOptimize(beta);
-    benchmark::DoNotOptimize(tau);
-    benchmark::DoNotOptimize(mg31::domdfilaplace(beta, tau));
-  }
-}
-BENCHMARK(BM_DomdfiLaplace)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Laplace)->Unit(benchmark::kMicrosecond);
 
 // ERFCA per branch: power series, asymptotic with SHANK, asymptotic
 // converging on its own.
@@ -93,17 +127,20 @@ void BM_Erfca(benchmark::State& st) {
 }
 BENCHMARK(BM_Erfca)->Arg(20)->Arg(40)->Arg(42)->Arg(80);
 
-void BM_Mg31RunInMemory(benchmark::State& st) {
+void BM_RunInMemory(benchmark::State& st) {
+  const std::string deck = korva::deckbytes(korva::Module::MG31, kTypical);
   std::string listing;
   for (auto _ : st) {
-    korva::runtext("MG31", kDeck, mg31::run, listing);
+    korva::runtext(korva::Module::MG31, deck, mg31::evaluate, mg31::writelisting,
+                   listing);
     benchmark::DoNotOptimize(listing.data());
   }
 }
-BENCHMARK(BM_Mg31RunInMemory)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunInMemory)->Unit(benchmark::kMicrosecond);
 
 const bool kProcess = korva::bench::registerprocess(
-    "BM_Mg31Process", "BM_TrivialProcess", "MG31", kDeck, benchmark::kMicrosecond);
+    "BM_Mg31Process", "BM_TrivialProcess", "MG31",
+    korva::deckbytes(korva::Module::MG31, kTypical), benchmark::kMicrosecond);
 
 }  // namespace
 

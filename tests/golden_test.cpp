@@ -3,7 +3,8 @@
 // the real program in a scratch folder, each giving the approved listing
 // byte for byte, the same report on standard error, and exit status 1
 // exactly when the listing ends with an error report. A deck without its
-// listing, or a listing without its deck, fails.
+// listing fails; a listing without its deck is what the program writes in a
+// folder with no deck.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -93,8 +94,9 @@ INSTANTIATE_TEST_SUITE_P(All, Goldens, testing::ValuesIn(allgoldens()),
                                   "_" + info.param.deck.stem().string();
                          });
 
-// Every approved listing has its deck.
-TEST(GoldenFolders, NoListingWithoutItsDeck) {
+// A listing without its deck: the program run in a folder with no deck.
+TEST(GoldenFolders, ListingWithoutItsDeckIsTheRunWithNoDeck) {
+  int seen = 0;
   for (korva::Module m : korva::kModules) {
     const fs::path dir = korva::testkit::goldendir(korva::modulename(m));
     ASSERT_TRUE(fs::is_directory(dir)) << dir;
@@ -102,9 +104,19 @@ TEST(GoldenFolders, NoListingWithoutItsDeck) {
       if (e.path().extension() != ".LIS") continue;
       fs::path deck = e.path();
       deck.replace_extension(".INP");
-      EXPECT_TRUE(fs::exists(deck)) << e.path() << " has no deck";
+      if (fs::exists(deck)) continue;
+      ++seen;
+      korva::testkit::TempDir scratch("golden");
+      std::string err;
+      EXPECT_EQ(korva::testkit::runprogram(scratch.path(), korva::modulename(m), &err), 1);
+      const std::string want = readfile(e.path());
+      EXPECT_TRUE(korva::testkit::samelisting(
+          readfile(scratch / korva::listingname(m)), want))
+          << e.path();
+      EXPECT_EQ("\r\n      ERROR: " + err.substr(7, err.size() - 8) + "\r\n", want);
     }
   }
+  EXPECT_GT(seen, 0) << "the missing-deck listing is approved somewhere";
 }
 
 }  // namespace

@@ -64,18 +64,21 @@ void evaluateat(Module m, const Inputs& in, std::span<const double> hours,
   }
   // Only TAU depends on the time: every other check has passed already.
   Model model(base.model);
+  Inputs at = in;
   for (std::size_t i = 0; i < hours.size(); ++i) {
     Result& r = out[i];
-    r = base;
-    Inputs at = in;
     at.time_hours = hours[i];
+    double tau;
     try {
-      r.tau = computetau(m, at, base.diffusivity);
-    } catch (const RunError& e) {
-      r.evaluated = false;
-      r.error = Error{e.what(), citedlines(e.what())};
+      tau = computetau(m, at, base.diffusivity);
+    } catch (const RunError&) {
+      // That time's run ends at TAU, before the values that follow it in
+      // the module's order: made again, as evaluate() makes it.
+      r = evaluate<Model>(m, at, prepare);
       continue;
     }
+    r = base;
+    r.tau = tau;
     evaluatemodel(r, model);
   }
 }

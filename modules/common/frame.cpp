@@ -112,9 +112,10 @@ double shown(double v) {
 }
 
 double computetau(Module m, const Inputs& in, double d) {
-  auto positive = [m](double v, const std::string& where) {
+  // The message is made only on failure: a curve computes TAU per time.
+  auto positive = [m](double v, const char* where) {
     if (!(v > 0))
-      fail(m, where + " " + fmttrim(v) +
+      fail(m, std::string(where) + " " + fmttrim(v) +
                   " is not greater than 0, so TAU cannot be computed");
   };
   positive(in.thickness, "line 6: the thickness");

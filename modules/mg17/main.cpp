@@ -1,5 +1,9 @@
-// MG17 program entry: reads MG17.INP, writes MG17.LIS.
+// MG17 program entry: one run of the mass-transfer and partitioning module
+// in the current folder.
 #include "frame.h"
 #include "mg17.h"
 
-int main() { return korva::runmodule("MG17", mg17::run); }
+int main() {
+  return korva::runmodule(korva::Module::MG17, mg17::evaluate,
+                          mg17::writelisting);
+}

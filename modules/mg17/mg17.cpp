@@ -1,137 +1,26 @@
-// MG17: mass transfer with partitioning. Deck lines 1-28, the input echo,
-// the stagnant-water check, the model values TAU, ALPHA and GAMMA, the root
-// search ROOTBFF and the eigenfunction series DOMBFF.
+// MG17: mass transfer with partitioning. The core: the estimates, the
+// stagnant-water check, the model values TAU, ALPHA and GAMMA, the root
+// search ROOTBFF and the eigenfunction series DOMBFF; and the listing.
 #include "mg17.h"
 
-#include <array>
 #include <cmath>
 #include <complex>
 #include <string>
 
 #include "echo.h"
 #include "estimators.h"
+#include "evaluate.h"
 #include "frame.h"
 #include "laplace.h"
 
 namespace mg17 {
 
 using korva::Listing;
-using korva::RunError;
+using korva::Module;
 
 namespace {
 
-// Deck lines 8-28 (lines 1-7 are the frame's).
-struct Inputs {
-  double initial_concentration = 0;      // 8
-  std::int32_t phase = 0;                // 9
-  double phase_volume = 0;               // 10, m3
-  double surface_area = 0;               // 11, cm2
-  double partition_coefficient = 0;      // 12
-  double polymer_saturation = 0;         // 13
-  double air_saturation = 0;             // 14
-  double water_saturation = 0;           // 15
-  double vapor_pressure = 0;             // 16, torr
-  double melt_temperature = 0;           // 17
-  double octanol_water_coefficient = 0;  // 18
-  double mass_transfer_coefficient = 0;  // 19
-  std::int32_t position = 0;             // 20
-  std::int32_t location = 0;             // 21
-  double surface_length = 0;             // 22
-  double air_velocity = 0;               // 23
-  double surface_height = 0;             // 24
-  double water_velocity = 0;             // 25
-  std::int32_t flow_type = 0;            // 26
-  double plate_length = 0;               // 27
-  double pipe_diameter = 0;              // 28
-};
-
-Inputs readinputs(korva::Deck& d) {
-  Inputs in;
-  in.initial_concentration = korva::readreal(d);
-  in.phase = korva::readint(d);
-  in.phase_volume = korva::readreal(d);
-  in.surface_area = korva::readreal(d);
-  in.partition_coefficient = korva::readreal(d);
-  in.polymer_saturation = korva::readreal(d);
-  in.air_saturation = korva::readreal(d);
-  in.water_saturation = korva::readreal(d);
-  in.vapor_pressure = korva::readreal(d);
-  in.melt_temperature = korva::readreal(d);
-  in.octanol_water_coefficient = korva::readreal(d);
-  in.mass_transfer_coefficient = korva::readreal(d);
-  in.position = korva::readint(d);
-  in.location = korva::readint(d);
-  in.surface_length = korva::readreal(d);
-  in.air_velocity = korva::readreal(d);
-  in.surface_height = korva::readreal(d);
-  in.water_velocity = korva::readreal(d);
-  in.flow_type = korva::readint(d);
-  in.plate_length = korva::readreal(d);
-  in.pipe_diameter = korva::readreal(d);
-  return in;
-}
-
-// A value as the listing shows it, without the leading blanks (and with
-// its sign), for error messages.
-std::string shown(double v) {
-  if (!std::isfinite(v)) return "(not a finite number)";
-  return korva::fmttrim(v);
-}
-
-// A model value must be a finite number greater than 0; `where` names the
-// deck line (or the estimate) it comes from, `what` what it is needed for.
-void requirepositive(double v, const std::string& where,
-                     const std::string& what) {
-  if (!(v > 0) || !std::isfinite(v))
-    throw RunError(korva::deckname() + " " + where + " " + shown(v) +
-                   " is not " + (std::isfinite(v) ? "greater than 0" : "finite") +
-                   ", so " + what);
-}
-
-// MG17's labels of the partition-coefficient echo.
-constexpr korva::PartitionWording kPartitionWording{
-    .given = "USER-SPECIFIED PARTITION COEFFICIENT",
-    .polymer_sat = "SATURATION CONC. OF MIGRANT IN POLYMER (G/CM3)",
-    .polymer_fallback = "LET SATUR. CONC. IN POLYMER = INIT CONC. (G/CM3)",
-    .air_sat = "SATURATION CONC. IN AIR (G/CM3)",
-    .water_sat = "SATURATION CONC. IN WATER (G/CM3)",
-    .kow = "MIGRANT OCTANOL-WATER PART. COEF.",
-    .solid_sat = "",  // no solid external phase
-};
-
-void writeinputs(Listing& l, const korva::Common& c, const Inputs& in) {
-  korva::writecommoninputs(
-      l, c, {true, "USER-SPECIFIED DIFFUSION COEFFICIENT(CM2/S)"});
-  korva::writesides(l, c);
-  korva::valueline(l, "VOLUME OF EXTERNAL PHASE (M3)", in.phase_volume);
-  korva::valueline(l, "SURFACE AREA OF POLYMER (CM2)", in.surface_area);
-  if (in.phase == 1) korva::choiceline(l, "EXTERNAL PHASE IS", "  AIR");
-  if (in.phase == 2) korva::choiceline(l, "EXTERNAL PHASE IS", "  WATER");
-
-  korva::writepartition(l, kPartitionWording,
-      {.phase = in.phase, .given = in.partition_coefficient,
-       .polymer_sat = in.polymer_saturation,
-       .fallback = in.initial_concentration, .air_sat = in.air_saturation,
-       .water_sat = in.water_saturation, .vapor_pressure = in.vapor_pressure,
-       .melt = in.melt_temperature, .kow = in.octanol_water_coefficient});
-  korva::writetransfer(l,
-      {.phase = in.phase, .given = in.mass_transfer_coefficient,
-       .position = in.position, .location = in.location,
-       .surface_length = in.surface_length, .air_velocity = in.air_velocity,
-       .surface_height = in.surface_height, .water_velocity = in.water_velocity,
-       .flow_type = in.flow_type, .plate_length = in.plate_length,
-       .pipe_diameter = in.pipe_diameter});
-}
-
-void writestagnant(Listing& l, double velocity) {
-  korva::emptyline(l);
-  // The velocity stands in columns 40-49, directly after the text.
-  korva::textline(l, "THE WATER FLOW VELOCITY GIVEN IS " +
-                         korva::fmtvalue(velocity) + " CM/S");
-  korva::textline(l, "WATER CAN BE CONSIDERED ESSENTIALLY STAGNANT AT VELOCITIES");
-  korva::textline(l, "LESS THAN 10 CM/S. MODIFY INPUT TO EXECUTE PROGRAM.");
-  korva::textline(l, "RECOMMENDATION: RE-DEFINE EXTERNAL PHASE AS \"SOLID\".");
-}
+constexpr Module kModule = Module::MG17;
 
 // The two forms of the eigenvalue equation with their derivatives.
 // f = 0: F0 = cot x + (c - x^2)/(GAMMA x)   (falls from +inf to -inf on
@@ -141,7 +30,7 @@ struct Eval {
   double f, d1, d2;
 };
 
-Eval evaluate(int form, double x, double gamma, double c) {
+Eval rootforms(int form, double x, double gamma, double c) {
   if (form == 0) {
     const double cot = 1 / std::tan(x);
     const double csc = 1 / std::sin(x);
@@ -179,7 +68,7 @@ RootResult rootsearch(double gamma, double alpha, std::int32_t n) {
   // The search as the model fixes it, with one guard: a bound on the steps
   // of all passes together, so that restarts that cycle end.
   while (r.steps < kStepLimit) {
-    const Eval e = evaluate(form, x, gamma, c);
+    const Eval e = rootforms(form, x, gamma, c);
     const double next = x - e.f / e.d1;
     ++k;
     ++r.steps;
@@ -223,7 +112,7 @@ RootResult rootbisect(double gamma, double alpha, std::int32_t n) {
   for (; r.steps < 200; ++r.steps) {
     const double mid = 0.5 * (lo + hi);
     if (!(mid > lo && mid < hi)) break;
-    const double f = evaluate(0, mid, gamma, c).f;
+    const double f = rootforms(0, mid, gamma, c).f;
     if (std::isnan(f)) {
       r.failed = true;
       break;
@@ -235,30 +124,23 @@ RootResult rootbisect(double gamma, double alpha, std::int32_t n) {
   return r;
 }
 
-void ROOTBFF(const double& gamma, const double& alpha, const std::int32_t& n,
-             double& x, Listing& l) {
+RootResult ROOTBFF(double gamma, double alpha, std::int32_t n) {
   const RootResult r = rootsearch(gamma, alpha, n);
   // The root's own interval ((n-1)pi, n pi), closed and widened by a few
   // rounding units: a root within rounding of a pole of F0 equals the end.
   const double pi = 2 * std::acos(0.0);
   const double slack = 8 * 0x1p-52 * n * pi;
   if (n <= 0 || (!r.failed && r.x >= (n - 1) * pi - slack &&
-                 r.x <= n * pi + slack)) {
-    x = r.x;
-    return;
-  }
+                 r.x <= n * pi + slack))
+    return {.x = r.x, .steps = r.steps, .failed = false};
   // The Newton search hit its guard, or settled outside the root's own
   // interval (a wrong root). The guard is reached for GAMMA below about
   // 1.0E-06, where root 1 lies closer to 0 than the starting offset 1.0E-03
   // and the restarts cycle. The root then comes from a bisection of its
   // interval; only when that fails too is the search reported failed.
   const RootResult b = rootbisect(gamma, alpha, n);
-  if (!b.failed) {
-    x = b.x;
-    return;
-  }
-  korva::freeline(l, "RUNTIME ERROR.Root search failed in ROOTBFF. N = ", n);
-  x = r.x;
+  if (!b.failed) return {.x = b.x, .steps = r.steps + b.steps, .failed = false};
+  return {.x = r.x, .steps = r.steps + b.steps, .failed = true};
 }
 
 double tailbound(double gamma, double alpha, double tau, std::int32_t n) {
@@ -295,49 +177,110 @@ double tailbound(double gamma, double alpha, double tau, std::int32_t n) {
   return first + (near + far) / pi;
 }
 
-SeriesResult series(double gamma, double alpha, double tau, Listing& l) {
-  // Root table of this call: each root is computed once, in order.
-  std::array<double, kTermLimit> roots;
-  int found = 0;
+bool tailwithin(double gamma, double alpha, double tau, std::int32_t n,
+                double limit) {
+  // tailbound's pieces with erfc(z) <= exp(-z^2)/(z sqrt(pi)) and
+  // atan(y) <= y in place of erfc and atan: each at least as large, so the
+  // sum is above tailbound (the factor covers rounding). Only where it is
+  // not within the limit is tailbound itself needed.
+  const double pi = 2 * std::acos(0.0);
+  const double c = gamma / alpha;
+  const double kappa = 2 * gamma / (gamma + 1);
+  const double w = c / (gamma + 1);
+  const double u = n * pi;
+  const double v = std::fmax(u, std::sqrt(2 * c));
+  // Each piece grows with these, so a floor keeps the bound above and
+  // clear of underflow.
+  const double eu = std::fmax(std::exp(-u * u * tau), 1e-290);
+  const double ev = v == u ? eu : std::fmax(std::exp(-v * v * tau), 1e-290);
+  // integral from a of exp(-x^2 TAU)/(x^2 + W), at most
+  auto flat = [&](double a, double ea) {
+    return std::fmin(1 / a, ea / (2 * a * tau * (a * a + w)));
+  };
+  const double near = u < v ? kappa * flat(u, eu) : 0.0;
+  const double far = std::fmin(
+      kappa * flat(v, ev),
+      8 * gamma * gamma *
+          std::fmin(1 / (3 * v * v * v), ev / (2 * v * v * v * v * v * tau)));
+  const double h = (gamma * gamma + gamma) * (u * u + w) +
+                   (u * u >= 2 * c ? u * u * u * u / 4 : 0.0);
+  const double above = 2 * gamma * gamma * eu / h + (near + far) / pi;
+  // (v^5 overflows only for a tiny ALPHA.)
+  if (v < 1e50 && above * (1 + 1e-10) <= limit) return true;
+  return tailbound(gamma, alpha, tau, n) <= limit;
+}
+
+Term termof(double gamma, double alpha, std::int32_t n,
+            const RootResult& root) {
+  // TERM_n = G^2 E / (Q + 1/2 + R), P = GAMMA cos x - x sin x,
+  // Q = ALPHA P^2/GAMMA^2, R = sin x cos x/(2x), G = sin x/x
+  // (R = 1/2, G = 1 for the root 0), E = exp(-x^2 TAU).
+  const double x = root.x;
+  const double sn = std::sin(x);
+  const double cs = std::cos(x);
+  const double p = gamma * cs - x * sn;
+  const double q = alpha * p * p / (gamma * gamma);
+  const double rr = n == 0 ? 0.5 : sn * cs / (2 * x);
+  const double g = n == 0 ? 1.0 : sn / x;
+  return {.x2 = x * x, .g2 = g * g, .den = q + 0.5 + rr, .failed = root.failed};
+}
+
+const Term& RootTable::extend(std::int32_t n) {
+  while (static_cast<std::int32_t>(terms.size()) <= n) {
+    const auto k = static_cast<std::int32_t>(terms.size());
+    const RootResult root = ROOTBFF(gamma, alpha, k);
+    if (root.failed) failed.push_back(k);
+    terms.push_back(termof(gamma, alpha, k, root));
+  }
+  return terms[n];
+}
+
+namespace {
+
+// Term n at TAU, in the order of operations the series has always used.
+double termat(const Term& t, double tau) {
+  const double arg = -t.x2 * tau;
+  const double e = arg > -120 ? std::exp(arg) : 0.0;
+  return t.g2 * e / t.den;
+}
+
+}  // namespace
+
+SeriesResult series(RootTable& roots, double tau, int limit) {
+  const double gamma = roots.gamma, alpha = roots.alpha;
   double sum = 1.0;
   int small = 0;  // terms below 1.0E-8 of the sum so far; never reset
   SeriesResult r;
   for (std::int32_t n = 0;; ++n) {
-    if (n == kTermLimit) {
+    if (n == limit) {
       r.cutoff = true;
       break;
     }
-    if (found < n + 1) {
-      ROOTBFF(gamma, alpha, n, roots[found], l);
-      ++found;
-    }
-    const double x = roots[n];
-    // TERM_n = G^2 E / (Q + 1/2 + R), P = GAMMA cos x - x sin x,
-    // Q = ALPHA P^2/GAMMA^2, R = sin x cos x/(2x), G = sin x/x
-    // (R = 1/2, G = 1 for the root 0).
-    const double sn = std::sin(x);
-    const double cs = std::cos(x);
-    const double p = gamma * cs - x * sn;
-    const double q = alpha * p * p / (gamma * gamma);
-    const double rr = n == 0 ? 0.5 : sn * cs / (2 * x);
-    const double g = n == 0 ? 1.0 : sn / x;
-    const double arg = -x * x * tau;
-    const double e = arg > -120 ? std::exp(arg) : 0.0;
-    const double term = g * g * e / (q + 0.5 + rr);
+    const double term = termat(roots.term(n), tau);
     sum -= term;
     r.terms = n + 1;
-    r.rounding = r.terms * 0x1p-52;
-    if (std::fabs(term / sum) < 1.0e-8) ++small;
+    if (std::fabs(term / sum) < kSmallTerm) ++small;
     // Three small terms end the series only when what follows is
     // negligible too: for ALPHA below about 1.0E-08 the terms stay near
     // 2 GAMMA^2/(c^2 + GAMMA c) over many roots, each small, together of
     // the size of the sum.
-    if (small >= 3 && tailbound(gamma, alpha, tau, n) <=
-                          kTailTolerance * std::fabs(sum))
+    if (small >= 3 &&
+        tailwithin(gamma, alpha, tau, n, kTailTolerance * std::fabs(sum)))
       break;
   }
   r.fm = sum;
+  r.small = small;
+  r.rounding = r.terms * 0x1p-52;
+  for (std::int32_t n : roots.failed) {
+    if (n >= r.terms) break;
+    r.failed.push_back(n);
+  }
   return r;
+}
+
+SeriesResult series(double gamma, double alpha, double tau) {
+  RootTable roots{.gamma = gamma, .alpha = alpha, .terms = {}, .failed = {}};
+  return series(roots, tau);
 }
 
 double laplacefm(double gamma, double alpha, double tau) {
@@ -349,65 +292,234 @@ double laplacefm(double gamma, double alpha, double tau) {
   return korva::talbot(fbar, tau);
 }
 
-void DOMBFF(const double& gamma, const double& alpha, const double& tau,
-            double& fm, Listing& l) {
-  const SeriesResult r = series(gamma, alpha, tau, l);
-  if (!r.cutoff) {
-    // 1 - sum cancels: when the rounding of the sum could reach the fourth
-    // digit of the result (a fraction below about 1.0E-09), the transform
-    // gives the value instead.
-    fm = r.rounding <= 1.0e-4 * std::fabs(r.fm) ? r.fm
-                                                 : laplacefm(gamma, alpha, tau);
-    korva::writeresult(l, fm);
-    return;
-  }
+namespace {
+
+// The fraction migrated from the series over the table's roots (laplace:
+// the Laplace value when already at hand, else NaN).
+korva::Fm seriesfm(RootTable& roots, double tau, double laplace) {
+  SeriesResult r = series(roots, tau);
   // Cut off: the partial sum can be far off for small TAU, so the value
-  // comes from the transform; the note is written only when it holds.
-  fm = laplacefm(gamma, alpha, tau);
-  korva::writecutoff(l, fm, true);
+  // comes from the transform. Converged: 1 - sum cancels; when the rounding
+  // of the sum could reach the fourth digit of the result (a fraction below
+  // about 1.0E-09), the transform gives the value instead.
+  const bool summed = !r.cutoff && r.rounding <= 1.0e-4 * std::fabs(r.fm);
+  if (!summed && std::isnan(laplace))
+    laplace = laplacefm(roots.gamma, roots.alpha, tau);
+  return {.fm = summed ? r.fm : laplace,
+          .cutoff = r.cutoff,
+          .terms = summed ? r.terms : 0,
+          .failed = std::move(r.failed)};
 }
 
-void run(korva::Deck& d, Listing& l) {
-  korva::Common c = korva::readcommon(d);
-  Inputs in = readinputs(d);
-  // A given coefficient needs no velocity: let it pass the stagnant check.
-  if (in.mass_transfer_coefficient != 0 && in.water_velocity == 0)
-    in.water_velocity = 10;
+// The bounds the fast path reasons with.
+// Relative error of the Laplace value: below 1.5E-11 against a
+// cancellation-free long series over the test ranges; room to spare.
+constexpr double kLaplaceError = 1.0e-9;
+// How far a running sum as the series computes it can stand from FM plus
+// the terms still to come: each subtraction rounds by at most 2^-53 of the
+// sum, and the running sums add up to less than 1000 FM + 6 (every term
+// after the first is below 2/x^2); the terms themselves round by a few
+// units in the last place: together a few 1.0E-15.
+constexpr double kSumError = 1.0e-14;
+// For the rounding of the comparisons the series makes.
+constexpr double kMargin = 1.0e-12;
 
-  writeinputs(l, c, in);
-  korva::writeoutputheader(l, 17);
-  if (korva::inputcheckfails(l, c)) return;
+// The last three terms the series may sum, found once per Model.
+const Term* lastterms(Model& m) {
+  constexpr std::int32_t first = kTermLimit - 3;
+  if (m.last.empty()) {
+    for (std::int32_t n = first; n < kTermLimit; ++n)
+      m.last.push_back(static_cast<std::int32_t>(m.roots.terms.size()) > n
+                           ? m.roots.terms[n]
+                           : termof(m.roots.gamma, m.roots.alpha, n,
+                                    ROOTBFF(m.roots.gamma, m.roots.alpha, n)));
+  }
+  for (const Term& t : m.last)
+    if (t.failed) return nullptr;  // the series would list the failure
+  return m.last.data();
+}
 
-  double dp = c.diffusivity;
-  if (dp == 0) korva::DPCALC(dp, c.molecular_weight, c.polymer_type, l);
+}  // namespace
+
+// The series stops at the first term n with at least three small terms so
+// far and tailbound(n) <= kTailTolerance |S_n|, S_n the running sum. Here
+// FM lies within kLaplaceError of fm; a running sum as computed lies
+// within kSumError of FM plus the terms after n, which are at least 0 and
+// at most tailbound(n); tailbound(n) does not grow with n; and the terms
+// fall steadily (TERM = 2 GAMMA^2 exp(-x^2 TAU)/DEN with DEN = (x^2 - c)^2 +
+// (GAMMA^2 + GAMMA) x^2 + GAMMA c at the roots, which grows from
+// x^2 = c - (GAMMA^2 + GAMMA)/2 on). Each step tells the outcome only where
+// it holds for every value within those bounds.
+Outcome predict(Model& m, double tau, double fm) {
+  const double gamma = m.roots.gamma, alpha = m.roots.alpha;
+  constexpr std::int32_t last = kTermLimit - 1;
+  constexpr double tol = kTailTolerance, up = 1 + kMargin, down = 1 - kMargin;
+  const double lo = fm * (1 - kLaplaceError) - kSumError;  // FM - rounding
+  const double hi = fm * (1 + kLaplaceError) + kSumError;  // FM + rounding
+  const double tb = tailbound(gamma, alpha, tau, last);
+
+  // The tail rule fails at every term up to the last: there S_n is at most
+  // hi + tailbound(n), and tailbound(n) >= tb.
+  if (tb * down * (1 - tol * up) > tol * up * hi) return Outcome::cutoff;
+  if (!(lo > 0)) return Outcome::unsure;
+  // The tail rule holds at the last term (S_n >= lo).
+  const bool tailholds = tb <= tol * lo * down;
+
+  // Each of the last three terms is below what all terms after n = 996
+  // sum to at most, and that is below kSmallTerm of any running sum.
+  if (tailholds &&
+      tailbound(gamma, alpha, tau, last - 3) * up < kSmallTerm * lo * down)
+    return Outcome::converges;
+
+  const Term* t = lastterms(m);
+  if (!t) return Outcome::unsure;
+  const double t0 = termat(t[0], tau), t1 = termat(t[1], tau),
+               t2 = termat(t[2], tau);
+  // Small, not small, or either (-1), knowing the terms after it up to the
+  // last and that the rest after the last is at most tb.
+  auto small = [&](double term, double after) {
+    if (term < kSmallTerm * (lo + after) * down) return 1;
+    if (term >= kSmallTerm * (hi + after + tb) * up) return 0;
+    return -1;
+  };
+  const int s0 = small(t0, t1 + t2), s1 = small(t1, t2), s2 = small(t2, 0);
+
+  int count = 3;  // small terms up to the last (at least)
+  if (s0 != 1 || s1 != 1 || s2 != 1) {
+    // Fewer than three among the last three: how many came before? From
+    // term `first` on the terms fall, so none from there to n = 997 is
+    // small when term 997 is not small even against the largest sum any of
+    // them can see (S_n <= hi + (999 - n) TERM_n + tb).
+    if (s1 < 0 || s2 < 0) return Outcome::unsure;
+    if (!(t0 * down * (1 - last * kSmallTerm * up) >=
+          kSmallTerm * up * (hi + tb)))
+      return Outcome::unsure;
+    const double pi = 2 * std::acos(0.0);
+    const double c = gamma / alpha;
+    const double rising = c - (gamma * gamma + gamma) / 2;  // DEN's least x^2
+    std::int32_t first = 1;
+    if (rising > 0) {
+      // Root n lies beyond (n - 1) pi.
+      const double k = std::floor(std::sqrt(rising) / pi) + 2;
+      if (!(k <= last - 2)) return Outcome::unsure;  // still rising there
+      first = static_cast<std::int32_t>(k);
+    }
+    // Terms 0 .. first-1 as the series sums them.
+    const SeriesResult head = series(m.roots, tau, first);
+    if (!head.failed.empty()) return Outcome::unsure;
+    if (!head.cutoff) return Outcome::converges;  // it stops among them
+    count = head.small + s1 + s2;
+  }
+  if (count < 3) return Outcome::cutoff;
+  return tailholds ? Outcome::converges : Outcome::unsure;
+}
+
+bool settled(double fm) {
+  // The series stops with a partial sum S whose tail is at most
+  // kTailTolerance |S|, within kSumError of its rounding; FM is within
+  // kLaplaceError of fm.
+  constexpr double tol = kTailTolerance * (1 + kMargin);
+  const double tail =
+      tol * (fm * (1 + kLaplaceError) + kSumError) / (1 - tol);
+  const double b = tail + kSumError + fm * kLaplaceError * (1 + kMargin);
+  // Where even three terms' rounding bound exceeds 1.0E-04 of the largest
+  // S, the series' own value is the Laplace value.
+  if (3 * 0x1p-52 > 1.0e-4 * (fm + b) * (1 + kMargin)) return true;
+  return fm - b > 0 && korva::fmtvalue(fm - b) == korva::fmtvalue(fm + b);
+}
+
+korva::Fm DOMBFF(double gamma, double alpha, double tau) {
+  RootTable roots{.gamma = gamma, .alpha = alpha, .terms = {}, .failed = {}};
+  return seriesfm(roots, tau, korva::kNone);
+}
+
+Model::Model(const korva::ModelValues& v)
+    : roots{.gamma = v.gamma, .alpha = v.alpha, .terms = {}, .failed = {}} {}
+
+korva::Fm Model::at(double tau) {
+  double fm = korva::kNone;
+  if (tau < kFastTau) {
+    fm = laplacefm(roots.gamma, roots.alpha, tau);
+    if (fm > 0 && std::isfinite(fm)) {
+      const Outcome o = predict(*this, tau, fm);
+      if (o == Outcome::cutoff)
+        return {.fm = fm, .cutoff = true, .terms = 0, .failed = {}};
+      if (o == Outcome::converges && settled(fm))
+        return {.fm = fm, .cutoff = false, .terms = 0, .failed = {}};
+    }
+  }
+  return seriesfm(roots, tau, fm);
+}
+
+namespace {
+
+// A value as the listing shows it, without the leading blanks (and with
+// its sign), for error messages.
+std::string trimmed(double v) {
+  if (!std::isfinite(v)) return "(not a finite number)";
+  return korva::fmttrim(v);
+}
+
+// A model value must be a finite number greater than 0; `where` names the
+// deck line (or the estimate) it comes from, `what` what it is needed for.
+void requirepositive(double v, const std::string& where,
+                     const std::string& what) {
+  if (!(v > 0) || !std::isfinite(v))
+    korva::fail(kModule, where + " " + trimmed(v) + " is not " +
+                             (std::isfinite(v) ? "greater than 0" : "finite") +
+                             ", so " + what);
+}
+
+}  // namespace
+
+void prepare(const korva::Inputs& in, korva::Result& r) {
+  if (korva::categorystops(in)) {
+    r.stop = korva::Stop::category;
+    return;
+  }
+  double d = in.diffusivity;
+  if (d == 0)
+    r.diffusivity_estimate = d =
+        korva::DPCALC(in.molecular_weight, in.polymer_type, kModule);
+  r.diffusivity = d;
 
   const double p = in.vapor_pressure / 760;
   double k = in.partition_coefficient;
   if (k == 0) {
-    const double no_solid = 0;
-    korva::KCALC(k, in.octanol_water_coefficient, in.melt_temperature, p,
-                 c.molecular_weight, no_solid, in.initial_concentration,
-                 in.water_saturation, in.air_saturation, in.polymer_saturation,
-                 in.phase, l, {18, 13, 8});
+    k = korva::KCALC({.kow = in.octanol_water_coefficient,
+                      .melt = in.melt_temperature,
+                      .vp_atm = p,
+                      .mw = in.molecular_weight,
+                      .phase_sat = 0,  // no solid external phase
+                      .initial = in.initial_concentration,
+                      .water_sat = in.water_saturation,
+                      .air_sat = in.air_saturation,
+                      .polymer_sat = in.polymer_saturation,
+                      .phase = in.phase},
+                     r, kModule, {18, 13, 8});
   }
+  r.partition_coefficient = k;
 
-  if (in.phase == 2 && in.water_velocity < 10) {
-    writestagnant(l, in.water_velocity);
+  // A given coefficient needs no velocity: a velocity of 0 then passes the
+  // stagnant check as 10 would.
+  const double velocity =
+      in.mass_transfer_coefficient != 0 && in.water_velocity == 0
+          ? 10.0
+          : in.water_velocity;
+  if (in.phase == 2 && velocity < 10) {
+    r.stop = korva::Stop::stagnant;
     return;
   }
 
   double h = in.mass_transfer_coefficient;
-  if (h == 0) {
-    korva::RKCALC(h, c.molecular_weight, in.pipe_diameter, in.plate_length,
-                  in.flow_type, in.water_velocity, in.surface_height, p,
-                  in.surface_length, in.air_velocity, in.location, in.position,
-                  in.phase);
-    korva::valueline(l, "ESTD. MASS TRANSFER COEFFICIENT (CM/S)", h);
-  }
+  if (h == 0)
+    r.mass_transfer_estimate = h =
+        korva::shown(korva::RKCALC(in, p, kModule));
+  r.mass_transfer_coefficient = h;
 
   // Every value the model divides by must be positive; say which one is not.
-  const double tau = korva::computetau(c, dp);
-  const double len = c.length();
+  r.tau = korva::computetau(kModule, in, d);
+  const double len = in.length();
   requirepositive(in.surface_area, "line 11: the surface area",
                   "ALPHA cannot be computed");
   requirepositive(in.phase_volume, "line 10: the volume of the external phase",
@@ -422,17 +534,92 @@ void run(korva::Deck& d, Listing& l) {
                   "GAMMA cannot be computed");
   const double v = in.phase_volume * 1000000;
   const double alpha = v * k / in.surface_area / len;
-  const double gamma = h * k * len / dp;
+  const double gamma = h * k * len / d;
   requirepositive(alpha, "lines 10-12: ALPHA",
                   "the root equation of the model is undefined");
   requirepositive(gamma, "lines 12 and 19: GAMMA",
                   "the root equation of the model is undefined");
+  r.model.alpha = alpha;
+  r.model.gamma = gamma;
+}
 
-  korva::valueline(l, "TAU", tau);
-  korva::valueline(l, "ALPHA", alpha);
-  korva::valueline(l, "GAMMA", gamma);
-  double fm = 0;
-  DOMBFF(gamma, alpha, tau, fm, l);
+korva::Result evaluate(const korva::Inputs& in) {
+  return korva::evaluate<Model>(kModule, in, prepare);
+}
+
+void evaluateat(const korva::Inputs& in, std::span<const double> hours,
+                std::span<korva::Result> out) {
+  korva::evaluateat<Model>(kModule, in, hours, out, prepare);
+}
+
+namespace {
+
+// MG17's labels of the partition-coefficient echo.
+constexpr korva::PartitionWording kPartitionWording{
+    .given = "USER-SPECIFIED PARTITION COEFFICIENT",
+    .polymer_sat = "SATURATION CONC. OF MIGRANT IN POLYMER (G/CM3)",
+    .polymer_fallback = "LET SATUR. CONC. IN POLYMER = INIT CONC. (G/CM3)",
+    .air_sat = "SATURATION CONC. IN AIR (G/CM3)",
+    .water_sat = "SATURATION CONC. IN WATER (G/CM3)",
+    .kow = "MIGRANT OCTANOL-WATER PART. COEF.",
+    .solid_sat = "",  // no solid external phase
+};
+
+void writeinputs(Listing& l, const korva::Inputs& in) {
+  korva::writecommoninputs(
+      l, in, {true, "USER-SPECIFIED DIFFUSION COEFFICIENT(CM2/S)"});
+  korva::writesides(l, in);
+  korva::valueline(l, "VOLUME OF EXTERNAL PHASE (M3)", in.phase_volume);
+  korva::valueline(l, "SURFACE AREA OF POLYMER (CM2)", in.surface_area);
+  if (in.phase == 1) korva::choiceline(l, "EXTERNAL PHASE IS", "  AIR");
+  if (in.phase == 2) korva::choiceline(l, "EXTERNAL PHASE IS", "  WATER");
+
+  korva::writepartition(l, kPartitionWording,
+      {.phase = in.phase, .given = in.partition_coefficient,
+       .polymer_sat = in.polymer_saturation,
+       .fallback = in.initial_concentration, .air_sat = in.air_saturation,
+       .water_sat = in.water_saturation, .vapor_pressure = in.vapor_pressure,
+       .melt = in.melt_temperature, .kow = in.octanol_water_coefficient});
+  korva::writetransfer(l,
+      {.phase = in.phase, .given = in.mass_transfer_coefficient,
+       .position = in.position, .location = in.location,
+       .surface_length = in.surface_length, .air_velocity = in.air_velocity,
+       .surface_height = in.surface_height, .water_velocity = in.water_velocity,
+       .flow_type = in.flow_type, .plate_length = in.plate_length,
+       .pipe_diameter = in.pipe_diameter});
+}
+
+void writestagnant(Listing& l, double velocity) {
+  korva::emptyline(l);
+  // The velocity stands in columns 40-49, directly after the text.
+  korva::textline(l, "THE WATER FLOW VELOCITY GIVEN IS " +
+                         korva::fmtvalue(velocity) + " CM/S");
+  korva::textline(l, "WATER CAN BE CONSIDERED ESSENTIALLY STAGNANT AT VELOCITIES");
+  korva::textline(l, "LESS THAN 10 CM/S. MODIFY INPUT TO EXECUTE PROGRAM.");
+  korva::textline(l, "RECOMMENDATION: RE-DEFINE EXTERNAL PHASE AS \"SOLID\".");
+}
+
+}  // namespace
+
+void writelisting(const korva::Inputs& in, const korva::Result& r,
+                  Listing& l) {
+  writeinputs(l, in);
+  korva::writeoutputheader(l, kModule);
+  if (r.stop == korva::Stop::category) return korva::writecategorystop(l);
+  korva::writediffusivityestimate(l, r.diffusivity_estimate);
+  korva::writepartitionestimate(l, r);
+  // The stop shows the velocity as read: a given coefficient's 0 passes.
+  if (r.stop == korva::Stop::stagnant)
+    return writestagnant(l, in.water_velocity);
+  if (r.mass_transfer_estimate)
+    korva::valueline(l, "ESTD. MASS TRANSFER COEFFICIENT (CM/S)",
+                     *r.mass_transfer_estimate);
+  if (!r.evaluated) return;
+  korva::valueline(l, "TAU", r.tau);
+  korva::valueline(l, "ALPHA", r.model.alpha);
+  korva::valueline(l, "GAMMA", r.model.gamma);
+  korva::writefailures(l, r.fm, kRootFailure);
+  if (!r.error) korva::writefraction(l, r.fm, true);
 }
 
 }  // namespace mg17

@@ -1,4 +1,4 @@
-// MG20 model routines and run body.
+// MG20: the mass-transfer model, its core and its listing.
 #include "mg20.h"
 
 #include <cmath>
@@ -7,6 +7,7 @@
 
 #include "echo.h"
 #include "estimators.h"
+#include "evaluate.h"
 #include "frame.h"
 #include "laplace.h"
 #include "rootseries.h"
@@ -14,7 +15,7 @@
 namespace mg20 {
 
 using korva::Listing;
-using korva::RunError;
+constexpr korva::Module kModule = korva::Module::MG20;
 
 namespace {
 
@@ -32,9 +33,9 @@ constexpr korva::PartitionWording kPartitionWording{
     .solid_sat = "",  // no solid external phase
 };
 
-[[noreturn]] void fail(const std::string& what) {
-  throw RunError(korva::deckname() + " " + what);
-}
+constexpr double kPi = 3.141592653589793;
+
+[[noreturn]] void fail(const std::string& what) { korva::fail(kModule, what); }
 
 }  // namespace
 
@@ -68,13 +69,6 @@ Root rootsearch(double gamma, std::int32_t n) {
   }
 }
 
-void ROOTBFI(const double& gamma, const std::int32_t& n, double& beta,
-             Listing& l) {
-  const Root r = rootsearch(gamma, n);
-  beta = r.beta;
-  if (!r.settled) korva::freeline(l, kFailure, n);
-}
-
 double laplacefm(double gamma, double tau) {
   using C = std::complex<double>;
   return korva::talbot(
@@ -86,98 +80,175 @@ double laplacefm(double gamma, double tau) {
       tau);
 }
 
-Series series(double gamma, double tau) {
+namespace {
+
+// TERM(beta^2), exactly as the series sums it (exp taken as 0 once
+// beta^2 TAU reaches 120).
+double term(double b2, double tau, double gamma) {
   const double g2 = gamma * gamma;
-  Series r = korva::sumroots(
-      1.0, kTermLimit,
-      [&](std::int32_t n, bool& found) {
+  const double e = b2 * tau < 120 ? std::exp(-b2 * tau) : 0.0;
+  return 2 * g2 * e / ((b2 + g2 + gamma) * b2);
+}
+
+// The cancellation rule: a converged 1 - SUM of n terms loses up to about
+// n units of 2^-52 to rounding; where that could reach the fourth digit of
+// |SUM| the transform gives the value instead.
+bool roundoff(int n, double sum) { return n * 0x1p-52 > 1.0e-4 * sum; }
+
+// A bound on what the roots' errors (measured at most 1.2E-16 relative over
+// GAMMA 1.0E-04 .. 1.0E+06 and every root number; 1.0E-15 allowed, with the
+// rounding of b^2 TAU) move the sum: |d TERM/d b| b <= TERM (2 b^2 TAU + 4),
+// summed over the roots (TERM b^2 TAU <= 4 TAU exp(-b^2 TAU)).
+double rooterror(double tau) {
+  constexpr double delta = 1.0e-15 + 0x1p-51;
+  return delta * (4 + 8 * tau + 4 * std::sqrt(tau / kPi));
+}
+
+// The terms after the n-th: b_k > (k-1)pi and TERM falls with b, so they
+// sum to at most TERM(n pi) plus 1/pi times its integral from n pi, where
+// TERM(b) <= c exp(-b^2 TAU)/b^2, c = 2 GAMMA^2 min(1/(GAMMA^2+GAMMA),
+// 1/(n pi)^2); that integral is below both c/(n pi) (no exp) and
+// c sqrt(pi) erfc(n pi sqrt TAU)/(2 sqrt TAU (n pi)^2).
+double tailafter(double gamma, double tau, int n) {
+  const double u = n * kPi;
+  const double g2 = gamma * gamma;
+  const double c = 2 * g2 * std::fmin(1 / (g2 + gamma), 1 / (u * u));
+  const double rt = std::sqrt(tau);
+  const double flat = c / u;
+  const double decaying =
+      c * std::sqrt(kPi) * std::erfc(u * rt) / (2 * rt * u * u);
+  return term(u * u, tau, gamma) + std::fmin(flat, decaying) / kPi;
+}
+
+korva::Fm fmof(const korva::RootSeries& s) {
+  return {.fm = s.fm, .cutoff = s.cutoff, .terms = s.terms, .failed = s.failed};
+}
+
+korva::RootSeries sum(korva::RootTable& table, double gamma, double tau) {
+  korva::RootSeries r = korva::sumroots(
+      table, 1.0, kTermLimit,
+      [gamma](std::int32_t n, bool& found) {
         const Root root = rootsearch(gamma, n);
         found = root.settled;
-        const double b2 = root.beta * root.beta;
-        const double e = b2 * tau < 120 ? std::exp(-b2 * tau) : 0.0;
-        return 2 * g2 * e / ((b2 + g2 + gamma) * b2);
+        return root.beta;
       },
-      [&] { return laplacefm(gamma, tau); });
+      [&](double b2) { return term(b2, tau, gamma); },
+      [&] { return laplacefm(gamma, tau); },
+      [](std::int32_t, double) { return true; });
   // FM = 1 - SUM loses a fraction far below 1.0E-09 to the rounding of
-  // SUM (up to one unit of 1.0 per term): 1.00E-15 printed as 5.55E-16,
-  // or below 0. When that bound could reach the fourth digit, the
-  // transform gives the value instead.
-  if (!r.cutoff && r.terms * 0x1p-52 > 1.0e-4 * std::fabs(r.fm))
+  // SUM: 1.00E-15 printed as 5.55E-16, or below 0.
+  if (!r.cutoff && roundoff(r.terms, std::fabs(r.fm)))
     r.fm = laplacefm(gamma, tau);
   return r;
 }
 
-void DOMBFI(const double& gamma, const double& tau, double& fm, Listing& l) {
-  korva::writeroots(l, series(gamma, tau), kFailure, fm);
+}  // namespace
+
+korva::RootSeries series(double gamma, double tau) {
+  korva::RootTable fresh;
+  return sum(fresh, gamma, tau);
 }
 
-void run(korva::Deck& d, Listing& l) {
-  const korva::Common c = korva::readcommon(d);
-  // Line 8 is this module's polymer saturation, line 13 its fallback.
-  double polymer_sat = korva::readreal(d);            // 8
-  const std::int32_t phase = korva::readint(d);       // 9
-  korva::readreal(d);                                 // 10 volume, not used
-  korva::readreal(d);                                 // 11 area, not used
-  const double partition = korva::readreal(d);        // 12
-  const double fallback = korva::readreal(d);         // 13
-  double air_sat = korva::readreal(d);                // 14
-  double water_sat = korva::readreal(d);              // 15
-  const double vapor_pressure = korva::readreal(d);   // 16
-  const double melt = korva::readreal(d);             // 17
-  const double kow = korva::readreal(d);              // 18
-  const double transfer = korva::readreal(d);         // 19
-  const std::int32_t position = korva::readint(d);    // 20
-  const std::int32_t location = korva::readint(d);    // 21
-  const double surface_length = korva::readreal(d);   // 22
-  const double air_velocity = korva::readreal(d);     // 23
-  const double surface_height = korva::readreal(d);   // 24
-  double water_velocity = korva::readreal(d);         // 25
-  const std::int32_t flow_type = korva::readint(d);   // 26
-  const double plate_length = korva::readreal(d);     // 27
-  const double pipe_diameter = korva::readreal(d);    // 28
+Model::Model(const korva::ModelValues& v)
+    : gamma(v.gamma),
+      // Only for a model whose terms are defined and fall with the root.
+      fast(std::isfinite(v.gamma) && v.gamma > 0 &&
+           std::isfinite(v.gamma * v.gamma)),
+      // The term of root n is at most about 2 exp(-(n pi)^2 TAU)/(n pi)^2;
+      // it reaches 1.0E-08 of a sum of a few hundredths near
+      // (n pi)^2 TAU = 14.
+      quick(14 / ((kQuickTerms * kPi) * (kQuickTerms * kPi))) {}
 
+korva::RootSeries Model::full(double tau) { return sum(roots, gamma, tau); }
+
+korva::Fm Model::at(double tau) {
+  if (!fast || !(tau < quick)) return fmof(full(tau));
+  constexpr int kLast = kTermLimit - 1;
+  if (!last) {
+    // The decision needs that root: without it the series is summed.
+    bool found = true;
+    if (static_cast<int>(roots.squares.size()) >= kLast) {
+      last = roots.squares[kLast - 1];
+      for (std::int32_t n : roots.failed) found = found && n != kLast;
+    } else {
+      const Root r = rootsearch(gamma, kLast);
+      last = r.beta * r.beta;
+      found = r.settled;
+    }
+    if (!found) fast = false;
+    if (!fast) return fmof(full(tau));
+  }
+  const korva::LastTerm s{.first = 1.0,
+                          .laplace = laplacefm(gamma, tau),
+                          .last = kLast,
+                          .term = term(*last, tau, gamma),
+                          .tail = tailafter(gamma, tau, kLast),
+                          .rooterror = rooterror(tau)};
+  struct Bounds {
+    double gamma, tau;
+    // (n - 1)pi < b_n < (n - 1/2)pi, and the term falls with b.
+    double lower(int n) const {
+      const double b = (n - 0.5) * kPi;
+      return term(b * b, tau, gamma);
+    }
+    double upper(int n) const {
+      if (n == 1) return HUGE_VAL;
+      const double b = (n - 1) * kPi;
+      return term(b * b, tau, gamma);
+    }
+    double tailafter(int n) const { return mg20::tailafter(gamma, tau, n); }
+    bool stops(int, double) const { return true; }
+    double tailcap(double) const { return HUGE_VAL; }
+    bool roundoff(int n, double sum) const { return mg20::roundoff(n, sum); }
+  };
+  const auto answer = korva::fastrule(s, Bounds{gamma, tau});
+  if (!answer) return fmof(full(tau));
+  return {.fm = answer->fm, .cutoff = answer->cutoff, .terms = 0, .failed = {}};
+}
+
+korva::Fm DOMBFI(double gamma, double tau) {
+  Model m(korva::ModelValues{.gamma = gamma});
+  return m.at(tau);
+}
+
+void prepare(const korva::Inputs& in, korva::Result& r) {
+  if (korva::categorystops(in)) {
+    r.stop = korva::Stop::category;
+    return;
+  }
   // A given coefficient needs no flow velocity: let it pass the
   // stagnant-water check.
-  if (transfer != 0 && water_velocity == 0) water_velocity = 10.0;
+  double water_velocity = in.water_velocity;
+  if (in.mass_transfer_coefficient != 0 && water_velocity == 0)
+    water_velocity = 10.0;
 
-  korva::writecommoninputs(
-      l, c, {false, "USER-SPECIFIED DIFFUSION COEFFICIENT(CM2/S)"});
-  korva::writesides(l, c);
-  if (phase == 1) korva::choiceline(l, "EXTERNAL PHASE IS", "  AIR");
-  if (phase == 2) korva::choiceline(l, "EXTERNAL PHASE IS", "  WATER");
-  korva::writepartition(l, kPartitionWording,
-      {.phase = phase, .given = partition, .polymer_sat = polymer_sat,
-       .fallback = fallback, .air_sat = air_sat, .water_sat = water_sat,
-       .vapor_pressure = vapor_pressure, .melt = melt, .kow = kow});
-  korva::writetransfer(l,
-      {.phase = phase, .given = transfer, .position = position,
-       .location = location, .surface_length = surface_length,
-       .air_velocity = air_velocity, .surface_height = surface_height,
-       .water_velocity = water_velocity, .flow_type = flow_type,
-       .plate_length = plate_length, .pipe_diameter = pipe_diameter});
-  korva::writeoutputheader(l, 20);
-  if (korva::inputcheckfails(l, c)) return;
+  double d = in.diffusivity;
+  if (d == 0)
+    r.diffusivity_estimate = d =
+        korva::DPCALC(in.molecular_weight, in.polymer_type, kModule);
+  r.diffusivity = d;
 
-  double dcoef = c.diffusivity;
-  if (dcoef == 0) korva::DPCALC(dcoef, c.molecular_weight, c.polymer_type, l);
-
-  const double vp_atm = vapor_pressure / 760;
-  double k = partition;
+  const double vp_atm = in.vapor_pressure / 760;
+  const double given = in.partition_coefficient;
+  double k = given;
   if (k == 0) {
-    const double no_solid = 0;
-    korva::KCALC(k, kow, melt, vp_atm, c.molecular_weight, no_solid, fallback,
-                 water_sat, air_sat, polymer_sat, phase, l, {18, 8, 13});
+    // Line 8 is this module's polymer saturation, line 13 its fallback.
+    k = korva::KCALC({.kow = in.octanol_water_coefficient,
+                      .melt = in.melt_temperature,
+                      .vp_atm = vp_atm,
+                      .mw = in.molecular_weight,
+                      .phase_sat = 0,  // no solid external phase
+                      .initial = in.polymer_saturation,
+                      .water_sat = in.water_saturation,
+                      .air_sat = in.air_saturation,
+                      .polymer_sat = in.initial_concentration,
+                      .phase = in.phase},
+                     r, kModule,
+                     {.octanol = 18, .polymer_saturation = 8, .initial = 13});
   }
 
-  if (phase == 2 && water_velocity < 10) {
-    korva::emptyline(l);
-    korva::textline(l, "THE WATER FLOW VELOCITY GIVEN IS " +
-                           korva::fmtvalue(water_velocity) + " CM/S");
-    korva::textline(
-        l, "WATER CAN BE CONSIDERED ESSENTIALLY STAGNANT AT VELOCITIES");
-    korva::textline(l, "LESS THAN 10 CM/S. MODIFY INPUT TO EXECUTE PROGRAM.");
-    korva::textline(l,
-                    "RECOMMENDATION: RE-DEFINE EXTERNAL PHASE AS \"SOLID\".");
+  if (in.phase == 2 && water_velocity < 10) {
+    r.stop = korva::Stop::stagnant;
     return;
   }
 
@@ -185,35 +256,91 @@ void run(korva::Deck& d, Listing& l) {
       " is not greater than 0, so GAMMA is not positive and the model "
       "cannot be evaluated";
   if (!(k > 0)) {
-    if (partition != 0)
+    if (given != 0)
       fail("line 12: the partition coefficient " + korva::fmttrim(k) +
            undefined);
     fail("lines 8 and 13-18: the estimated partition coefficient " +
          korva::fmttrim(k) + " (a saturation concentration of 0 in the "
          "external phase)" + undefined);
   }
+  r.partition_coefficient = k;
 
-  double km = transfer;
-  if (km == 0) {
-    korva::RKCALC(km, c.molecular_weight, pipe_diameter, plate_length,
-                  flow_type, water_velocity, surface_height, vp_atm,
-                  surface_length, air_velocity, location, position, phase);
-    korva::valueline(l, "ESTD. MASS TRANSFER COEFFICIENT (CM/S)", km);
-  }
+  double km = in.mass_transfer_coefficient;
+  if (km == 0)
+    r.mass_transfer_estimate = km =
+        korva::shown(korva::RKCALC(in, vp_atm, kModule));
 
-  const double tau = korva::computetau(c, dcoef);
+  const double tau = korva::computetau(kModule, in, d);
   if (!(km > 0))
     fail("line 19: the mass transfer coefficient " + korva::fmttrim(km) +
          undefined);
-  const double gamma = km * k * c.length() / dcoef;
+  const double gamma = km * k * in.length() / d;
   if (!std::isfinite(gamma * gamma))
     fail("lines 12 and 19: GAMMA (KM x K x thickness / D) is too large to "
          "be evaluated");
+  r.mass_transfer_coefficient = km;
+  r.tau = tau;
+  r.model.gamma = gamma;
+}
 
-  korva::valueline(l, "TAU", tau);
-  korva::valueline(l, "GAMMA", gamma);
-  double fm = 0;
-  DOMBFI(gamma, tau, fm, l);
+korva::Result evaluate(const korva::Inputs& in) {
+  return korva::evaluate<Model>(kModule, in, prepare);
+}
+
+void evaluateat(const korva::Inputs& in, std::span<const double> hours,
+                std::span<korva::Result> out) {
+  korva::evaluateat<Model>(kModule, in, hours, out, prepare);
+}
+
+void writelisting(const korva::Inputs& in, const korva::Result& r,
+                  Listing& l) {
+  korva::writecommoninputs(
+      l, in, {false, "USER-SPECIFIED DIFFUSION COEFFICIENT(CM2/S)"});
+  korva::writesides(l, in);
+  if (in.phase == 1) korva::choiceline(l, "EXTERNAL PHASE IS", "  AIR");
+  if (in.phase == 2) korva::choiceline(l, "EXTERNAL PHASE IS", "  WATER");
+  // Line 8 is this module's polymer saturation, line 13 its fallback.
+  korva::writepartition(l, kPartitionWording,
+      {.phase = in.phase, .given = in.partition_coefficient,
+       .polymer_sat = in.initial_concentration,
+       .fallback = in.polymer_saturation, .air_sat = in.air_saturation,
+       .water_sat = in.water_saturation, .vapor_pressure = in.vapor_pressure,
+       .melt = in.melt_temperature, .kow = in.octanol_water_coefficient});
+  // (The velocity a given coefficient lets pass as 10 is not echoed: the
+  // echo then shows the coefficient alone.)
+  korva::writetransfer(l,
+      {.phase = in.phase, .given = in.mass_transfer_coefficient,
+       .position = in.position, .location = in.location,
+       .surface_length = in.surface_length, .air_velocity = in.air_velocity,
+       .surface_height = in.surface_height,
+       .water_velocity = in.water_velocity, .flow_type = in.flow_type,
+       .plate_length = in.plate_length, .pipe_diameter = in.pipe_diameter});
+  korva::writeoutputheader(l, kModule);
+  if (r.stop == korva::Stop::category) return korva::writecategorystop(l);
+  korva::writediffusivityestimate(l, r.diffusivity_estimate);
+  korva::writepartitionestimate(l, r);
+  if (r.stop == korva::Stop::stagnant) {
+    // Only a velocity as read stops the run (a given coefficient lets a
+    // velocity of 0 pass), so the message shows the deck's value.
+    korva::emptyline(l);
+    korva::textline(l, "THE WATER FLOW VELOCITY GIVEN IS " +
+                           korva::fmtvalue(in.water_velocity) + " CM/S");
+    korva::textline(
+        l, "WATER CAN BE CONSIDERED ESSENTIALLY STAGNANT AT VELOCITIES");
+    korva::textline(l, "LESS THAN 10 CM/S. MODIFY INPUT TO EXECUTE PROGRAM.");
+    korva::textline(l,
+                    "RECOMMENDATION: RE-DEFINE EXTERNAL PHASE AS \"SOLID\".");
+    return;
+  }
+  if (r.mass_transfer_estimate)
+    korva::valueline(l, "ESTD. MASS TRANSFER COEFFICIENT (CM/S)",
+                     *r.mass_transfer_estimate);
+  if (!r.evaluated) return;
+  korva::valueline(l, "TAU", r.tau);
+  korva::valueline(l, "GAMMA", r.model.gamma);
+  korva::writefailures(l, r.fm, kFailure);
+  // The result line follows the advice block, with the value of FM.
+  if (!r.error) korva::writefraction(l, r.fm, true);
 }
 
 }  // namespace mg20

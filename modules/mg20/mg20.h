@@ -1,13 +1,51 @@
-// MG20: migration out of a polymer sheet into an air or water phase of
-// unlimited extent, held back by a mass-transfer resistance at the surface
-// (mass-transfer number GAMMA). The run body, the eigenvalue search ROOTBFI
-// and the series DOMBFI.
+// MG20, the mass-transfer module: migration out of a polymer sheet into an
+// air or water phase of unlimited extent, held back by a mass-transfer
+// resistance at the surface.
+//
+// Situation: a sheet of thickness L (cm) exposed on one side, or on both
+// (then l = L/2), to an external phase that carries the migrant away and
+// never fills (concentration 0 far from the sheet); the migrant crosses the
+// surface at a rate KM (K c_surface), set by the mass-transfer coefficient
+// KM and the partition coefficient K.
+// Dimensionless groups: TAU = D t / l^2, D in cm2/s (deck line 4, or
+// estimated from lines 2-3), t in seconds (line 5 x 3600), l in cm (line 6,
+// halved when line 7 is 2); GAMMA = KM K l / D, the mass-transfer number:
+// KM in cm/s (line 19, or estimated from lines 3, 9, 16 and 20-28), K (line
+// 12, or estimated from lines 3, 8-9 and 13-18).
+// Final value: FM tends to 1.
+// Method: the eigenvalue series
+//   FM = 1 - sum 2 GAMMA^2 exp(-b_n^2 TAU) / (b_n^2 (b_n^2 + GAMMA^2 + GAMMA)),
+// b_n the n-th positive root of b tan b = GAMMA (ROOTBFI's Newton search),
+// summed until |TERM/SUM| <= 1.0E-08, at most 999 terms; where the limit
+// cuts it off, and where a converged 1 - SUM is too small to survive its
+// rounding, the fixed Talbot inversion of
+// GAMMA tanh q / (s q (q tanh q + GAMMA)), q = sqrt(s), gives FM. A Model
+// keeps the roots it has found, so further times cost one exp per term.
+// Fast path: below TAU = 14/(32 pi)^2 = 1.4E-03, where the series would
+// need more than about 32 terms, the inversion gives FM, and the stopping
+// test at the 999th term (one root search; the sum bounded by FM plus a
+// proven bound on the tail) decides whether the series would be cut off;
+// where that cannot decide, where the converged series could print other
+// digits, or where its cancellation rule could go either way, the series
+// is summed (korva::fastrule in rootseries.h).
+// ACCURACY: the converged series to its stopping test (1.0E-08 of the sum
+// in the last term); the inversion within 4.6E-12 relative of a
+// compensated series summed to 1.0E-19 where FM >= 1.0E-04 (3,000 random
+// cases, GAMMA 1.0E-04 .. 1.0E+06, TAU 1.0E-04 .. 1.0E+03) and within
+// 4.5E-13 of a 40-digit inversion (150 cases, TAU 1.0E-08 .. 1.0E-04). The
+// fast path prints the full series' digits and makes its cut-off and
+// advice decisions in all 6,000 cases of the test's sweep (GAMMA 1.0E-04
+// .. 1.0E+06, TAU 1.0E-10 .. 1.0E+03); 38 of them (tiny GAMMA TAU, near
+// the cancellation rule) fell back to the series.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 
-#include "deck.h"
+#include "inputs.h"
 #include "listing.h"
+#include "result.h"
 #include "rootseries.h"
 
 namespace mg20 {
@@ -18,6 +56,8 @@ inline constexpr int kTermLimit = 1000;
 // Searches that settle need far fewer (the tests measure the worst case
 // over GAMMA 1.0E-04 .. 1.0E+06 and every root number of the series).
 inline constexpr int kStepLimit = 1000;
+// Where the series needs more terms than this, the fast path is taken.
+inline constexpr int kQuickTerms = 32;
 
 // Outcome of one root search.
 struct Root {
@@ -26,40 +66,59 @@ struct Root {
   bool settled = true; // false: the step guard stopped the search
 };
 
-// The n-th positive root of beta tan beta = GAMMA, in ((n-1)pi, (n-1/2)pi),
-// by Newton's method: first on cot x - x/GAMMA from (n-1)pi + 0.001; when
-// the first step goes left, on tan x - GAMMA/x from the same start.
-// Converged when a step is below 1.0E-12. n <= 0 gives 0.
+// ROOTBFI: the n-th positive root of beta tan beta = GAMMA, in
+// ((n-1)pi, (n-1/2)pi), by Newton's method: first on cot x - x/GAMMA from
+// (n-1)pi + 0.001; when the first step goes left, on tan x - GAMMA/x from
+// the same start. Converged when a step is below 1.0E-12. n <= 0 gives 0.
+// A search that does not settle within kStepLimit steps gives the line
+// "RUNTIME ERROR.Root search failed in ROOTBFI. N = n" in the listing.
 Root rootsearch(double gamma, std::int32_t n);
 
-// ROOTBFI(GAMMA, n, beta): the root, writing the line
-// "RUNTIME ERROR.Root search failed in ROOTBFI. N = n" when the search
-// did not settle within kStepLimit steps (beta is then the last iterate).
-void ROOTBFI(const double& gamma, const std::int32_t& n, double& beta,
-             korva::Listing& l);
-
-// Outcome of the series (fm, partial sum, terms, cut-off, failed roots).
-using Series = korva::RootSeries;
-
-// FM = 1 - sum 2 GAMMA^2 exp(-b_n^2 TAU) / (b_n^2 (b_n^2 + GAMMA^2 + GAMMA))
-// term by term until |TERM/SUM| <= 1.0E-08, at most kTermLimit - 1 terms
-// (exp taken as 0 once b^2 TAU reaches 120). When the limit cuts the series
-// off, fm is taken from laplacefm: the partial sum can be far off. So it
-// is when a converged 1 - SUM is too small to survive its rounding.
-Series series(double gamma, double tau);
+// The full series, with fresh root searches: the reference the Model is
+// held to. FM term by term until |TERM/SUM| <= 1.0E-08, at most
+// kTermLimit - 1 terms (exp taken as 0 once b^2 TAU reaches 120). When the
+// limit cuts the series off, fm is taken from laplacefm: the partial sum
+// can be far off. So it is when a converged 1 - SUM is too small to
+// survive its rounding.
+korva::RootSeries series(double gamma, double tau);
 
 // FM by inversion of its Laplace transform
-// GAMMA tanh q / (s q (q tanh q + GAMMA)), q = sqrt(s);
-// ACCURACY about 1.0E-11 absolute.
+// GAMMA tanh q / (s q (q tanh q + GAMMA)), q = sqrt(s).
 double laplacefm(double gamma, double tau);
 
-// DOMBFI(GAMMA, TAU, FM): the series with its listing lines: root failure
-// lines, then for a cut-off series the advice block when FM is below
-// 1.0E-04, then always "FRACTION MIGRATED".
-void DOMBFI(const double& gamma, const double& tau, double& fm,
-            korva::Listing& l);
+// The model for one GAMMA: the fraction migrated at any TAU, the roots
+// found once and kept. at() gives for each TAU exactly what a new Model
+// gives, whatever was asked before.
+struct Model {
+  explicit Model(const korva::ModelValues& v);
+  korva::Fm at(double tau);
 
-// The whole run after the deck is open.
-void run(korva::Deck& d, korva::Listing& l);
+  double gamma;
+  bool fast;      // the fast path applies to this GAMMA
+  double quick;   // from this TAU up the series is summed
+  korva::RootTable roots;
+  std::optional<double> last;  // the last allowed root, squared, once found
+
+ private:
+  korva::RootSeries full(double tau);
+};
+
+// DOMBFI: the fraction migrated at TAU for GAMMA (a Model's at()).
+korva::Fm DOMBFI(double gamma, double tau);
+
+// The run up to the model, in the module's order: the input check, the D
+// and K estimates, the stagnant-water stop, the KM estimate, TAU, the
+// checks that GAMMA is defined, GAMMA.
+void prepare(const korva::Inputs& in, korva::Result& r);
+
+// The core: one scenario.
+korva::Result evaluate(const korva::Inputs& in);
+// The same scenario at each of the times (hours); out.size() == hours.size().
+void evaluateat(const korva::Inputs& in, std::span<const double> hours,
+                std::span<korva::Result> out);
+
+// The listing: a view of the result.
+void writelisting(const korva::Inputs& in, const korva::Result& r,
+                  korva::Listing& l);
 
 }  // namespace mg20

@@ -1,5 +1,8 @@
-// MG26 program entry: reads MG26.INP, writes MG26.LIS.
+// MG26 program entry: one run of the partitioning module in the current folder.
 #include "frame.h"
 #include "mg26.h"
 
-int main() { return korva::runmodule("MG26", mg26::run); }
+int main() {
+  return korva::runmodule(korva::Module::MG26, mg26::evaluate,
+                          mg26::writelisting);
+}

@@ -1,4 +1,4 @@
-// MG26 model routines and run body.
+// MG26: the partitioning model, its core and its listing.
 #include "mg26.h"
 
 #include <cmath>
@@ -7,6 +7,7 @@
 
 #include "echo.h"
 #include "estimators.h"
+#include "evaluate.h"
 #include "frame.h"
 #include "laplace.h"
 #include "rootseries.h"
@@ -14,7 +15,7 @@
 namespace mg26 {
 
 using korva::Listing;
-using korva::RunError;
+constexpr korva::Module kModule = korva::Module::MG26;
 
 namespace {
 
@@ -37,9 +38,7 @@ double rooteq(double alpha, double x) {
   return alpha * x * std::cos(x) + std::sin(x);
 }
 
-[[noreturn]] void fail(const std::string& what) {
-  throw RunError(korva::deckname() + " " + what);
-}
+[[noreturn]] void fail(const std::string& what) { korva::fail(kModule, what); }
 
 }  // namespace
 
@@ -83,13 +82,6 @@ Root rootsearch(double alpha, std::int32_t n) {
   }
 }
 
-void ROOTMFF(const double& alpha, const std::int32_t& n, double& q,
-             Listing& l) {
-  const Root r = rootsearch(alpha, n);
-  q = r.q;
-  if (!r.found) korva::freeline(l, kFailure, n);
-}
-
 double laplacefm(double alpha, double tau) {
   using C = std::complex<double>;
   return korva::talbot(
@@ -101,83 +93,177 @@ double laplacefm(double alpha, double tau) {
       tau);
 }
 
+namespace {
+
+// The two bounds of tailbound().
+struct Tail {
+  double flat, decaying;
+};
+Tail tailbounds(double alpha, double tau, std::int32_t n) {
+  const double w = (1 / alpha) * (1 + 1 / alpha);
+  const double u = (n - 0.5) * kPi;
+  const double rw = std::sqrt(w), rt = std::sqrt(tau);
+  return {2 * std::atan(rw / u) / rw / kPi,
+          std::sqrt(kPi) * std::erfc(u * rt) / ((u * u + w) * rt) / kPi};
+}
+
+// tailbound(alpha, tau, n) <= limit, the cheaper bound tried first.
+bool tailsmall(double alpha, double tau, std::int32_t n, double limit) {
+  const double w = (1 / alpha) * (1 + 1 / alpha);
+  const double u = (n - 0.5) * kPi;
+  const double rt = std::sqrt(tau);
+  if (std::sqrt(kPi) * std::erfc(u * rt) / ((u * u + w) * rt) / kPi <= limit)
+    return true;
+  return tailbounds(alpha, tau, n).flat <= limit;
+}
+
+}  // namespace
+
 double tailbound(double alpha, double tau, std::int32_t n) {
   // TERM(q) = 2 exp(-q^2 TAU)/(q^2 + W) falls with q and q_k > (k - 1/2)pi,
   // so the terms after the n-th sum to at most (1/pi) times its integral
   // from U = (n - 1/2)pi, which is below both 2 atan(sqrt W/U)/sqrt W
   // (no exp) and sqrt(pi) erfc(U sqrt TAU)/((U^2 + W) sqrt TAU).
-  const double w = (1 / alpha) * (1 + 1 / alpha);
-  const double u = (n - 0.5) * kPi;
-  const double rw = std::sqrt(w), rt = std::sqrt(tau);
-  const double flat = 2 * std::atan(rw / u) / rw;
-  const double decaying =
-      std::sqrt(kPi) * std::erfc(u * rt) / ((u * u + w) * rt);
-  return std::fmin(flat, decaying) / kPi;
+  const Tail t = tailbounds(alpha, tau, n);
+  return std::fmin(t.flat, t.decaying);
 }
 
-Series series(double alpha, double tau) {
+namespace {
+
+// TERM(q^2), exactly as the series sums it.
+double term(double q2, double tau, double w) {
+  return 2 * std::exp(-q2 * tau) / (q2 + w);
+}
+
+// A bound on what the roots' errors (measured at most 6.4E-12 relative over
+// ALPHA 1.0E-03 .. 1.0E+06 and every root number; 1.0E-10 allowed, with the
+// rounding of q^2 TAU) move the sum: |d TERM/d q| q <= TERM (2 q^2 TAU + 2),
+// summed over the roots (TERM q^2 TAU <= 2 TAU exp(-q^2 TAU)).
+double rooterror(double first, double tau) {
+  constexpr double delta = 1.0e-10 + 0x1p-51;
+  return delta * (2 * first + 4 * tau + 2 * std::sqrt(tau / kPi));
+}
+
+korva::Fm fmof(const korva::RootSeries& s) {
+  return {.fm = s.fm, .cutoff = s.cutoff, .terms = s.terms, .failed = s.failed};
+}
+
+korva::RootSeries sum(korva::RootTable& table, double alpha, double tau) {
   const double w = (1 / alpha) * (1 + 1 / alpha);
   return korva::sumroots(
-      alpha / (1 + alpha), kTermLimit,
-      [&](std::int32_t n, bool& found) {
+      table, alpha / (1 + alpha), kTermLimit,
+      [alpha](std::int32_t n, bool& found) {
         const Root root = rootsearch(alpha, n);
         found = root.found;
-        const double q2 = root.q * root.q;
-        return 2 * std::exp(-q2 * tau) / (q2 + w);
+        return root.q;
       },
+      [&](double q2) { return term(q2, tau, w); },
       [&] { return laplacefm(alpha, tau); },
       // For ALPHA below about 5.0E-09 the terms stay near 2/W for about
       // 1/ALPHA roots: the first is already below 1.0E-08 of the sum while
       // all of them together are of the sum's size.
-      [&](std::int32_t n, double sum) {
-        return tailbound(alpha, tau, n) <= kTailTolerance * std::fabs(sum);
+      [&](std::int32_t n, double s) {
+        return tailsmall(alpha, tau, n, kTailTolerance * std::fabs(s));
       });
 }
 
-void DOMMFF(const double& alpha, const double& tau, double& fm, Listing& l) {
-  korva::writeroots(l, series(alpha, tau), kFailure, fm);
+}  // namespace
+
+korva::RootSeries series(double alpha, double tau) {
+  korva::RootTable fresh;
+  return sum(fresh, alpha, tau);
 }
 
-void run(korva::Deck& d, Listing& l) {
-  const korva::Common c = korva::readcommon(d);
-  const double initial = korva::readreal(d);          // 8
-  const std::int32_t phase = korva::readint(d);       // 9
-  const double volume = korva::readreal(d);           // 10
-  const double area = korva::readreal(d);             // 11
-  const double partition = korva::readreal(d);        // 12
-  double polymer_sat = korva::readreal(d);            // 13
-  double air_sat = korva::readreal(d);                // 14
-  double water_sat = korva::readreal(d);              // 15
-  const double vapor_pressure = korva::readreal(d);   // 16
-  const double melt = korva::readreal(d);             // 17
-  const double kow = korva::readreal(d);              // 18
+Model::Model(const korva::ModelValues& v)
+    : alpha(v.alpha),
+      w((1 / v.alpha) * (1 + 1 / v.alpha)),
+      // Only for a model whose terms are defined and fall with the root.
+      fast(std::isfinite(v.alpha) && v.alpha > 0 && std::isfinite(w)),
+      // The term of root n is about 2 exp(-(n pi)^2 TAU)/(n pi)^2; it
+      // reaches 1.0E-08 of a sum of a few hundredths near (n pi)^2 TAU = 14.
+      quick(14 / ((kQuickTerms * kPi) * (kQuickTerms * kPi))) {}
 
-  korva::writecommoninputs(
-      l, c, {false, "USER-SPECIFIED DIFFUSION COEFFICIENT (CM2/S)"});
-  korva::writesides(l, c);
-  korva::valueline(l, "VOLUME OF EXTERNAL PHASE (M3)", volume);
-  korva::valueline(l, "SURFACE AREA OF POLYMER (CM2)", area);
-  if (phase == 1) korva::choiceline(l, "EXTERNAL PHASE IS", "  AIR");
-  if (phase == 2) korva::choiceline(l, "EXTERNAL PHASE IS", "  WATER");
-  korva::writepartition(l, kPartitionWording,
-      {.phase = phase, .given = partition, .polymer_sat = polymer_sat,
-       .fallback = initial, .air_sat = air_sat, .water_sat = water_sat,
-       .vapor_pressure = vapor_pressure, .melt = melt, .kow = kow});
-  korva::writeoutputheader(l, 26);
-  if (korva::inputcheckfails(l, c)) return;
+korva::RootSeries Model::full(double tau) { return sum(roots, alpha, tau); }
 
-  double dcoef = c.diffusivity;
-  if (dcoef == 0) korva::DPCALC(dcoef, c.molecular_weight, c.polymer_type, l);
+korva::Fm Model::at(double tau) {
+  if (!fast || !(tau < quick)) return fmof(full(tau));
+  constexpr int kLast = kTermLimit - 1;
+  if (!last) {
+    // The decision needs that root: without it the series is summed.
+    bool found = true;
+    if (static_cast<int>(roots.squares.size()) >= kLast) {
+      last = roots.squares[kLast - 1];
+      for (std::int32_t n : roots.failed) found = found && n != kLast;
+    } else {
+      const Root r = rootsearch(alpha, kLast);
+      last = r.q * r.q;
+      found = r.found;
+    }
+    if (!found) fast = false;
+    if (!fast) return fmof(full(tau));
+  }
+  const double first = alpha / (1 + alpha);
+  const korva::LastTerm s{.first = first,
+                          .laplace = laplacefm(alpha, tau),
+                          .last = kLast,
+                          .term = term(*last, tau, w),
+                          .tail = tailbound(alpha, tau, kLast),
+                          .rooterror = rooterror(first, tau)};
+  struct Bounds {
+    double alpha, tau, w;
+    // (n - 1/2)pi < q_n < n pi, and the term falls with q.
+    double lower(int n) const { return term((n * kPi) * (n * kPi), tau, w); }
+    double upper(int n) const {
+      const double q = (n - 0.5) * kPi;
+      return term(q * q, tau, w);
+    }
+    double tailafter(int n) const { return tailbound(alpha, tau, n); }
+    bool stops(int n, double sum) const {
+      return tailbound(alpha, tau, n) <= kTailTolerance * sum;
+    }
+    double tailcap(double h) const { return kTailTolerance * h; }
+    bool roundoff(int, double) const { return false; }
+  };
+  const auto answer = korva::fastrule(s, Bounds{alpha, tau, w});
+  if (!answer) return fmof(full(tau));
+  return {.fm = answer->fm, .cutoff = answer->cutoff, .terms = 0, .failed = {}};
+}
 
-  const double vp_atm = vapor_pressure / 760;
-  double k = partition;
+korva::Fm DOMMFF(double alpha, double tau) {
+  Model m(korva::ModelValues{.alpha = alpha});
+  return m.at(tau);
+}
+
+void prepare(const korva::Inputs& in, korva::Result& r) {
+  if (korva::categorystops(in)) {
+    r.stop = korva::Stop::category;
+    return;
+  }
+  double d = in.diffusivity;
+  if (d == 0)
+    r.diffusivity_estimate = d =
+        korva::DPCALC(in.molecular_weight, in.polymer_type, kModule);
+  r.diffusivity = d;
+
+  const double given = in.partition_coefficient;
+  double k = given;
   if (k == 0) {
-    const double no_solid = 0;
-    korva::KCALC(k, kow, melt, vp_atm, c.molecular_weight, no_solid, initial,
-                 water_sat, air_sat, polymer_sat, phase, l, {18, 13, 8});
+    k = korva::KCALC({.kow = in.octanol_water_coefficient,
+                      .melt = in.melt_temperature,
+                      .vp_atm = in.vapor_pressure / 760,
+                      .mw = in.molecular_weight,
+                      .phase_sat = 0,  // no solid external phase
+                      .initial = in.initial_concentration,
+                      .water_sat = in.water_saturation,
+                      .air_sat = in.air_saturation,
+                      .polymer_sat = in.polymer_saturation,
+                      .phase = in.phase},
+                     r, kModule,
+                     {.octanol = 18, .polymer_saturation = 13, .initial = 8});
   }
 
-  const double tau = korva::computetau(c, dcoef);
+  const double tau = korva::computetau(kModule, in, d);
+  const double volume = in.phase_volume, area = in.surface_area;
   const std::string undefined = " is not greater than 0, so ALPHA ";
   if (!(volume > 0))
     fail("line 10: the volume of the external phase " + korva::fmttrim(volume) +
@@ -186,7 +272,7 @@ void run(korva::Deck& d, Listing& l) {
     fail("line 11: the surface area " + korva::fmttrim(area) + undefined +
          "cannot be computed");
   if (!(k > 0)) {
-    if (partition != 0)
+    if (given != 0)
       fail("line 12: the partition coefficient " + korva::fmttrim(k) +
            undefined +
            "is not positive and the model cannot be evaluated");
@@ -195,15 +281,49 @@ void run(korva::Deck& d, Listing& l) {
          "external phase)" + undefined +
          "is not positive and the model cannot be evaluated");
   }
-  const double alpha = volume * 1.0e6 * k / area / c.length();
+  const double alpha = volume * 1.0e6 * k / area / in.length();
   if (!std::isfinite(alpha) || !(alpha > 0))
     fail("lines 10-12: ALPHA (volume x 1.0E+06 x K / area / thickness) is "
          "not a positive finite number, so the model cannot be evaluated");
+  r.partition_coefficient = k;
+  r.tau = tau;
+  r.model.alpha = alpha;
+}
 
-  korva::valueline(l, "TAU", tau);
-  korva::valueline(l, "ALPHA", alpha);
-  double fm = 0;
-  DOMMFF(alpha, tau, fm, l);
+korva::Result evaluate(const korva::Inputs& in) {
+  return korva::evaluate<Model>(kModule, in, prepare);
+}
+
+void evaluateat(const korva::Inputs& in, std::span<const double> hours,
+                std::span<korva::Result> out) {
+  korva::evaluateat<Model>(kModule, in, hours, out, prepare);
+}
+
+void writelisting(const korva::Inputs& in, const korva::Result& r,
+                  Listing& l) {
+  korva::writecommoninputs(
+      l, in, {false, "USER-SPECIFIED DIFFUSION COEFFICIENT (CM2/S)"});
+  korva::writesides(l, in);
+  korva::valueline(l, "VOLUME OF EXTERNAL PHASE (M3)", in.phase_volume);
+  korva::valueline(l, "SURFACE AREA OF POLYMER (CM2)", in.surface_area);
+  if (in.phase == 1) korva::choiceline(l, "EXTERNAL PHASE IS", "  AIR");
+  if (in.phase == 2) korva::choiceline(l, "EXTERNAL PHASE IS", "  WATER");
+  korva::writepartition(l, kPartitionWording,
+      {.phase = in.phase, .given = in.partition_coefficient,
+       .polymer_sat = in.polymer_saturation,
+       .fallback = in.initial_concentration, .air_sat = in.air_saturation,
+       .water_sat = in.water_saturation, .vapor_pressure = in.vapor_pressure,
+       .melt = in.melt_temperature, .kow = in.octanol_water_coefficient});
+  korva::writeoutputheader(l, kModule);
+  if (r.stop == korva::Stop::category) return korva::writecategorystop(l);
+  korva::writediffusivityestimate(l, r.diffusivity_estimate);
+  korva::writepartitionestimate(l, r);
+  if (!r.evaluated) return;
+  korva::valueline(l, "TAU", r.tau);
+  korva::valueline(l, "ALPHA", r.model.alpha);
+  korva::writefailures(l, r.fm, kFailure);
+  // The result line follows the advice block, with the value of FM.
+  if (!r.error) korva::writefraction(l, r.fm, true);
 }
 
 }  // namespace mg26

@@ -1,5 +1,8 @@
-// MG29 program entry: one run of the module frame with the MG29 body.
+// MG29 program entry: one run of the module in the current folder.
 #include "frame.h"
 #include "mg29.h"
 
-int main() { return korva::runmodule("MG29", mg29::run); }
+int main() {
+  return korva::runmodule(korva::Module::MG29, mg29::evaluate,
+                          mg29::writelisting);
+}

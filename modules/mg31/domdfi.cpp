@@ -1,15 +1,17 @@
 // The model routines of MG31: DOMDFI (fraction migrated into a solid
 // external phase), ERFCA (complementary error function) and SHANK (Shanks
-// acceleration of ERFCA's asymptotic series).
+// acceleration of ERFCA's asymptotic series), and the fast path that gives
+// DOMDFI's outcome from the inverted transform where the series is long.
 #include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdio>
 #include <stdexcept>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "deck.h"
-#include "frame.h"
 #include "laplace.h"
 #include "mg31.h"
 
@@ -176,23 +178,125 @@ double domdfilaplace(double beta, double tau) {
       tau);
 }
 
-void DOMDFI(const double& beta, const double& tau, double& fm,
-            korva::Listing& l) {
+namespace {
+
+void checkdomain(double beta, double tau) {
   if (!(beta >= 0.0) || !std::isfinite(beta) || !(tau > 0.0) ||
       !std::isfinite(tau))
     throw korva::RunError("DOMDFI: BETA " + show(beta) + " and TAU " +
                           show(tau) +
                           " are outside the model (BETA >= 0, TAU > 0)");
+}
+
+// The series' constants, formed as domdfisum forms them.
+struct Series {
+  double b, q, f0, limit, roottau, rootpi;
+};
+
+Series seriesof(double beta, double tau) {
+  const double b = beta == 1.0 ? 1.00001 : beta;
+  return {b, (1.0 - b) / (1.0 + b), 2.0 * b * std::sqrt(tau / kPi) / (b + 1.0),
+          kStopRatio / std::max(1.0, (1.0 - b) / (2.0 * b)), std::sqrt(tau),
+          std::sqrt(kPi)};
+}
+
+// |TERM_n| as the series forms it, but with P_n = (2b/(1+b)) q^(n-1) from
+// a power: within 1.0E-12 of the running product for n < 1000.
+double termsize(const Series& k, int n) {
+  const double x = n / k.roottau;
+  double w;
+  ERFCA(x, w);
+  const double g = std::exp(-x * x) - x * k.rootpi * w;
+  return std::abs(2.0 * k.b / (1.0 + k.b) *
+                  std::pow(std::abs(k.q), n - 1) * g);
+}
+
+// The three digits the listing shows ("%.2E" rounds as the listing does
+// everywhere except exactly halfway, which lies between two ends that
+// differ).
+bool printsame(double lo, double hi) {
+  char a[32], b[32];
+  std::snprintf(a, sizeof a, "%.2E", lo);
+  std::snprintf(b, sizeof b, "%.2E", hi);
+  return std::string_view(a) == std::string_view(b);
+}
+
+}  // namespace
+
+korva::Fm DOMDFI(double beta, double tau) {
+  checkdomain(beta, tau);
   const SeriesSum s = domdfisum(beta, tau);
-  if (s.cut_off) {
-    // The partial sum says nothing at the term limit: the inverted
-    // transform gives the fraction, and the note only when it is true.
-    fm = domdfilaplace(beta, tau);
-    korva::writecutoff(l, fm, false);
-    return;
+  // The partial sum says nothing at the term limit: the inverted transform
+  // gives the fraction (the listing writes the note only when it is true).
+  if (s.cut_off)
+    return {.fm = domdfilaplace(beta, tau), .cutoff = true, .terms = 0,
+            .failed = {}};
+  return {.fm = s.fm, .cutoff = false, .terms = s.terms, .failed = {}};
+}
+
+// The terms fall like q^n times a bracket that falls with x_n = n/sqrt(TAU);
+// when term kFewTerms is still above the stopping level for the largest the
+// sum can be (SUM -> FM/F0, FM at most 1, SUM at most 1), the series needs
+// more terms than the inversion costs. (Only a choice of the cheaper way.)
+bool manyterms(double beta, double tau) {
+  const Series k = seriesof(beta, tau);
+  return termsize(k, kFewTerms) > k.limit * std::min(1.0, 1.0 / k.f0);
+}
+
+// The series' outcome decided from the inverted value FL = F0 S (S the
+// series' limit) and term 999 alone.
+//
+// Facts used (T_n the terms, R_n = sum_{k>n} T_k, so SUM_n = S + R_n):
+//   - |T_n| falls with n: |q| < 1, and the bracket exp(-x^2) - x sqrt(pi)
+//     erfc x falls with x; ERFCA's error (3E-08 relative, 1.5E-07 just
+//     below 4) moves the bracket by at most about 2 x^2 of that, below
+//     1.0E-05 up to x = 12 (beyond 12 ERFCA gives 0, so no claim there);
+//   - b < 1: all terms have one sign and each is at most q (1 + 1.0E-04)
+//     times the one before, so 0 <= R_n <= |T_n| qq/(1 - qq);
+//     b > 1: they alternate, and |R_n| <= |T_n| (2 + 1.0E-05 b) with room
+//     for that error;
+//   - FL agrees with F0 S within kAgree relative plus the series' own
+//     rounding, which grows with F0 (1E-12 of the terms' sum, near 1,
+//     against S near FM/F0): measured 5.6E-09 at F0 near 7000.
+// Converged: |T_999| <= limit |SUM_999| for the smallest SUM_999 there can
+// be means the rule holds by term 999 at the latest.
+// Cut off: the rule fails at term n when |T_n| (1 - limit rest) exceeds
+// limit times the largest S; |T_n| >= |T_999| (1 - 1.0E-04) for n <= 999.
+std::optional<korva::Fm> fastdomdfi(double beta, double tau) {
+  const Series k = seriesof(beta, tau);
+  const double fl = domdfilaplace(k.b, tau);
+  if (!(fl > 0) || !std::isfinite(fl)) return std::nullopt;
+  const double agree = kAgree + 1.0e-11 * k.f0 / fl;
+  const double slo = fl * (1.0 - agree) / k.f0;
+  const double shi = fl * (1.0 + agree) / k.f0;
+  const double qq = k.q * (1.0 + 1.0e-4);
+  if (!(slo > 0) || !(qq < 1.0)) return std::nullopt;
+  const double rest = k.b < 1.0 ? qq / (1.0 - qq) : 2.0 + 1.0e-5 * k.b;
+  const double t = termsize(k, kTermLimit - 1);
+
+  const double tup = t * (1.0 + 1.0e-12) + 1.0e-300;
+  if (tup <= k.limit * (k.b < 1.0 ? slo : slo - rest * tup)) {
+    // The series stops with S + R_n, |R_n| <= rest limit |SUM_n| (R_n >= 0
+    // for b < 1): its digits are FL's when the whole span prints alike.
+    const double left = rest * k.limit;
+    if (!(left < 0.5)) return std::nullopt;
+    const double lo = k.b < 1.0 ? fl * (1.0 - agree)
+                                : fl * (1.0 - agree) / (1.0 + left);
+    if (!printsame(lo, fl * (1.0 + agree) / (1.0 - left))) return std::nullopt;
+    return korva::Fm{.fm = fl, .cutoff = false, .terms = 0, .failed = {}};
   }
-  fm = s.fm;
-  korva::writeresult(l, fm);
+  if ((kTermLimit - 1) / k.roottau <= 12.0 &&
+      t * (1.0 - 1.0e-4) * (1.0 - k.limit * rest) > k.limit * shi)
+    return korva::Fm{.fm = k.b == beta ? fl : domdfilaplace(beta, tau),
+                     .cutoff = true, .terms = 0, .failed = {}};
+  return std::nullopt;
+}
+
+korva::Fm fraction(double beta, double tau) {
+  checkdomain(beta, tau);
+  if (manyterms(beta, tau))
+    if (std::optional<korva::Fm> fm = fastdomdfi(beta, tau)) return *fm;
+  return DOMDFI(beta, tau);
 }
 
 }  // namespace mg31

@@ -1,5 +1,8 @@
-// MG31 program entry: the frame runs the deck MG31.INP into MG31.LIS.
+// MG31 program entry: one run of the module in the current folder.
 #include "frame.h"
 #include "mg31.h"
 
-int main() { return korva::runmodule("MG31", mg31::run); }
+int main() {
+  return korva::runmodule(korva::Module::MG31, mg31::evaluate,
+                          mg31::writelisting);
+}

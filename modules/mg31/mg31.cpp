@@ -1,12 +1,11 @@
-// MG31 run body: deck lines 1-19, the input echo with MG31's own labels,
-// the estimates (D, K, diffusion coefficient in the solid phase), the
-// solid-phase check, TAU and BETA, then DOMDFI.
+// MG31: the run up to the model (estimates, the solid-phase check, TAU and
+// BETA), the core and the listing view.
 #include <cmath>
 #include <string>
-#include <string_view>
 
 #include "echo.h"
 #include "estimators.h"
+#include "evaluate.h"
 #include "frame.h"
 #include "mg31.h"
 
@@ -16,10 +15,10 @@ using namespace korva;
 
 namespace {
 
-// Deck line numbers of MG31's own fields, for error reports.
-constexpr int kLinePartition = 10;
-constexpr int kLinePhaseDiffusivity = 19;
-constexpr KcalcLines kKcalcLines{17, 11, 8};
+constexpr Module kModule = Module::MG31;
+
+int line(Field f) { return deckline(kModule, f); }
+std::string lineof(Field f) { return "line " + std::to_string(line(f)); }
 
 // MG31's labels of the partition-coefficient echo.
 constexpr PartitionWording kPartitionWording{
@@ -42,78 +41,109 @@ void writesolidstop(Listing& l) {
 
 }  // namespace
 
-void run(Deck& d, Listing& l) {
-  const Common c = readcommon(d);
-  const double initial = readreal(d);     // 8
-  const std::int32_t phase = readint(d);  // 9
-  double k = readreal(d);                 // 10
-  double polymer_sat = readreal(d);       // 11
-  double air_sat = readreal(d);           // 12
-  double water_sat = readreal(d);         // 13
-  const double phase_sat = readreal(d);   // 14
-  const double vapor = readreal(d);       // 15, torr
-  const double melt = readreal(d);        // 16
-  const double kow = readreal(d);         // 17
-  const std::int32_t solid = readint(d);  // 18
-  const double phase_diff = readreal(d);  // 19
-
-  writecommoninputs(l, c, {false, "USER-SPECIFIED DIFFUSION COEFFICIENT (CM2/S)"});
-  if (phase_diff != 0)
-    valueline(l, "USER-SPECIFIED DIFF. COEFF.IN EXTERNAL PHASE (CM2/S)",
-              phase_diff);
-  writesides(l, c);
-  if (auto t = phasetext(phase); !t.empty())
-    choiceline(l, "EXTERNAL PHASE IS", t);
-  if (auto t = solidtext(solid); !t.empty())
-    choiceline(l, "EXTERNAL PHASE POLYMER CATEGORY  :", t);
-  writepartition(l, kPartitionWording,
-      {.phase = phase, .given = k, .polymer_sat = polymer_sat,
-       .fallback = initial, .air_sat = air_sat, .water_sat = water_sat,
-       .vapor_pressure = vapor, .melt = melt, .kow = kow,
-       .solid_sat = phase_sat});
-
-  writeoutputheader(l, 31);
-  if (inputcheckfails(l, c)) return;
-  double dp = c.diffusivity;
-  if (dp == 0) DPCALC(dp, c.molecular_weight, c.polymer_type, l);
-
-  const double p = vapor / 760;
-  const bool k_estimated = k == 0;
-  if (k_estimated)
-    KCALC(k, kow, melt, p, c.molecular_weight, phase_sat, initial, water_sat,
-          air_sat, polymer_sat, phase, l, kKcalcLines);
-
+bool solidstops(const Inputs& in) {
   // A negative code passes, as the model has it.
-  if (solid > 6 || (solid == 0 && phase_diff == 0)) {
-    writesolidstop(l);
+  return in.solid_type > 6 || (in.solid_type == 0 && in.phase_diffusivity == 0);
+}
+
+void prepare(const Inputs& in, Result& r) {
+  if (categorystops(in)) {
+    r.stop = Stop::category;
     return;
   }
-  double ds = phase_diff;
-  if (solid != 0 && ds == 0) DPCALC(ds, c.molecular_weight, solid, l);
+  double dp = in.diffusivity;
+  if (dp == 0)
+    r.diffusivity_estimate = dp =
+        DPCALC(in.molecular_weight, in.polymer_type, kModule);
 
-  const double tau = computetau(c, dp);
+  const bool k_estimated = in.partition_coefficient == 0;
+  double k = in.partition_coefficient;
+  if (k_estimated)
+    k = KCALC({.kow = in.octanol_water_coefficient,
+               .melt = in.melt_temperature,
+               .vp_atm = in.vapor_pressure / 760,
+               .mw = in.molecular_weight,
+               .phase_sat = in.phase_saturation,
+               .initial = in.initial_concentration,
+               .water_sat = in.water_saturation,
+               .air_sat = in.air_saturation,
+               .polymer_sat = in.polymer_saturation,
+               .phase = in.phase},
+              r, kModule,
+              {.octanol = line(Field::octanol_water_coefficient),
+               .polymer_saturation = line(Field::polymer_saturation),
+               .initial = line(Field::initial_concentration)});
+
+  if (solidstops(in)) {
+    r.stop = Stop::solid;
+    return;
+  }
+  double ds = in.phase_diffusivity;
+  if (in.solid_type != 0 && ds == 0)
+    r.phase_diffusivity_estimate = ds =
+        DPCALC(in.molecular_weight, in.solid_type, kModule);
+
+  const double tau = computetau(kModule, in, dp);
   // BETA = sqrt(Ds/D) K has no meaning (and DOMDFI no value) for a negative
   // K or Ds, which only a hand-edited deck can give.
   if (k < 0)
-    throw RunError(deckname() +
-                   (k_estimated ? " the estimated partition coefficient "
-                                : " line " + std::to_string(kLinePartition) +
-                                      ": the partition coefficient ") +
-                   fmttrim(k) + " is less than 0, so BETA cannot be computed");
+    fail(kModule, (k_estimated ? "the estimated partition coefficient "
+                               : lineof(Field::partition_coefficient) +
+                                     ": the partition coefficient ") +
+                      fmttrim(k) + " is less than 0, so BETA cannot be computed");
   if (ds < 0)
-    throw RunError(deckname() + " line " +
-                   std::to_string(kLinePhaseDiffusivity) +
-                   ": the diffusion coefficient in the external phase " +
-                   fmttrim(ds) + " is less than 0, so BETA cannot be computed");
+    fail(kModule, lineof(Field::phase_diffusivity) +
+                      ": the diffusion coefficient in the external phase " +
+                      fmttrim(ds) + " is less than 0, so BETA cannot be computed");
   const double beta = std::sqrt(ds / dp) * k;
   if (!std::isfinite(beta))
-    throw RunError(deckname() +
-                   " BETA = sqrt(DS/D)*K is too large to be computed (lines 4, "
-                   "10 and 19 or their estimates)");
-  valueline(l, "TAU", tau);
-  valueline(l, "BETA", beta);
-  double fm;
-  DOMDFI(beta, tau, fm, l);
+    fail(kModule,
+         "BETA = sqrt(DS/D)*K is too large to be computed (lines 4, 10 and 19 "
+         "or their estimates)");
+  r.diffusivity = dp;
+  r.partition_coefficient = k;
+  r.phase_diffusivity = ds;
+  r.tau = tau;
+  r.model.beta = beta;
+}
+
+Result evaluate(const Inputs& in) {
+  return korva::evaluate<Model>(kModule, in, prepare);
+}
+
+void evaluateat(const Inputs& in, std::span<const double> hours,
+                std::span<Result> out) {
+  korva::evaluateat<Model>(kModule, in, hours, out, prepare);
+}
+
+void writelisting(const Inputs& in, const Result& r, Listing& l) {
+  writecommoninputs(l, in, {false, "USER-SPECIFIED DIFFUSION COEFFICIENT (CM2/S)"});
+  if (in.phase_diffusivity != 0)
+    valueline(l, "USER-SPECIFIED DIFF. COEFF.IN EXTERNAL PHASE (CM2/S)",
+              in.phase_diffusivity);
+  writesides(l, in);
+  if (auto t = phasetext(in.phase); !t.empty())
+    choiceline(l, "EXTERNAL PHASE IS", t);
+  if (auto t = solidtext(in.solid_type); !t.empty())
+    choiceline(l, "EXTERNAL PHASE POLYMER CATEGORY  :", t);
+  writepartition(l, kPartitionWording,
+      {.phase = in.phase, .given = in.partition_coefficient,
+       .polymer_sat = in.polymer_saturation,
+       .fallback = in.initial_concentration, .air_sat = in.air_saturation,
+       .water_sat = in.water_saturation, .vapor_pressure = in.vapor_pressure,
+       .melt = in.melt_temperature, .kow = in.octanol_water_coefficient,
+       .solid_sat = in.phase_saturation});
+
+  writeoutputheader(l, kModule);
+  if (r.stop == Stop::category) return writecategorystop(l);
+  writediffusivityestimate(l, r.diffusivity_estimate);
+  writepartitionestimate(l, r);
+  if (r.stop == Stop::solid) return writesolidstop(l);
+  writediffusivityestimate(l, r.phase_diffusivity_estimate);
+  if (!r.evaluated) return;
+  valueline(l, "TAU", r.tau);
+  valueline(l, "BETA", r.model.beta);
+  if (!r.error) writefraction(l, r.fm, false);
 }
 
 }  // namespace mg31

@@ -64,10 +64,19 @@ TEST(Mg17Golden, ListingsMatchApproved) {
     const std::string want = readfile(goldenpath(std::string(c.name) + ".LIS"));
     ASSERT_FALSE(deck.empty()) << c.name;
     ASSERT_FALSE(want.empty()) << c.name;
-    std::string got;
-    const int status = korva::runtext("MG17", deck, mg17::run, got);
+    std::string got, report;
+    const int status = korva::runtext(korva::Module::MG17, deck, mg17::evaluate,
+                                      mg17::writelisting, got, &report);
     EXPECT_EQ(status, c.status) << c.name;
     EXPECT_TRUE(samelisting(got, want)) << c.name;
+    if (c.status != 0) {
+      // The listing ends with the report that goes to standard error.
+      const std::string tail = "      ERROR: " + report + "\r\n";
+      ASSERT_GE(got.size(), tail.size()) << c.name;
+      EXPECT_EQ(got.substr(got.size() - tail.size()), tail) << c.name;
+    } else {
+      EXPECT_EQ(report, "") << c.name;
+    }
   }
 }
 
@@ -135,7 +144,9 @@ TEST(Mg17Errors, ZeroModelValuesAreReportedNotComputed) {
   };
   for (const auto& c : cases) {
     std::string listing, report;
-    EXPECT_EQ(korva::runtext("MG17", c.deck.text(), mg17::run, listing, &report), 1)
+    EXPECT_EQ(korva::runtext(korva::Module::MG17, c.deck.text(), mg17::evaluate,
+                             mg17::writelisting, listing, &report),
+              1)
         << c.what;
     EXPECT_EQ(report, c.report) << c.what;
     EXPECT_EQ(listing.find("TAU  "), std::string::npos) << c.what;
@@ -149,7 +160,9 @@ TEST(Mg17Errors, ZeroEstimatedMassTransferCoefficientIsReported) {
   DeckText d;
   d.set(19, "0.0000E+00").set(23, "0.0000E+00");
   std::string listing, report;
-  EXPECT_EQ(korva::runtext("MG17", d.text(), mg17::run, listing, &report), 1);
+  EXPECT_EQ(korva::runtext(korva::Module::MG17, d.text(), mg17::evaluate,
+                           mg17::writelisting, listing, &report),
+            1);
   EXPECT_NE(report.find("line 23"), std::string::npos) << report;
   EXPECT_EQ(listing.find("GAMMA"), std::string::npos);
 }
@@ -176,11 +189,9 @@ double bisect(double gamma, double alpha, int n) {
 TEST(Mg17Roots, KnownRootsForGammaOneAlphaOne) {
   const double want[] = {0, 1.2078, 3.4482, 6.4410, 9.5305};
   for (int n = 0; n < 5; ++n) {
-    korva::Listing l;
-    double x = -1;
-    mg17::ROOTBFF(1.0, 1.0, n, x, l);
-    EXPECT_NEAR(x, want[n], 5e-5) << "n = " << n;
-    EXPECT_TRUE(l.text.empty());
+    const mg17::RootResult r = mg17::ROOTBFF(1.0, 1.0, n);
+    EXPECT_NEAR(r.x, want[n], 5e-5) << "n = " << n;
+    EXPECT_FALSE(r.failed);
   }
 }
 
@@ -215,32 +226,56 @@ TEST(Mg17Roots, GuardAndBisectionFallbackForARootNearZero) {
   EXPECT_EQ(r.steps, mg17::kStepLimit);
 
   // ROOTBFF then takes the root from the bisection of its interval: the
-  // right root, and no failure line.
-  korva::Listing l;
-  double x = 0;
-  mg17::ROOTBFF(1e-8, 1e5, 1, x, l);
-  EXPECT_TRUE(l.text.empty()) << l.text;
+  // right root, and no failure.
+  const mg17::RootResult b = mg17::ROOTBFF(1e-8, 1e5, 1);
+  EXPECT_FALSE(b.failed);
+  const double x = b.x;
   EXPECT_NEAR(x, bisect(1e-8, 1e5, 1), 1e-12 * x);
   // Near 0, tan x = x gives x^2 = GAMMA (1 + 1/ALPHA).
   EXPECT_NEAR(x, 1.00000499999e-4, 1e-11);
 
   // The whole series: without the fallback root 1 was the last iterate
   // (-1.0E-03) and FM printed near 1 beside the failure line.
-  korva::Listing s;
-  double fm = 0;
-  mg17::DOMBFF(1e-8, 1e5, 1.0, fm, s);
-  EXPECT_EQ(s.text.find("RUNTIME ERROR"), std::string::npos);
-  EXPECT_EQ(korva::fmtvalue(fm), korva::fmtvalue(mg17::laplacefm(1e-8, 1e5, 1.0)));
-  EXPECT_EQ(korva::fmtvalue(fm), "  1.00E-08");
+  const korva::Fm fm = mg17::DOMBFF(1e-8, 1e5, 1.0);
+  EXPECT_TRUE(fm.failed.empty());
+  EXPECT_EQ(korva::fmtvalue(fm.fm),
+            korva::fmtvalue(mg17::laplacefm(1e-8, 1e5, 1.0)));
+  EXPECT_EQ(korva::fmtvalue(fm.fm), "  1.00E-08");
 }
 
 TEST(Mg17Roots, FailureLineWhenNoRootCanBeFound) {
   // Only a root equation that does not evaluate to a number defeats both
-  // searches; the line is written and x is the last Newton iterate.
+  // searches; the root is failed and the series lists it, one line per
+  // failed root, in order.
+  EXPECT_TRUE(mg17::ROOTBFF(std::nan(""), 1.0, 3).failed);
+  const korva::Fm fm = mg17::DOMBFF(std::nan(""), 1.0, 1.0);
+  ASSERT_GE(fm.failed.size(), 3u);
+  EXPECT_EQ(fm.failed[0], 1);
+  EXPECT_EQ(fm.failed[2], 3);
   korva::Listing l;
-  double x = 0;
-  mg17::ROOTBFF(std::nan(""), 1.0, 3, x, l);
+  korva::writefailures(l, {.fm = 0, .cutoff = false, .terms = 0, .failed = {3}},
+                       mg17::kRootFailure);
   EXPECT_EQ(l.text, " RUNTIME ERROR.Root search failed in ROOTBFF. N = 3\r\n");
+}
+
+TEST(Mg17Roots, FailureLinesStandBetweenTheModelValuesAndTheResult) {
+  // No deck in range makes a search fail; the listing's place for the
+  // lines is checked on a completed run given two failed roots.
+  korva::Deck deck =
+      korva::deckfromtext("MG17.INP", readfile(goldenpath("AIRGIVEN.INP")));
+  const korva::Inputs in = korva::readinputs(korva::Module::MG17, deck);
+  korva::Result r = mg17::evaluate(in);
+  ASSERT_TRUE(r.completed());
+  r.fm.failed = {3, 17};
+  korva::Listing l;
+  mg17::writelisting(in, r, l);
+  const std::string failures =
+      " RUNTIME ERROR.Root search failed in ROOTBFF. N = 3\r\n"
+      " RUNTIME ERROR.Root search failed in ROOTBFF. N = 17\r\n";
+  const auto at = l.text.find(failures);
+  ASSERT_NE(at, std::string::npos) << l.text;
+  EXPECT_LT(l.text.rfind("      GAMMA "), at);
+  EXPECT_EQ(l.text.find("      FRACTION MIGRATED"), at + failures.size());
 }
 
 // --- DOMBFF -----------------------------------------------------------------
@@ -258,15 +293,14 @@ TEST(Mg17Series, WorkedValues) {
       {1.0e-4, "  9.92E-05", 84},
   };
   for (const auto& c : cases) {
-    korva::Listing l;
-    const mg17::SeriesResult r = mg17::series(1.0, 1.0, c.tau, l);
+    const mg17::SeriesResult r = mg17::series(1.0, 1.0, c.tau);
     EXPECT_FALSE(r.cutoff) << c.tau;
     EXPECT_EQ(korva::fmtvalue(r.fm), c.printed) << c.tau;
     if (c.terms) {
       EXPECT_EQ(r.terms, c.terms) << c.tau;
     }
-    double fm = 0;
-    mg17::DOMBFF(1.0, 1.0, c.tau, fm, l);
+    korva::Listing l;
+    korva::writefraction(l, mg17::DOMBFF(1.0, 1.0, c.tau), true);
     std::string line = "      FRACTION MIGRATED";
     line.resize(59, ' ');
     EXPECT_EQ(l.text, line + c.printed + "\r\n") << c.tau;
@@ -300,15 +334,13 @@ TEST(Mg17Series, TinyFractionIsNotLostToCancellation) {
   const Case cases[] = {{1e-12, 1e-6, 1e-8}, {1.79e-12, 0.0851, 7.14e-8},
                         {1.6e-4, 8.9e4, 1.5e-8}};
   for (const auto& c : cases) {
-    korva::Listing l;
-    double fm = 0;
-    mg17::DOMBFF(c.gamma, c.alpha, c.tau, fm, l);
+    const korva::Fm fm = mg17::DOMBFF(c.gamma, c.alpha, c.tau);
     const double want = longseries(c.gamma, c.alpha, c.tau, 2000);
-    EXPECT_NEAR(fm, want, 1e-6 * want) << c.gamma << " " << c.alpha << " " << c.tau;
-    EXPECT_EQ(l.text.find("NOTE:"), std::string::npos);
+    EXPECT_NEAR(fm.fm, want, 1e-6 * want)
+        << c.gamma << " " << c.alpha << " " << c.tau;
+    EXPECT_FALSE(fm.advice());
   }
-  korva::Listing scratch;
-  const mg17::SeriesResult r = mg17::series(1e-12, 1e-6, 1e-8, scratch);
+  const mg17::SeriesResult r = mg17::series(1e-12, 1e-6, 1e-8);
   EXPECT_FALSE(r.cutoff);
   EXPECT_GT(r.fm, 1e-17);  // the fault the replacement mends
 }
@@ -331,22 +363,18 @@ TEST(Mg17Series, NoFalseConvergenceForATinyAlpha) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "GAMMA " << c.gamma << " ALPHA "
                                     << c.alpha << " TAU " << c.tau);
-    korva::Listing l;
-    double fm = 0;
-    mg17::DOMBFF(c.gamma, c.alpha, c.tau, fm, l);
-    EXPECT_NEAR(fm, c.fm, 1e-5 * c.fm);
-    EXPECT_EQ(l.text.find("RUNTIME"), std::string::npos);
+    const korva::Fm fm = mg17::DOMBFF(c.gamma, c.alpha, c.tau);
+    EXPECT_NEAR(fm.fm, c.fm, 1e-5 * c.fm);
+    EXPECT_TRUE(fm.failed.empty());
   }
   // The worked count stays where the rest of the series is negligible.
-  korva::Listing scratch;
-  EXPECT_EQ(mg17::series(1, 1, 1e-4, scratch).terms, 84);
+  EXPECT_EQ(mg17::series(1, 1, 1e-4).terms, 84);
 }
 
 TEST(Mg17Cutoff, LaplaceValueWhereTheSeriesIsCutOff) {
   // GAMMA 50, ALPHA 1, TAU 1.0E-07: the partial sum after 1000 terms is
   // 4.944E-06, the transform gives 4.941E-06; both print as 4.94E-06.
-  korva::Listing scratch;
-  const mg17::SeriesResult r = mg17::series(50, 1, 1e-7, scratch);
+  const mg17::SeriesResult r = mg17::series(50, 1, 1e-7);
   EXPECT_TRUE(r.cutoff);
   EXPECT_EQ(r.terms, mg17::kTermLimit);
   EXPECT_NEAR(r.fm, 4.9445e-06, 1e-9);
@@ -360,8 +388,7 @@ TEST(Mg17Cutoff, LaplaceValueWhereTheSeriesIsCutOff) {
       {300, 0.01, 3e-8},  {20, 1e4, 1e-8}, {1e3, 100, 4e-7},
   };
   for (const auto& c : cases) {
-    korva::Listing l;
-    const mg17::SeriesResult s = mg17::series(c.gamma, c.alpha, c.tau, l);
+    const mg17::SeriesResult s = mg17::series(c.gamma, c.alpha, c.tau);
     ASSERT_TRUE(s.cutoff) << c.gamma << " " << c.alpha << " " << c.tau;
     // Enough roots for exp(-x^2 TAU) to vanish and for the weights beyond
     // the last root x (about 2 GAMMA^2 / (3 pi x^3) together) to stay below
@@ -387,10 +414,11 @@ TEST(Mg17Cutoff, NoteOnlyWhenTheValueIsBelowTheLimit) {
   };
   const Case cases[] = {{50, true, "  4.94E-06"}, {1e4, false, "  2.74E-04"}};
   for (const auto& c : cases) {
+    const korva::Fm fm = mg17::DOMBFF(c.gamma, 1.0, 1e-7);
+    EXPECT_TRUE(fm.cutoff) << c.gamma;
     korva::Listing l;
-    double fm = 0;
-    mg17::DOMBFF(c.gamma, 1.0, 1e-7, fm, l);
-    EXPECT_EQ(korva::fmtvalue(fm), c.printed) << c.gamma;
+    korva::writefraction(l, fm, true);
+    EXPECT_EQ(korva::fmtvalue(fm.fm), c.printed) << c.gamma;
     EXPECT_EQ(l.text.find("NOTE: GIVEN THE ABOVE INPUT") != std::string::npos,
               c.note)
         << c.gamma;
@@ -418,13 +446,16 @@ struct Sweep {
 };
 
 struct SweepCounts {
-  int converged = 0, cut = 0;
+  int converged = 0, cut = 0, advice = 0;
+  int fast = 0;      // TAU below kFastTau: the fast path is tried
+  int answered = 0;  // ... and gives the Laplace value without the series
 };
 
 // Every printed fraction of the sweep matches the transform, and no run
-// writes a failure line. With count set, the converging and cut-off series
-// are counted.
-SweepCounts checksweep(const Sweep& w, bool count) {
+// writes a failure line. The model (the fast path below kFastTau) gives
+// what the full series gives: the same printed digits, the same cut-off
+// decision, the same advice.
+SweepCounts checksweep(const Sweep& w) {
   std::mt19937_64 rng(w.seed);
   std::uniform_real_distribution<double> u(0, 1);
   SweepCounts n;
@@ -432,36 +463,58 @@ SweepCounts checksweep(const Sweep& w, bool count) {
     const double alpha = std::pow(10.0, w.alpha_lo + w.alpha_span * u(rng));
     const double gamma = std::pow(10.0, w.gamma_lo + w.gamma_span * u(rng));
     const double tau = std::pow(10.0, w.tau_lo + w.tau_span * u(rng));
-    korva::Listing l;
-    double fm = 0;
-    mg17::DOMBFF(gamma, alpha, tau, fm, l);
+    SCOPED_TRACE(testing::Message() << "ALPHA " << alpha << " GAMMA " << gamma
+                                    << " TAU " << tau);
+    const korva::Fm fm = mg17::DOMBFF(gamma, alpha, tau);
     // (Where the series is cut off the printed value is the transform's;
     // Mg17Cutoff checks that one against the long series.)
     const double want = mg17::laplacefm(gamma, alpha, tau);
-    EXPECT_TRUE(sameprinted(fm, want))
-        << "ALPHA " << alpha << " GAMMA " << gamma << " TAU " << tau
-        << ": printed " << korva::fmtvalue(fm) << ", transform "
+    EXPECT_TRUE(sameprinted(fm.fm, want))
+        << "printed " << korva::fmtvalue(fm.fm) << ", transform "
         << korva::fmtvalue(want);
-    EXPECT_EQ(l.text.find("RUNTIME ERROR"), std::string::npos)
-        << "ALPHA " << alpha << " GAMMA " << gamma << " TAU " << tau;
-    if (count) (mg17::series(gamma, alpha, tau, l).cutoff ? n.cut : n.converged)++;
+    EXPECT_TRUE(fm.failed.empty());
+
+    const korva::ModelValues v{.alpha = alpha, .beta = korva::kNone,
+                               .gamma = gamma};
+    mg17::Model model(v);
+    const korva::Fm fast = model.at(tau);
+    EXPECT_EQ(korva::fmtvalue(fast.fm), korva::fmtvalue(fm.fm));
+    EXPECT_EQ(fast.cutoff, fm.cutoff);
+    EXPECT_EQ(fast.advice(), fm.advice());
+    (fm.cutoff ? n.cut : n.converged)++;
+    n.advice += fm.advice();
+    if (tau < mg17::kFastTau) {
+      ++n.fast;
+      mg17::Model fresh(v);
+      const mg17::Outcome o = mg17::predict(fresh, tau, want);
+      if (o != mg17::Outcome::unsure) {
+        EXPECT_EQ(o == mg17::Outcome::cutoff, fm.cutoff);
+      }
+      n.answered += o == mg17::Outcome::cutoff ||
+                    (o == mg17::Outcome::converges && mg17::settled(want));
+    }
   }
   return n;
 }
 
-TEST(Mg17Sweep, PrintedFractionMatchesLaplaceEvaluator) {
+TEST(Mg17Sweep, FastPathAndSeriesAgreeAndMatchTheLaplaceEvaluator) {
   // ALPHA 1e-3..1e6, GAMMA 1e-4..1e6, TAU 1e-8..1e3.
-  const SweepCounts n = checksweep({17, 4000, -3, 9, -4, 10, -8, 11}, true);
-  // The sweep covers both the converging and the cut-off regions.
+  const SweepCounts n = checksweep({17, 4000, -3, 9, -4, 10, -8, 11});
+  // The sweep covers the converging and the cut-off regions, the advice,
+  // and the fast path, which answers nearly everywhere it is tried.
   EXPECT_GT(n.converged, 1000);
-  EXPECT_GT(n.cut, 50);
+  EXPECT_GT(n.cut, 300);
+  EXPECT_GT(n.advice, 150);
+  EXPECT_GT(n.fast, 1500);
+  EXPECT_GT(n.answered, n.fast * 95 / 100);
 }
 
 TEST(Mg17Sweep, WiderRangeHasNoFailureLinesAndRightValues) {
   // GAMMA 1e-12..1e12, ALPHA 1e-6..1e9, TAU 1e-10..1e5: small GAMMA puts
   // root 1 near 0 (bisection fallback) and tiny fractions cancel (transform
-  // value); every printed value still matches the transform.
-  checksweep({1712, 2000, -6, 15, -12, 24, -10, 15}, false);
+  // value); every printed value still matches the transform, and the fast
+  // path still agrees with the series (falling back to it more often).
+  checksweep({1712, 2000, -6, 15, -12, 24, -10, 15});
 }
 
 }  // namespace

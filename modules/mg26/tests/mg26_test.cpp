@@ -1,13 +1,18 @@
 // MG26 tests: the root search against known roots and an independent
 // bisection, its guard and failure line, the series against worked values
-// and against the Laplace-inversion evaluator, the cut-off mend, and golden
+// and against the Laplace-inversion evaluator, the cut-off mend, the fast
+// path against the full series, the Model's kept roots, and golden
 // listings of whole runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "frame.h"
 #include "golden.h"
@@ -77,16 +82,14 @@ TEST(Rootmff, NoFalseAlarmsWhereTheRootIsRight) {
   const Case cases[] = {{10, 827, 999}, {1000, 50, 999}, {1.0e6, 3, 999}};
   for (const Case& c : cases) {
     for (int n = c.first; n <= c.last; ++n) {
-      korva::Listing l;
-      double q = 0;
-      mg26::ROOTMFF(c.alpha, n, q, l);
-      EXPECT_EQ(l.text, "") << "ALPHA " << c.alpha << " n " << n;
-      EXPECT_NEAR(q, bisect(c.alpha, n), q * 1e-10);
+      const mg26::Root r = mg26::rootsearch(c.alpha, n);
+      EXPECT_TRUE(r.found) << "ALPHA " << c.alpha << " n " << n;
+      EXPECT_NEAR(r.q, bisect(c.alpha, n), r.q * 1e-10);
     }
   }
 }
 
-TEST(Rootmff, RealFailuresWriteTheLine) {
+TEST(Rootmff, RealFailuresAreNotFound) {
   struct Case {
     const char* name;
     double alpha;
@@ -103,23 +106,38 @@ TEST(Rootmff, RealFailuresWriteTheLine) {
     const mg26::Root r = mg26::rootsearch(c.alpha, c.n);
     EXPECT_FALSE(r.found);
     EXPECT_EQ(r.steps == mg26::kStepLimit, c.guard);
-    korva::Listing l;
-    double q = 1;
-    mg26::ROOTMFF(c.alpha, c.n, q, l);
-    EXPECT_EQ(l.text, kFailure + std::to_string(c.n) + "\r\n");
   }
   EXPECT_EQ(mg26::rootsearch(1.0, 0).q, 0.0);
   EXPECT_TRUE(mg26::rootsearch(1.0, 0).found);
 }
 
-// After a failed search the series goes on with the value returned and
-// still ends with the result line.
-TEST(Dommff, FailedSearchesAreReportedAndTheSeriesGoesOn) {
+// The model's part of a listing (after ALPHA) for a result at TAU.
+std::string modellines(double alpha, double tau, const korva::Fm& fm) {
+  korva::Result r;
+  r.module = korva::Module::MG26;
+  r.evaluated = true;
+  r.tau = tau;
+  r.model.alpha = alpha;
+  r.fm = fm;
   korva::Listing l;
-  double fm = 0;
-  mg26::DOMMFF(-0.5, 1.0, fm, l);
-  EXPECT_EQ(l.text.rfind(kFailure + "1\r\n", 0), 0u) << l.text;
-  EXPECT_NE(l.text.find("FRACTION MIGRATED"), std::string::npos);
+  mg26::writelisting(korva::Inputs{}, r, l);
+  const auto at = l.text.find("ALPHA");
+  return l.text.substr(l.text.find("\r\n", at) + 2);
+}
+
+// After a failed search the series goes on with the value returned: one
+// failure line per root, then the result line.
+TEST(Dommff, FailedSearchesAreReportedAndTheSeriesGoesOn) {
+  const korva::Fm fm = mg26::DOMMFF(-0.5, 1.0);
+  ASSERT_FALSE(fm.failed.empty());
+  EXPECT_EQ(fm.failed.front(), 1);
+  EXPECT_TRUE(std::is_sorted(fm.failed.begin(), fm.failed.end()));
+  std::string want;
+  for (int n : fm.failed) want += kFailure + std::to_string(n) + "\r\n";
+  const std::string lines = modellines(-0.5, 1.0, fm);
+  EXPECT_EQ(lines.substr(0, want.size()), want);
+  EXPECT_EQ(lines.substr(want.size()).rfind("      FRACTION MIGRATED", 0), 0u)
+      << lines;
 }
 
 TEST(Dommff, WorkedValues) {
@@ -135,7 +153,7 @@ TEST(Dommff, WorkedValues) {
       {1.0e4, 0.1, 0.3568, 1e-4, 0},
   };
   for (const Case& c : cases) {
-    const mg26::Series s = mg26::series(c.alpha, c.tau);
+    const korva::RootSeries s = mg26::series(c.alpha, c.tau);
     EXPECT_NEAR(s.fm, c.fm, c.tol) << "ALPHA " << c.alpha << " TAU " << c.tau;
     EXPECT_FALSE(s.cutoff);
     if (c.terms) {
@@ -158,17 +176,19 @@ TEST(Dommff, CutOffSeriesUsesTheLaplaceValue) {
                         {1.0e-9, 3.568e-5, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tau);
-    const mg26::Series s = mg26::series(1.0, c.tau);
+    const korva::RootSeries s = mg26::series(1.0, c.tau);
     ASSERT_TRUE(s.cutoff);
     EXPECT_EQ(s.terms, mg26::kTermLimit - 1);
     EXPECT_NEAR(s.fm, c.fm, c.fm * 1e-3);
     EXPECT_GT(std::fabs(s.partial / s.fm - 1), 0.04);  // what was printed before
-    korva::Listing l;
-    double fm = 0;
-    mg26::DOMMFF(1.0, c.tau, fm, l);
-    EXPECT_EQ(l.text.find("VERY CLOSE TO ZERO") != std::string::npos, c.advice);
-    EXPECT_EQ(korva::fmtvalue(lastvalue(l.text)), korva::fmtvalue(fm));
-    EXPECT_NE(l.text.find("FRACTION MIGRATED"), std::string::npos);
+    const korva::Fm fm = mg26::DOMMFF(1.0, c.tau);
+    EXPECT_TRUE(fm.cutoff);
+    EXPECT_EQ(fm.advice(), c.advice);
+    EXPECT_EQ(fm.fm, s.fm);
+    const std::string lines = modellines(1.0, c.tau, fm);
+    EXPECT_EQ(lines.find("VERY CLOSE TO ZERO") != std::string::npos, c.advice);
+    EXPECT_EQ(korva::fmtvalue(lastvalue(lines)), korva::fmtvalue(fm.fm));
+    EXPECT_NE(lines.find("FRACTION MIGRATED"), std::string::npos);
   }
 }
 
@@ -189,7 +209,7 @@ TEST(Dommff, NoFalseConvergenceForATinyAlpha) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "ALPHA " << c.alpha << " TAU " << c.tau);
-    const mg26::Series s = mg26::series(c.alpha, c.tau);
+    const korva::RootSeries s = mg26::series(c.alpha, c.tau);
     EXPECT_NEAR(s.fm, c.fm, c.fm * 1e-5);
     // The bound is a true bound on what the series leaves out here.
     EXPECT_GE(mg26::tailbound(c.alpha, c.tau, 1), s.partial - c.fm);
@@ -209,11 +229,10 @@ TEST(Dommff, PrintedValueAgreesWithLaplaceInversion) {
   int cutoffs = 0;
   for (int i = 0; i < 3000; ++i) {
     const double alpha = std::pow(10.0, la(gen)), tau = std::pow(10.0, lt(gen));
-    korva::Listing l;
-    double fm = 0;
-    mg26::DOMMFF(alpha, tau, fm, l);
-    ASSERT_EQ(l.text.find("RUNTIME"), std::string::npos);
-    const double printed = lastvalue(l.text);
+    const korva::Fm r = mg26::DOMMFF(alpha, tau);
+    ASSERT_TRUE(r.failed.empty());
+    const double fm = r.fm;
+    const double printed = std::stod(korva::fmtvalue(fm));
     const double want = mg26::laplacefm(alpha, tau);
     const double unit = std::pow(10.0, std::floor(std::log10(want)) - 2);
     ASSERT_LE(std::fabs(printed - want), 1.0001 * unit)
@@ -225,6 +244,149 @@ TEST(Dommff, PrintedValueAgreesWithLaplaceInversion) {
   EXPECT_GT(cutoffs, 100);  // the sample covers the cut-off path too
 }
 
+// The fast path against the full series it stands for, over ALPHA
+// 1.0E-03 .. 1.0E+06 (log-uniform, fixed seed): a third of the cases over
+// TAU 1.0E-08 .. 1.0E+03, a third below the TAU where the fast path
+// starts, a third over TAU 1.0E-10 .. 1.0E-08 where the advice applies:
+// the same printed digits, the same cut-off decision, the same advice.
+TEST(FastPath, PrintsWhatTheFullSeriesPrints) {
+  std::mt19937 gen(20260);
+  std::uniform_real_distribution<double> la(-3, 6);
+  const double quick = mg26::Model({.alpha = 1}).quick;
+  const double lquick = std::log10(quick);
+  std::uniform_real_distribution<double> lt[] = {
+      std::uniform_real_distribution<double>(-8, 3),
+      std::uniform_real_distribution<double>(-8, lquick),
+      std::uniform_real_distribution<double>(-10, -8)};
+  int fast = 0, summed = 0, cutoffs = 0, advice = 0, converged = 0;
+  for (int i = 0; i < 6000; ++i) {
+    const double alpha = std::pow(10.0, la(gen));
+    const double tau = std::pow(10.0, lt[i % 3](gen));
+    SCOPED_TRACE(testing::Message() << "ALPHA " << alpha << " TAU " << tau);
+    const korva::RootSeries want = mg26::series(alpha, tau);
+    const korva::Fm got = mg26::DOMMFF(alpha, tau);
+    ASSERT_EQ(got.cutoff, want.cutoff);
+    ASSERT_EQ(got.advice(), want.cutoff && want.fm < korva::kAdviceLimit);
+    ASSERT_EQ(korva::fmtvalue(got.fm), korva::fmtvalue(want.fm));
+    ASSERT_EQ(got.failed, want.failed);
+    fast += got.terms == 0;
+    summed += tau < quick && got.terms != 0;
+    cutoffs += got.cutoff;
+    advice += got.advice();
+    converged += got.terms == 0 && !got.cutoff;
+  }
+  // The sample reaches every branch of the rule.
+  std::printf("fast %d summed %d converged %d cutoffs %d advice %d\n", fast,
+              summed, converged, cutoffs, advice);
+  EXPECT_GT(fast, 2000);
+  EXPECT_GT(converged, 200);
+  EXPECT_GT(cutoffs, 500);
+  EXPECT_GT(advice, 50);
+}
+
+// Where the test at the last term is too close to call, or the converged
+// value sits at a rounding boundary of the printed digits, the series is
+// summed: near the TAU where ALPHA 1 stops being cut off, and around a
+// value that prints on either side of a boundary.
+TEST(FastPath, SumsTheSeriesWhereItCannotDecide) {
+  double lo = 1.0e-7, hi = 1.0e-5;  // cut off at lo, converging at hi
+  while (hi / lo - 1 > 1e-13) {
+    const double mid = std::sqrt(lo * hi);
+    (mg26::series(1.0, mid).cutoff ? lo : hi) = mid;
+  }
+  for (double tau : {lo, hi}) {
+    const korva::Fm fm = mg26::DOMMFF(1.0, tau);
+    const korva::RootSeries s = mg26::series(1.0, tau);
+    EXPECT_EQ(fm.cutoff, s.cutoff) << tau;
+    EXPECT_EQ(fm.terms, s.terms) << tau;  // summed, not the evaluator
+    EXPECT_EQ(fm.fm, s.fm) << tau;
+  }
+}
+
+// A Model keeps its roots: each TAU gives exactly what a new Model gives,
+// whatever it was asked before, in either order.
+TEST(Model, SameResultWhateverWasAskedBefore) {
+  const double taus[] = {1.0e-8, 1.0e-6, 3.0e-5, 1.0e-3, 0.1, 10, 1.0e-7};
+  for (double alpha : {1.0e-3, 1.0, 50.0, 1.0e6}) {
+    mg26::Model up({.alpha = alpha}), down({.alpha = alpha});
+    std::vector<korva::Fm> first, second;
+    for (double tau : taus) first.push_back(up.at(tau));
+    for (auto it = std::rbegin(taus); it != std::rend(taus); ++it)
+      second.insert(second.begin(), down.at(*it));
+    for (std::size_t i = 0; i < std::size(taus); ++i) {
+      SCOPED_TRACE(testing::Message() << "ALPHA " << alpha << " TAU " << taus[i]);
+      const korva::Fm fresh = mg26::DOMMFF(alpha, taus[i]);
+      for (const korva::Fm* fm : {&first[i], &second[i]}) {
+        EXPECT_EQ(std::memcmp(&fm->fm, &fresh.fm, sizeof(double)), 0);
+        EXPECT_EQ(fm->cutoff, fresh.cutoff);
+        EXPECT_EQ(fm->terms, fresh.terms);
+        EXPECT_EQ(fm->failed, fresh.failed);
+      }
+    }
+  }
+}
+
+// A deck as the front-end writes it, with K given and the time set.
+korva::Inputs deck(double hours, double alpha_volume) {
+  korva::Inputs in;
+  in.title = "TITLE> CURVE";
+  in.polymer_type = 3;
+  in.molecular_weight = 100;
+  in.diffusivity = 1.0e-9;
+  in.time_hours = hours;
+  in.thickness = 0.1;
+  in.sides = 1;
+  in.initial_concentration = 0.01;
+  in.phase = 1;
+  in.phase_volume = alpha_volume;
+  in.surface_area = 100;
+  in.partition_coefficient = 1;
+  return in;
+}
+
+// evaluateat gives, for every time, exactly the Result evaluate gives for
+// the deck with that time: the fraction bit for bit, the flags, TAU, and
+// the report of a time that cannot be evaluated.
+TEST(Core, EvaluateAtIsEvaluateAtEachTime) {
+  // TAU = 1.0E-09 x 3600 h / 0.01 = 3.6E-04 h: from the cut-off (1.0E-08)
+  // through the fast path's converging band to few terms, and times of 0
+  // and below (an error report).
+  std::vector<double> hours;
+  for (int i = 0; i <= 60; ++i) hours.push_back(std::pow(10.0, -5 + 0.15 * i));
+  hours.push_back(0.0);
+  hours.push_back(-1.0);
+  for (double volume : {1.0e-5, 1.0e-3, 1.0e-9}) {  // ALPHA 1, 100, 1.0E-04
+    const korva::Inputs in = deck(24, volume);
+    std::vector<korva::Result> out(hours.size());
+    mg26::evaluateat(in, hours, out);
+    for (std::size_t i = 0; i < hours.size(); ++i) {
+      korva::Inputs at = in;
+      at.time_hours = hours[i];
+      const korva::Result want = mg26::evaluate(at);
+      const korva::Result& got = out[i];
+      SCOPED_TRACE(testing::Message() << "volume " << volume << " hours " << hours[i]);
+      EXPECT_EQ(got.evaluated, want.evaluated);
+      EXPECT_EQ(got.stop, want.stop);
+      // (A time whose TAU cannot be computed keeps the scenario's own TAU
+      // in evaluateat's Result, NaN in evaluate's; neither is listed.)
+      if (got.evaluated) {
+        EXPECT_EQ(std::memcmp(&got.tau, &want.tau, sizeof(double)), 0);
+      }
+      EXPECT_EQ(std::memcmp(&got.fm.fm, &want.fm.fm, sizeof(double)), 0);
+      EXPECT_EQ(got.fm.cutoff, want.fm.cutoff);
+      EXPECT_EQ(got.fm.advice(), want.fm.advice());
+      EXPECT_EQ(got.fm.terms, want.fm.terms);
+      EXPECT_EQ(got.fm.failed, want.fm.failed);
+      EXPECT_EQ(got.error.has_value(), want.error.has_value());
+      if (got.error && want.error) {
+        EXPECT_EQ(got.error->message, want.error->message);
+      }
+      EXPECT_EQ(korva::listingtext(at, got, mg26::writelisting),
+                korva::listingtext(at, want, mg26::writelisting));
+    }
+  }
+}
+
 // Golden listings: each deck under tests/golden run in memory and compared
 // byte for byte with its approved listing.
 TEST(Mg26, GoldenListings) {
@@ -233,9 +395,17 @@ TEST(Mg26, GoldenListings) {
     fs::path lis = inp;
     lis.replace_extension(".LIS");
     const std::string want = readfile(lis);
-    std::string got;
-    korva::runtext("MG26", readfile(inp), mg26::run, got);
+    std::string got, report;
+    const int status = korva::runtext(korva::Module::MG26, readfile(inp),
+                                      mg26::evaluate, mg26::writelisting, got,
+                                      &report);
     EXPECT_TRUE(samelisting(got, want)) << inp.filename();
+    // An error run ends its listing with the report standard error shows.
+    EXPECT_EQ(status != 0, !report.empty()) << inp.filename();
+    if (status != 0) {
+      EXPECT_TRUE(got.ends_with("      ERROR: " + report + "\r\n"))
+          << inp.filename();
+    }
     ++checked;
   }
   EXPECT_GT(checked, 0) << "no decks found under tests/golden";
@@ -268,7 +438,8 @@ TEST(Mg26, UndefinedAlphaIsReported) {
   };
   for (const Case& c : cases) {
     std::string listing, report;
-    EXPECT_EQ(korva::runtext("MG26", head + c.tail, mg26::run, listing, &report),
+    EXPECT_EQ(korva::runtext(korva::Module::MG26, head + c.tail, mg26::evaluate,
+                             mg26::writelisting, listing, &report),
               1)
         << c.name;
     EXPECT_NE(report.find(c.expect), std::string::npos) << report;

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frame.h"
@@ -58,7 +61,8 @@ TEST(Mg29Golden, ListingsMatchApprovedFiles) {
     ASSERT_FALSE(deck.empty());
     ASSERT_FALSE(want.empty());
     std::string got, report;
-    const int status = korva::runtext("MG29", deck, mg29::run, got, &report);
+    const int status = korva::runtext(korva::Module::MG29, deck, mg29::evaluate,
+                                      mg29::writelisting, got, &report);
     EXPECT_EQ(status, g.status) << report;
     EXPECT_TRUE(samelisting(got, want));
   }
@@ -126,11 +130,182 @@ TEST(Mg29Errors, UndefinedModelValuesAreReportedByName) {
     std::string deck = base;
     for (const Edit& e : c.edits) deck = withline(deck, e.line, e.text);
     std::string listing, report;
-    EXPECT_EQ(korva::runtext("MG29", deck, mg29::run, listing, &report), 1);
+    EXPECT_EQ(korva::runtext(korva::Module::MG29, deck, mg29::evaluate,
+                              mg29::writelisting, listing, &report),
+              1);
     EXPECT_NE(report.find(c.message), std::string::npos) << report;
     EXPECT_NE(listing.find("      ERROR: MG29.INP"), std::string::npos);
     EXPECT_EQ(listing.find("FRACTION MIGRATED"), std::string::npos);
     EXPECT_EQ(listing.find("nan"), std::string::npos);
+  }
+}
+
+// Failed root searches are listed, one line each in free format, between
+// the BETA line and the result.
+TEST(Mg29Listing, FailedRootSearchesStandBetweenBetaAndTheResult) {
+  const std::string base = kGoldenDir + "AIRGIVEN";
+  const std::string want = readfile(base + ".LIS");
+  korva::Deck d = korva::deckfromtext("MG29.INP", readfile(base + ".INP"));
+  const korva::Inputs in = korva::readinputs(korva::Module::MG29, d);
+  korva::Result r = mg29::evaluate(in);
+  ASSERT_TRUE(r.completed());
+  r.fm.failed = {5, 17};
+  const std::string got = korva::listingtext(in, r, mg29::writelisting);
+  const std::string result = "      FRACTION MIGRATED";
+  const auto at = want.find(result);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(got, want.substr(0, at) +
+                     " Root search failed in routine ROOTDFF, N = 5\r\n"
+                     " Root search failed in routine ROOTDFF, N = 17\r\n" +
+                     want.substr(at));
+}
+
+// ------------------------------------------------------------- curves
+
+// Everything a Result holds, fm bit for bit.
+void expectsame(const korva::Result& got, const korva::Result& want) {
+  auto bits = [](double v) {
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  EXPECT_EQ(bits(got.fm.fm), bits(want.fm.fm)) << got.fm.fm << " " << want.fm.fm;
+  EXPECT_EQ(got.fm.cutoff, want.fm.cutoff);
+  EXPECT_EQ(got.fm.terms, want.fm.terms);
+  EXPECT_EQ(got.fm.failed, want.fm.failed);
+  EXPECT_EQ(bits(got.tau), bits(want.tau));
+  EXPECT_EQ(bits(got.model.alpha), bits(want.model.alpha));
+  EXPECT_EQ(bits(got.model.beta), bits(want.model.beta));
+  EXPECT_EQ(got.evaluated, want.evaluated);
+  EXPECT_EQ(got.stop, want.stop);
+  EXPECT_EQ(got.error.has_value(), want.error.has_value());
+  if (got.error && want.error) {
+    EXPECT_EQ(got.error->message, want.error->message);
+  }
+  EXPECT_EQ(got.diffusivity_estimate, want.diffusivity_estimate);
+  EXPECT_EQ(got.partition_estimate, want.partition_estimate);
+  EXPECT_EQ(got.phase_diffusivity_estimate, want.phase_diffusivity_estimate);
+}
+
+korva::Inputs goldeninputs(const std::string& name) {
+  korva::Deck d =
+      korva::deckfromtext("MG29.INP", readfile(kGoldenDir + name + ".INP"));
+  return korva::readinputs(korva::Module::MG29, d);
+}
+
+// One Model serves every time of a curve, its roots found for the first
+// time that needs them and kept: each Result must still be exactly the one
+// a deck with that time gives on its own, whatever the order of the times
+// (more roots asked after fewer, cut-off and converging times mixed). A
+// time that cannot give a TAU (0, negative) in a scenario whose own time
+// can: the shared evaluateat reports the same error and no fraction, but
+// keeps the scenario's own TAU, ALPHA and BETA beside it where evaluate has
+// none; only what the listing and the error report show is compared there.
+TEST(Mg29Curve, EveryTimeGivesWhatEvaluateGives) {
+  for (const char* name : {"AIRGIVEN", "WATEREST", "CUTRESULT", "CUTADVICE",
+                           "SOLIDPVC", "STOP", "ZEROAREA"}) {
+    SCOPED_TRACE(name);
+    const korva::Inputs in = goldeninputs(name);
+    std::vector<double> hours;
+    for (double f : {1.0, 10.0, 0.1, 1e-3, 3.0, 1e-6, 0.5, 1e2, 1e-9, 2e-2,
+                     1e4, 0.0, -1.0, 0.7})
+      hours.push_back(in.time_hours * f);
+    std::vector<korva::Result> curve(hours.size());
+    mg29::evaluateat(in, hours, curve);
+    const bool modelled = mg29::evaluate(in).evaluated;
+    for (std::size_t i = 0; i < hours.size(); ++i) {
+      SCOPED_TRACE(::testing::Message() << "hours " << hours[i]);
+      korva::Inputs at = in;
+      at.time_hours = hours[i];
+      const korva::Result want = mg29::evaluate(at);
+      if (modelled && !want.evaluated) {
+        ASSERT_TRUE(want.error.has_value());
+        EXPECT_FALSE(curve[i].evaluated);
+        ASSERT_TRUE(curve[i].error.has_value());
+        EXPECT_EQ(curve[i].error->message, want.error->message);
+        EXPECT_EQ(korva::listingtext(at, curve[i], mg29::writelisting),
+                  korva::listingtext(at, want, mg29::writelisting));
+        continue;
+      }
+      expectsame(curve[i], want);
+    }
+  }
+}
+
+// Many threads at once, each with its own scenarios and curves: the same
+// listings as one thread gives (no state shared between evaluations).
+TEST(Mg29Curve, ManyThreadsGiveWhatOneGives) {
+  std::vector<korva::Inputs> decks;
+  for (const Golden& g : kGolden) decks.push_back(goldeninputs(g.name));
+  const std::vector<double> factors{1.0, 1e-3, 10.0, 1e-6};
+  auto listings = [&](const korva::Inputs& in) {
+    std::vector<double> hours;
+    for (double f : factors) hours.push_back(in.time_hours * f);
+    std::vector<korva::Result> curve(hours.size());
+    mg29::evaluateat(in, hours, curve);
+    std::string out = korva::listingtext(in, mg29::evaluate(in), mg29::writelisting);
+    for (std::size_t i = 0; i < hours.size(); ++i) {
+      korva::Inputs at = in;
+      at.time_hours = hours[i];
+      out += korva::listingtext(at, curve[i], mg29::writelisting);
+    }
+    return out;
+  };
+  std::vector<std::string> want;
+  for (const auto& in : decks) want.push_back(listings(in));
+  std::vector<int> mismatches(8, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 3; ++round)
+        for (std::size_t i = 0; i < decks.size(); ++i) {
+          const std::size_t k = (i + t) % decks.size();
+          mismatches[t] += listings(decks[k]) != want[k];
+        }
+    });
+  for (auto& th : threads) th.join();
+  for (int t = 0; t < 8; ++t) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
+}
+
+// The Model's series at many TAU against the series with every root found
+// afresh.
+TEST(Mg29Curve, KeptRootsGiveTheFreshSeriesBitForBit) {
+  std::mt19937_64 gen(2913);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  for (int c = 0; c < 40; ++c) {
+    const double beta = std::pow(10.0, -3 + 8 * u(gen));
+    const double alpha = std::pow(10.0, -3 + 9 * u(gen));
+    mg29::Model model({.alpha = alpha, .beta = beta});
+    for (int k = 0; k < 6; ++k) {
+      const double tau = std::pow(10.0, -4 + 7 * u(gen));
+      SCOPED_TRACE(::testing::Message() << "BETA " << beta << " ALPHA "
+                                        << alpha << " TAU " << tau);
+      const korva::Fm got = model.series(tau);
+      const korva::Fm want = mg29::DOMDFF(beta, alpha, tau);
+      EXPECT_EQ(got.fm, want.fm);
+      EXPECT_EQ(got.cutoff, want.cutoff);
+      EXPECT_EQ(got.terms, want.terms);
+      EXPECT_EQ(got.failed, want.failed);
+    }
+  }
+}
+
+// The Model as the core library's fraction() calls it, with values no deck
+// gets past prepare: BETA, ALPHA and TAU must be numbers greater than 0.
+TEST(Mg29Errors, ModelValuesOutsideTheModelAreReported) {
+  const double bad[] = {0.0, -1.0, std::nan(""), HUGE_VAL};
+  for (double v : bad) {
+    EXPECT_THROW(mg29::Model({.alpha = 1.0, .beta = v}).at(1.0), korva::RunError) << v;
+    EXPECT_THROW(mg29::Model({.alpha = v, .beta = 1.0}).at(1.0), korva::RunError) << v;
+    EXPECT_THROW(mg29::Model({.alpha = 1.0, .beta = 1.0}).at(v), korva::RunError) << v;
+  }
+  try {
+    mg29::Model({.alpha = 0.0, .beta = 2.0}).at(0.5);
+    ADD_FAILURE() << "no report";
+  } catch (const korva::RunError& e) {
+    EXPECT_STREQ(e.what(),
+                 "DOMDFF: BETA 2.00E+00, ALPHA 0.00E+00 and TAU 5.00E-01 are "
+                 "outside the model (each a number greater than 0)");
   }
 }
 
@@ -166,22 +341,18 @@ TEST(Mg29Roots, WorkedRootsForBeta2Alpha1) {
   const double want[] = {1.91063, 4.37254, 6.28315, 8.19380,
                          10.65571, 12.56631, 14.47697};
   const double beta = 2.0, ap = 1.00001;
-  korva::Listing l;
   for (int n = 1; n <= 7; ++n) {
     double x = 0;
-    mg29::ROOTDFF(beta, ap, n, x, l);
+    EXPECT_FALSE(mg29::ROOTDFF(beta, ap, n, x));
     EXPECT_NEAR(x, want[n - 1], 1e-5) << "root " << n;
   }
-  EXPECT_TRUE(l.text.empty());
 }
 
 TEST(Mg29Roots, RootFourOfTheMisplacedBracketCase) {
   // The v1/v2 estimate of the bracket gave 7.80314 here, with no failure.
-  korva::Listing l;
   double x = 0;
-  mg29::ROOTDFF(241.0075, 94.5174 * 1.00001, 4, x, l);
+  EXPECT_FALSE(mg29::ROOTDFF(241.0075, 94.5174 * 1.00001, 4, x));
   EXPECT_NEAR(x, 8.06096, 1e-5);
-  EXPECT_TRUE(l.text.empty());
 }
 
 // Every root lies strictly between its two neighbouring merged poles (the
@@ -196,7 +367,6 @@ TEST(Mg29Roots, AgreeWithBisectionBetweenMergedPoles) {
     const double ap = 1.00001 * alpha, r = beta / ap;
     const std::vector<double> poles = mergedpoles(r, 1000);
     mg29::PoleWalk walk = mg29::startwalk(beta, ap);
-    korva::Listing l;
     for (int n = 1; n <= 999; ++n) {
       // DOMDFF's order (one walk for the series), a fresh ROOTDFF for some.
       mg29::walkto(walk, n);
@@ -204,7 +374,7 @@ TEST(Mg29Roots, AgreeWithBisectionBetweenMergedPoles) {
       const double x = s.x;
       if (n % 97 == 0) {
         double fresh = 0;
-        mg29::ROOTDFF(beta, ap, n, fresh, l);
+        ASSERT_FALSE(mg29::ROOTDFF(beta, ap, n, fresh));
         ASSERT_EQ(fresh, x) << "n " << n;
       }
       ASSERT_FALSE(s.failed);
@@ -224,7 +394,6 @@ TEST(Mg29Roots, AgreeWithBisectionBetweenMergedPoles) {
       const double ref = bisectroot(lo, hi, beta, r);
       ASSERT_NEAR(x, ref, 1e-12 + 1e-15 * ref);
     }
-    ASSERT_TRUE(l.text.empty()) << l.text;
   }
   // The step bound is far from what a converging Newton search needs.
   EXPECT_LT(maxsteps, mg29::kRootSteps / 4);
@@ -235,12 +404,11 @@ TEST(Mg29Roots, AgreeWithBisectionBetweenMergedPoles) {
 TEST(Mg29Roots, CoincidingPolesReturnThePoleNegated) {
   // r = 3 exactly: (k + 1/2) pi = (j + 1/2) 3 pi for 2k + 1 = 3 (2j + 1).
   const double ap = 1.00001, beta = 3 * ap;
-  korva::Listing l;
   const std::vector<double> poles = mergedpoles(beta / ap, 40);
   int coinciding = 0;
   for (int n = 1; n < 39; ++n) {
     double x = 0;
-    mg29::ROOTDFF(beta, ap, n, x, l);
+    EXPECT_FALSE(mg29::ROOTDFF(beta, ap, n, x)) << "n " << n;
     if (poles[n] - poles[n - 1] < 1e-12) {
       ++coinciding;
       EXPECT_NEAR(x, -poles[n], 1e-12) << "n " << n;
@@ -250,15 +418,36 @@ TEST(Mg29Roots, CoincidingPolesReturnThePoleNegated) {
     }
   }
   EXPECT_GT(coinciding, 5);
-  EXPECT_TRUE(l.text.empty());
 }
 
-TEST(Mg29Roots, ExhaustedStepBoundWritesTheFailureLine) {
-  korva::Listing l;
+// The fast path looks up poles near the term limit without walking: the
+// same brackets bit for bit as the walk, for ties (r = 1, r = 3 exactly),
+// huge and tiny r.
+TEST(Mg29Roots, PoleLookupIsTheWalk) {
+  std::mt19937_64 gen(2914);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  std::vector<std::pair<double, double>> cases{
+      {1.0, 1.0}, {3.0, 1.0}, {1.0, 3.0}, {1e-12, 1.0}, {1e12, 1.0}};
+  for (int c = 0; c < 60; ++c)
+    cases.emplace_back(std::pow(10.0, -3 + 8 * u(gen)),
+                       1.00001 * std::pow(10.0, -3 + 9 * u(gen)));
+  for (const auto& [beta, ap] : cases) {
+    mg29::PoleWalk walk = mg29::startwalk(beta, ap);
+    for (int n = 0; n <= 1100; ++n) {
+      mg29::walkto(walk, n);
+      const mg29::PoleWalk at = mg29::walkat(beta, ap, n);
+      ASSERT_EQ(at.lo, walk.lo) << "beta " << beta << " a' " << ap << " n " << n;
+      ASSERT_EQ(at.hi, walk.hi) << "beta " << beta << " a' " << ap << " n " << n;
+      ASSERT_EQ(at.nshort, walk.nshort);
+      ASSERT_EQ(at.nlong, walk.nlong);
+    }
+  }
+}
+
+TEST(Mg29Roots, ExhaustedStepBoundIsAFailedSearch) {
   double x = 0;
   const double beta = 2.0, ap = 1.00001;
-  mg29::ROOTDFF(beta, ap, 5, x, l, nullptr, 2);
-  EXPECT_EQ(l.text, " Root search failed in routine ROOTDFF, N = 5\r\n");
+  EXPECT_TRUE(mg29::ROOTDFF(beta, ap, 5, x, nullptr, 2));
   // The last iterate, negated, still inside root 5's bracket.
   const std::vector<double> poles = mergedpoles(beta / ap, 6);
   EXPECT_LT(x, -poles[4]);
@@ -308,18 +497,16 @@ TEST(Mg29Series, WorkedValuesAndMendedCases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "BETA " << c.beta << " ALPHA "
                                       << c.alpha << " TAU " << c.tau);
-    korva::Listing scratch;
-    const mg29::SeriesResult s =
-        mg29::domseries(c.beta, c.alpha, c.tau, scratch);
+    const mg29::SeriesResult s = mg29::domseries(c.beta, c.alpha, c.tau);
     EXPECT_EQ(s.cutoff, c.cutoff) << s.terms << " terms";
     korva::Listing l;
-    double fm = -1;
-    mg29::DOMDFF(c.beta, c.alpha, c.tau, fm, l);
+    const korva::Fm r = mg29::DOMDFF(c.beta, c.alpha, c.tau);
+    korva::writefraction(l, r, false);
     EXPECT_EQ(printedfm(l), c.printed);
     const bool advice =
         l.text.find("MIGRATION IS VERY CLOSE TO ZERO") != std::string::npos;
     EXPECT_EQ(advice, std::string(c.printed).empty());
-    EXPECT_EQ(l.text.find("Root search failed"), std::string::npos);
+    EXPECT_TRUE(r.failed.empty());
   }
 }
 
@@ -330,10 +517,9 @@ TEST(Mg29Series, CoincidingAndNearlyCoincidingPolesKeepTheirWeight) {
     const double alpha = 1.0, beta = 3 * 1.00001 * alpha * f;
     for (double tau : {1e-4, 1e-3, 1e-2}) {
       SCOPED_TRACE(::testing::Message() << "r factor " << f << " TAU " << tau);
-      korva::Listing l;
-      const mg29::SeriesResult s = mg29::domseries(beta, alpha, tau, l);
+      const mg29::SeriesResult s = mg29::domseries(beta, alpha, tau);
       ASSERT_FALSE(s.cutoff);
-      EXPECT_TRUE(l.text.empty());
+      EXPECT_TRUE(s.failed.empty());
       const double ref = mg29::laplacefm(beta, alpha, tau, 32);
       EXPECT_NEAR(s.fm, ref, 1e-7 * ref);
     }
@@ -357,9 +543,10 @@ TEST(Mg29Series, PrintedFractionAgreesWithInversion) {
         SCOPED_TRACE(::testing::Message() << "BETA " << beta << " ALPHA "
                                           << alpha << " TAU " << tau);
         korva::Listing l;
-        double fm = 0;
-        mg29::DOMDFF(beta, alpha, tau, fm, l);
-        ASSERT_EQ(l.text.find("Root search failed"), std::string::npos);
+        const korva::Fm r = mg29::DOMDFF(beta, alpha, tau);
+        korva::writefraction(l, r, false);
+        const double fm = r.fm;
+        ASSERT_TRUE(r.failed.empty());
         const double ref = mg29::laplacefm(beta, alpha, tau, 32);
         const std::string shown = printedfm(l);
         if (shown.empty()) {  // the note: only for a cut-off value < 1.0E-04
@@ -397,8 +584,7 @@ TEST(Mg29Laplace, InversionAgreesWithConvergedSeries) {
     const double beta = std::pow(10.0, -3 + 8 * u(gen));
     const double alpha = std::pow(10.0, -3 + 9 * u(gen));
     const double tau = std::pow(10.0, -8 + 11 * u(gen));
-    korva::Listing l;
-    const mg29::SeriesResult s = mg29::domseries(beta, alpha, tau, l);
+    const mg29::SeriesResult s = mg29::domseries(beta, alpha, tau);
     if (s.cutoff) continue;
     ++compared;
     const double lap = mg29::laplacefm(beta, alpha, tau, mg29::kLaplaceNodes);
@@ -457,6 +643,104 @@ TEST(Mg29Laplace, NodeCountDoesNotMatterAcrossTheRange) {
     }
     ASSERT_NEAR(a, b, 1e-8 * b) << "BETA " << beta << " ALPHA " << alpha
                                 << " TAU " << tau;
+  }
+}
+
+// ------------------------------------------------------------ fast path
+
+// What the listing shows of a fraction: the result line or the note.
+std::string listed(const korva::Fm& f) {
+  korva::Listing l;
+  korva::writefraction(l, f, false);
+  return l.text;
+}
+
+// The Model (fast path where the series needs many roots) against DOMDFF
+// (every root found and summed): the same listing text, the same cut-off
+// decision, the same advice, on random cases over the whole input range.
+TEST(Mg29FastPath, SameDigitsCutOffAndAdviceAsTheSeries) {
+  std::mt19937_64 gen(2915);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  int fast = 0, cut = 0;
+  for (int c = 0; c < 3000; ++c) {
+    const double beta = std::pow(10.0, -3 + 8 * u(gen));
+    const double alpha = std::pow(10.0, -3 + 9 * u(gen));
+    const double tau = std::pow(10.0, -8 + 11 * u(gen));
+    SCOPED_TRACE(::testing::Message() << "BETA " << beta << " ALPHA " << alpha
+                                      << " TAU " << tau);
+    mg29::Model model({.alpha = alpha, .beta = beta});
+    const korva::Fm got = model.at(tau);
+    const korva::Fm want = mg29::DOMDFF(beta, alpha, tau);
+    ASSERT_EQ(listed(got), listed(want));
+    ASSERT_EQ(got.cutoff, want.cutoff);
+    ASSERT_EQ(got.advice(), want.advice());
+    // A cut-off value is the reference's own.
+    if (got.cutoff) {
+      ASSERT_EQ(got.fm, want.fm);
+    }
+    fast += model.roots.empty();
+    cut += got.cutoff;
+  }
+  // Most cases take the fast path; the range holds both outcomes.
+  EXPECT_GT(fast, 2000);
+  EXPECT_GT(cut, 1000);
+}
+
+// Where the decision is closest: TAU on either side of the one where the
+// series stops being cut off (found by bisection), and TAU where the
+// fraction migrated lies on a rounding boundary of the three printed
+// digits.
+TEST(Mg29FastPath, AgreesAtTheCutOffEdgeAndAtRoundingBoundaries) {
+  std::mt19937_64 gen(2916);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  const double offsets[] = {-1e-3, -1e-5, -1e-7, 0.0, 1e-7, 1e-5, 1e-3};
+  auto expectsamefm = [](double beta, double alpha, double tau) {
+    SCOPED_TRACE(::testing::Message() << "BETA " << beta << " ALPHA " << alpha
+                                      << " TAU " << tau);
+    mg29::Model model({.alpha = alpha, .beta = beta});
+    const korva::Fm got = model.at(tau);
+    const korva::Fm want = mg29::DOMDFF(beta, alpha, tau);
+    EXPECT_EQ(listed(got), listed(want));
+    EXPECT_EQ(got.cutoff, want.cutoff);
+  };
+  int edges = 0, boundaries = 0;
+  while (edges < 8) {
+    const double beta = std::pow(10.0, -3 + 8 * u(gen));
+    const double alpha = std::pow(10.0, -3 + 9 * u(gen));
+    double lo = 1e-12, hi = 1e4;  // cut off at lo, converged at hi
+    if (!mg29::domseries(beta, alpha, lo).cutoff ||
+        mg29::domseries(beta, alpha, hi).cutoff)
+      continue;
+    for (int k = 0; k < 60; ++k) {
+      const double mid = std::sqrt(lo * hi);
+      (mg29::domseries(beta, alpha, mid).cutoff ? lo : hi) = mid;
+    }
+    ASSERT_EQ(mg29::domseries(beta, alpha, hi).terms, 999);
+    for (double d : offsets) expectsamefm(beta, alpha, hi * (1 + d));
+    ++edges;
+  }
+  while (boundaries < 20) {
+    const double beta = std::pow(10.0, -3 + 8 * u(gen));
+    const double alpha = std::pow(10.0, -3 + 9 * u(gen));
+    const double tau = std::pow(10.0, -8 + 11 * u(gen));
+    mg29::Model model({.alpha = alpha, .beta = beta});
+    const korva::Fm f = model.at(tau);
+    if (f.cutoff || f.terms != 0) continue;  // the fast path's converged case
+    // The next boundary d.dd5 above FM, reached by raising TAU.
+    const double scale = std::pow(10.0, std::floor(std::log10(f.fm)) - 2);
+    const double target = (std::floor(f.fm / scale - 0.5) + 1.5) * scale;
+    // FM never gets beyond the equilibrium a'/(a'+1).
+    if (target >= 1.00001 * alpha / (1.00001 * alpha + 1.0)) continue;
+    double lo = tau, hi = tau;
+    while (mg29::laplacefm(beta, alpha, hi, mg29::kLaplaceNodes) < target)
+      hi *= 1.01;
+    for (int k = 0; k < 80; ++k) {
+      const double mid = 0.5 * (lo + hi);
+      (mg29::laplacefm(beta, alpha, mid, mg29::kLaplaceNodes) < target ? lo : hi) =
+          mid;
+    }
+    for (double d : offsets) expectsamefm(beta, alpha, hi * (1 + d * 1e-3));
+    ++boundaries;
   }
 }
 

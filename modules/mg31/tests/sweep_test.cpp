@@ -38,8 +38,7 @@ struct Outcome {
 
 Outcome domdfi(double beta, double tau) {
   korva::Listing l;
-  double fm = -1;
-  mg31::DOMDFI(beta, tau, fm, l);
+  korva::writefraction(l, mg31::DOMDFI(beta, tau), false);
   return {printedfm(l.text),
           l.text.find("MIGRATION IS VERY CLOSE TO ZERO") != std::string::npos};
 }
@@ -124,14 +123,106 @@ TEST(Cutoff, EvaluatorValueAndNoteOnlyWhenTrue) {
   }
 }
 
+// The reference and the Model (as the core library's fraction() calls it)
+// alike.
 TEST(Domdfi, RejectsInputsOutsideTheModel) {
+  for (double beta : {-1.0, std::nan(""), HUGE_VAL}) {
+    EXPECT_THROW(mg31::DOMDFI(beta, 1.0), korva::RunError) << beta;
+    EXPECT_THROW(mg31::Model({.beta = beta}).at(1.0), korva::RunError) << beta;
+  }
+  for (double tau : {0.0, -1.0, std::nan(""), HUGE_VAL}) {
+    EXPECT_THROW(mg31::DOMDFI(1.0, tau), korva::RunError) << tau;
+    EXPECT_THROW(mg31::Model({.beta = 1.0}).at(tau), korva::RunError) << tau;
+  }
+  try {
+    mg31::Model({.beta = -1.0}).at(2.0);
+    ADD_FAILURE() << "no report";
+  } catch (const korva::RunError& e) {
+    EXPECT_STREQ(e.what(),
+                 "DOMDFI: BETA -1.00E+00 and TAU 2.00E+00 are outside the "
+                 "model (BETA >= 0, TAU > 0)");
+  }
+}
+
+// What the listing shows of a fraction: the result line or the note.
+std::string listed(const korva::Fm& f) {
   korva::Listing l;
-  double fm = 0;
-  for (double beta : {-1.0, std::nan(""), HUGE_VAL})
-    EXPECT_THROW(mg31::DOMDFI(beta, 1.0, fm, l), korva::RunError) << beta;
-  for (double tau : {0.0, -1.0, std::nan("")})
-    EXPECT_THROW(mg31::DOMDFI(1.0, tau, fm, l), korva::RunError) << tau;
-  EXPECT_EQ(l.text, "");
+  korva::writefraction(l, f, false);
+  return l.text;
+}
+
+void expectsameoutcome(double beta, double tau) {
+  const korva::Fm got = mg31::fraction(beta, tau);
+  const korva::Fm want = mg31::DOMDFI(beta, tau);
+  const std::string where =
+      "BETA " + std::to_string(beta) + " TAU " + std::to_string(tau);
+  EXPECT_EQ(listed(got), listed(want)) << where;
+  EXPECT_EQ(got.cutoff, want.cutoff) << where;
+  EXPECT_EQ(got.advice(), want.advice()) << where;
+  if (got.cutoff) {
+    EXPECT_EQ(got.fm, want.fm) << where;  // the reference's own value
+  }
+}
+
+// The fast path (inversion and term 999) against the series summed term by
+// term: the same listing text, cut-off decision and advice, over the usual
+// range and over the large TAU where the series is slow or cut off.
+TEST(FastPath, SameDigitsCutOffAndAdviceAsTheSeries) {
+  std::mt19937_64 rng(3131);
+  int fast = 0, cut = 0;
+  for (const double taumax : {1.0e3, 1.0e10}) {
+    for (int i = 0; i < 5000; ++i) {
+      const double beta = loguniform(rng, 1.0e-3, 1.0e5);
+      const double tau = loguniform(rng, 1.0e-8, taumax);
+      expectsameoutcome(beta, tau);
+      const korva::Fm f = mg31::fraction(beta, tau);
+      fast += f.terms == 0;
+      cut += f.cutoff;
+    }
+  }
+  EXPECT_GT(fast, 2000);
+  EXPECT_GT(cut, 500);
+}
+
+// Where the decision is closest: TAU on either side of the one where the
+// series starts to be cut off (found by bisection), and TAU where the
+// fraction migrated lies on a rounding boundary of the three printed digits.
+TEST(FastPath, AgreesAtTheCutOffEdgeAndAtRoundingBoundaries) {
+  std::mt19937_64 rng(3132);
+  const double offsets[] = {-1e-3, -1e-5, -1e-7, -1e-9, 0.0,
+                            1e-9,  1e-7,  1e-5,  1e-3};
+  for (int edges = 0; edges < 20;) {
+    const double beta = loguniform(rng, 1.0e-3, 1.0e5);
+    double lo = 1.0e2, hi = 1.0e14;  // converged at lo, cut off at hi
+    if (mg31::domdfisum(beta, lo).cut_off || !mg31::domdfisum(beta, hi).cut_off)
+      continue;
+    for (int k = 0; k < 70; ++k) {
+      const double mid = std::sqrt(lo * hi);
+      (mg31::domdfisum(beta, mid).cut_off ? hi : lo) = mid;
+    }
+    ASSERT_EQ(mg31::domdfisum(beta, lo).terms, 999);
+    for (double d : offsets) expectsameoutcome(beta, lo * (1 + d));
+    ++edges;
+  }
+  for (int boundaries = 0; boundaries < 40;) {
+    const double beta = loguniform(rng, 1.0e-3, 1.0e5);
+    const double tau = loguniform(rng, 1.0e-8, 1.0e8);
+    const korva::Fm f = mg31::fraction(beta, tau);
+    if (f.cutoff || f.terms != 0) continue;  // the fast path's converged case
+    // The next boundary d.dd5 above FM, reached by raising TAU.
+    const double scale = std::pow(10.0, std::floor(std::log10(f.fm)) - 2);
+    const double target = (std::floor(f.fm / scale - 0.5) + 1.5) * scale;
+    if (target >= 1.0) continue;  // FM never gets there
+    const double b = beta == 1.0 ? 1.00001 : beta;
+    double lo = tau, hi = tau;
+    while (mg31::domdfilaplace(b, hi) < target) hi *= 1.01;
+    for (int k = 0; k < 80; ++k) {
+      const double mid = 0.5 * (lo + hi);
+      (mg31::domdfilaplace(b, mid) < target ? lo : hi) = mid;
+    }
+    for (double d : offsets) expectsameoutcome(beta, hi * (1 + d * 1e-3));
+    ++boundaries;
+  }
 }
 
 }  // namespace
