@@ -12,6 +12,11 @@ MG17  mass-transfer resistance and partitioning
 MG31  diffusion into an unlimited solid external phase
 MG29  diffusion into a finite solid external phase
 
+Models
+------
+fraction_migrated      a model's fraction migrated over NumPy arrays of TAU
+                       and its model values
+
 Decks and listings
 ------------------
 read_deck, write_deck  a module's input deck (<module>.INP) as a dict and back
@@ -38,6 +43,7 @@ __all__ = [
     "MODULES",
     "__version__",
     "deck_fields",
+    "fraction_migrated",
     "read_deck",
     "read_listing",
     "write_deck",
@@ -276,6 +282,68 @@ def read_listing(path):
     """
     with open(path, "rb") as f:
         return _korva.parse_listing(f.read())
+
+
+
+def fraction_migrated(model, tau, alpha=None, beta=None, gamma=None):
+    """The fraction migrated of a model at TAU and its model values.
+
+    The model alone, as the module evaluates it once its estimates are made:
+    vectorised over NumPy arrays, which broadcast together as in any NumPy
+    function. The work runs with the GIL released; large arrays are split
+    over all cores.
+
+    Parameters
+    ----------
+    model : str
+        The module whose model: "MG23", "MG26", "MG20", "MG17", "MG31" or
+        "MG29" (any case).
+    tau : array_like
+        TAU = D t / l^2 (dimensionless), greater than 0.
+    alpha : array_like, optional
+        ALPHA = V K / (A l), the capacity of the external phase: MG26,
+        MG17 and MG29 need it; None for the others.
+    beta : array_like, optional
+        BETA = K sqrt(Ds / D), for a solid external phase: MG31 and MG29
+        need it; None for the others.
+    gamma : array_like, optional
+        GAMMA = h K l / D, the mass-transfer number: MG20 and MG17 need it;
+        None for the others.
+
+    Returns
+    -------
+    numpy.ndarray or numpy.float64
+        The fraction migrated (float64) in the operands' broadcast shape; a
+        NumPy scalar when every operand is a scalar. A point the model
+        cannot evaluate (TAU not greater than 0, a model value outside the
+        model) is NaN, and a RuntimeWarning says how many there were and
+        why the first failed, as NumPy does for an invalid value; a NaN
+        operand gives NaN without a warning.
+
+    Raises
+    ------
+    InputError
+        A model value given that the model has none of, or one it needs
+        left None; a model name that is none.
+    TypeError
+        An operand that is not real numbers (bool, complex, text, object
+        arrays). Ints and floats of any width are taken as float64.
+    ValueError
+        Operands that do not broadcast together.
+
+    Examples
+    --------
+    >>> import korva, numpy as np
+    >>> korva.fraction_migrated("MG23", 0.01)
+    0.11283791672...
+    >>> korva.fraction_migrated("MG23", [1e-4, 1e-2, 1.0]).round(4)
+    array([0.0113, 0.1128, 0.9313])
+    >>> korva.fraction_migrated("MG26", 0.01, alpha=[[0.1], [1.0]]).shape
+    (2, 1)
+    >>> korva.fraction_migrated("MG26", np.array([0.01, 0.1]), alpha=[[0.1], [1.0]]).shape
+    (2, 2)
+    """
+    return _korva.fraction_migrated(model, tau, alpha, beta, gamma, 0)
 
 
 write_deck.__doc__ = write_deck.__doc__.replace("{fields}", _fieldtable())

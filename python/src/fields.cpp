@@ -138,12 +138,13 @@ void addinputerror(py::module_& m) {
   });
 }
 
-korva::Module moduleof(py::handle name) {
+korva::Module moduleof(py::handle name, const char* argument) {
   if (!PyUnicode_Check(name.ptr()))
-    throw py::type_error("module: a module name (\"MG23\", ...) is needed, not " + reprof(name));
+    throw py::type_error(std::string(argument) + ": a module name (\"MG23\", ...) is needed, not " +
+                         reprof(name));
   const std::string s = name.cast<std::string>();
   if (const auto m = korva::findmodule(s)) return *m;
-  fault("module", reprof(name) + " is not a module (MG23, MG26, MG20, MG17, MG31 or MG29)");
+  fault(argument, reprof(name) + " is not a module (MG23, MG26, MG20, MG17, MG31 or MG29)");
 }
 
 korva::Inputs inputsof(korva::Module m, const py::dict& fields) {

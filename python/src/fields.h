@@ -26,8 +26,8 @@ struct InputFault {
 // translation of InputFault.
 void addinputerror(py::module_& m);
 
-// "MG23", "mg23": the module; InputFault naming `module` otherwise.
-korva::Module moduleof(py::handle name);
+// "MG23", "mg23": the module; InputFault naming the argument otherwise.
+korva::Module moduleof(py::handle name, const char* argument = "module");
 
 // The scenario of keyword arguments for module m. Every field left out, or
 // given as None, is 0 (an empty run title), as in a zero-filled scenario.

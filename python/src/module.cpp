@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <string>
 
+#include "core.h"
 #include "deck.h"
 #include "fields.h"
+#include "fraction.h"
 #include "frame.h"
 #include "inputs.h"
 #include "listingread.h"
@@ -170,7 +172,7 @@ py::dict parselisting(const std::string& bytes) {
 PYBIND11_MODULE(_korva, m) {
   m.doc() = "KORVA's decks, listings and models (the compiled part of the korva package).";
   korvapy::addinputerror(m);
-  m.attr("__version__") = KORVA_VERSION;
+  m.attr("__version__") = std::string(korva::version());
   py::tuple modules(korva::kModules.size());
   for (std::size_t i = 0; i < korva::kModules.size(); ++i)
     modules[i] = py::str(std::string(korva::modulename(korva::kModules[i])));
@@ -184,4 +186,8 @@ PYBIND11_MODULE(_korva, m) {
         py::arg("module"), "A module's deck fields, line by line.");
   m.def("parse_listing", &parselisting, py::arg("listing"),
         "The values of a listing's bytes as a dict.");
+  m.def("fraction_migrated", &korvapy::fractionmigrated, py::arg("model"), py::arg("tau"),
+        py::arg("alpha"), py::arg("beta"), py::arg("gamma"), py::arg("threads"),
+        "The model's fraction migrated over broadcast arrays, on at most `threads` "
+        "threads (0: one per core).");
 }
