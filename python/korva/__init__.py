@@ -14,6 +14,8 @@ MG29  diffusion into a finite solid external phase
 
 Models
 ------
+evaluate               one scenario through its module, as the module program
+                       runs it
 fraction_migrated      a model's fraction migrated over NumPy arrays of TAU
                        and its model values
 
@@ -43,6 +45,7 @@ __all__ = [
     "MODULES",
     "__version__",
     "deck_fields",
+    "evaluate",
     "fraction_migrated",
     "read_deck",
     "read_listing",
@@ -346,4 +349,72 @@ def fraction_migrated(model, tau, alpha=None, beta=None, gamma=None):
     return _korva.fraction_migrated(model, tau, alpha, beta, gamma, 0)
 
 
+def evaluate(module, **fields):
+    """Evaluate one scenario as the module program does.
+
+    The module's own run on the values of its deck, through the same core:
+    estimates, checks, model values and the fraction migrated, without the
+    deck and the listing.
+
+    Parameters
+    ----------
+    module : str
+        "MG23", "MG26", "MG20", "MG17", "MG31" or "MG29" (any case).
+    **fields
+        The deck's values by field name (Other Parameters), as for
+        `write_deck` (codes as the deck carries them, reals in the deck's
+        units, a field left out or None is 0, a real of 0 asks for an
+        estimate where the module makes one). The values are used as given,
+        to full precision; a deck would carry five significant digits.
+
+    Other Parameters
+    ----------------
+{fields}
+
+    Returns
+    -------
+    dict
+{columns}
+
+    Raises
+    ------
+    InputError
+        A field the module's deck does not have or a value it cannot take
+        (the message and ``.field`` name it); or an error report or stop
+        message of the module, with the module's own message and
+        ``.fields`` the fields concerned.
+
+    Examples
+    --------
+    >>> import korva
+    >>> r = korva.evaluate("MG23", polymer_type=3, molecular_weight=100,
+    ...                    time_hours=24, thickness=0.1, sides=1)
+    >>> r["status"], round(r["tau"], 4), round(r["fm"], 4)
+    ('ok', 0.0806, 0.3204)
+    >>> korva.evaluate("MG23", polymer_type=0, molecular_weight=100,
+    ...                time_hours=24, thickness=0.1, sides=1)
+    Traceback (most recent call last):
+        ...
+    korva.InputError: PROGRAM STOP. INPUT ERROR. FOR A USER-SPECIFIED POLYMER CLASS, ...
+    """
+    return _korva.evaluate(module, **fields)
+
+
+_COLUMNS = """\
+        module : str
+            The module that ran.
+        status : str
+            "ok", or "advice" where the listing carries the cut-off note
+            (the fraction migrated is below 1.0E-04 and the series was cut
+            off).
+        diffusivity_used, partition_coefficient_used,
+        mass_transfer_coefficient_used, phase_diffusivity_used : float or None
+            The values the model used, given or estimated; None where the
+            model has none.
+        tau, alpha, beta, gamma : float or None
+            The model values; None where the model has none.
+        fm : float
+            The fraction migrated, to full precision."""
+
 write_deck.__doc__ = write_deck.__doc__.replace("{fields}", _fieldtable())
+evaluate.__doc__ = evaluate.__doc__.replace("{fields}", _fieldtable()).replace("{columns}", _COLUMNS)

@@ -14,6 +14,7 @@
 #include "frame.h"
 #include "inputs.h"
 #include "listingread.h"
+#include "scenario.h"
 
 namespace py = pybind11;
 using korvapy::InputFault;
@@ -186,6 +187,8 @@ PYBIND11_MODULE(_korva, m) {
         py::arg("module"), "A module's deck fields, line by line.");
   m.def("parse_listing", &parselisting, py::arg("listing"),
         "The values of a listing's bytes as a dict.");
+  m.def("evaluate", &korvapy::evaluate, py::arg("module"),
+        "One scenario through its module's core: its result columns as a dict.");
   m.def("fraction_migrated", &korvapy::fractionmigrated, py::arg("model"), py::arg("tau"),
         py::arg("alpha"), py::arg("beta"), py::arg("gamma"), py::arg("threads"),
         "The model's fraction migrated over broadcast arrays, on at most `threads` "
