@@ -415,6 +415,15 @@ int formedit(int pos, const char* title, const char* footer, int n,
     return 0;
   }
   w.restore = 1;
+  // Closed on every way out, also when the key source gives up (a test's
+  // key script that runs out throws out of getkey).
+  struct Closer {
+    WINDOW& w;
+    bool open = true;
+    ~Closer() {
+      if (open) wclose(w);
+    }
+  } closer{w};
   wclear(w);
   wframe(w);
   for (int i = 0; i < n; ++i) wputsat(w, i + 2, 2, labels[i]);
@@ -473,6 +482,7 @@ int formedit(int pos, const char* title, const char* footer, int n,
     }
   }
 
+  closer.open = false;
   wclose(w);
   gotorc(saverow, savecol, 0);
   return key;

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstddef>
 #include <span>
+#include <string>
 
 #include "frame.h"
 #include "inputs.h"
@@ -22,14 +23,31 @@
 
 namespace korva {
 
+// "TAU = 1.00E-06, ALPHA = 5.00E+01": the model values of a result.
+inline std::string modelvalues(const Result& r) {
+  auto one = [](const char* name, double v) {
+    return std::string(name) + " = " +
+           (std::isfinite(v) ? fmttrim(v) : std::string("not a number"));
+  };
+  std::string s = one("TAU", r.tau);
+  if (!std::isnan(r.model.alpha)) s += ", " + one("ALPHA", r.model.alpha);
+  if (!std::isnan(r.model.beta)) s += ", " + one("BETA", r.model.beta);
+  if (!std::isnan(r.model.gamma)) s += ", " + one("GAMMA", r.model.gamma);
+  return s;
+}
+
 // The model at r.tau: r.fm, with r.evaluated set. A fraction that is not a
-// number is an error, as it could not be listed.
+// number is an error naming the lines the model values come from, as it
+// could not be listed.
 template <class Model>
 void evaluatemodel(Result& r, Model& model) {
   r.evaluated = true;
   try {
     r.fm = model.at(r.tau);
-    if (!std::isfinite(r.fm.fm)) shown(r.fm.fm);
+    if (!std::isfinite(r.fm.fm))
+      fail(r.module, modellines(r.module) +
+                         ": the model gives no fraction migrated for these "
+                         "values (" + modelvalues(r) + ")");
   } catch (const RunError& e) {
     r.error = Error{e.what(), citedlines(e.what())};
   } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -104,6 +105,66 @@ std::vector<int> citedlines(std::string_view s) {
     }
   }
   return out;
+}
+
+std::string linestext(std::vector<int> lines) {
+  std::sort(lines.begin(), lines.end());
+  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+  std::vector<std::string> parts;
+  for (std::size_t i = 0; i < lines.size();) {
+    std::size_t j = i;
+    while (j + 1 < lines.size() && lines[j + 1] == lines[j] + 1) ++j;
+    if (j - i >= 2) {
+      parts.push_back(std::to_string(lines[i]) + "-" + std::to_string(lines[j]));
+    } else {
+      for (std::size_t k = i; k <= j; ++k) parts.push_back(std::to_string(lines[k]));
+    }
+    i = j + 1;
+  }
+  if (parts.empty()) return "";
+  const bool one = lines.size() == 1;
+  std::string out = one ? "line " : "lines ";
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += i + 1 == parts.size() ? " and " : ", ";
+    out += parts[i];
+  }
+  return out;
+}
+
+std::string fieldlines(Module m, std::initializer_list<Field> fields) {
+  std::vector<int> lines;
+  for (Field f : fields)
+    if (const int n = deckline(m, f)) lines.push_back(n);
+  return linestext(lines);
+}
+
+std::string modellines(Module m) {
+  using F = Field;
+  switch (m) {
+    case Module::MG23:
+      return fieldlines(m, {F::diffusivity, F::time_hours, F::thickness});
+    case Module::MG26:
+      return fieldlines(m, {F::diffusivity, F::time_hours, F::thickness,
+                            F::phase_volume, F::surface_area,
+                            F::partition_coefficient});
+    case Module::MG20:
+      return fieldlines(m, {F::diffusivity, F::time_hours, F::thickness,
+                            F::partition_coefficient,
+                            F::mass_transfer_coefficient});
+    case Module::MG17:
+      return fieldlines(m, {F::diffusivity, F::time_hours, F::thickness,
+                            F::phase_volume, F::surface_area,
+                            F::partition_coefficient,
+                            F::mass_transfer_coefficient});
+    case Module::MG31:
+      return fieldlines(m, {F::diffusivity, F::time_hours, F::thickness,
+                            F::partition_coefficient, F::phase_diffusivity});
+    case Module::MG29:
+      return fieldlines(m, {F::diffusivity, F::time_hours, F::thickness,
+                            F::phase_volume, F::surface_area,
+                            F::partition_coefficient, F::phase_diffusivity});
+  }
+  return "";
 }
 
 double shown(double v) {

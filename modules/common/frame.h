@@ -29,6 +29,16 @@ namespace korva {
 // "lines 10-12", "lines 8 and 13-18", "line 13 and line 8").
 std::vector<int> citedlines(std::string_view message);
 
+// The lines as a report names them: "line 11", "lines 4-6",
+// "lines 4-6 and 10-12", "lines 3, 17 and 18" (sorted, runs of three or
+// more joined).
+std::string linestext(std::vector<int> lines);
+// The lines of fields in a module's deck, as linestext gives them.
+std::string fieldlines(Module m, std::initializer_list<Field> fields);
+// The lines the model values of a module come from (TAU's lines 4-6 and
+// the module's own).
+std::string modellines(Module m);
+
 // Runs a core's body on a fresh Result: a RunError (or any other failure)
 // becomes result.error.
 template <class Body>

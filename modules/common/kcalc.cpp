@@ -37,7 +37,15 @@ double KCALC(const KcalcInputs& in, Result& r, Module m,
           static_cast<float>(sp(-1.123f) * std::log10(kow));
       const double y =
           std::log10(mw) + kowterm - sp(0.0099f) * in.melt - sp(2.067f);
-      external = shown(std::pow(sp(10.0f), y));
+      external = std::pow(sp(10.0f), y);
+      if (!std::isfinite(external))
+        fail(m, fieldlines(m, {Field::molecular_weight, Field::melt_temperature,
+                               Field::octanol_water_coefficient}) +
+                    ": the saturation concentration in water estimated from "
+                    "the molecular weight " + fmttrim(mw) +
+                    ", melting temperature " + fmttrim(in.melt) +
+                    " and octanol-water coefficient " + fmttrim(kow) +
+                    " is beyond the range of numbers");
       r.water_saturation_estimate = external;
     }
   } else if (in.phase == 3) {
@@ -46,7 +54,13 @@ double KCALC(const KcalcInputs& in, Result& r, Module m,
   } else {
     external = in.air_sat;
     if (external == 0) {
-      external = shown(in.vp_atm * mw * sp(40.626f) * sp(1.0e-6f));
+      external = in.vp_atm * mw * sp(40.626f) * sp(1.0e-6f);
+      if (!std::isfinite(external))
+        fail(m, fieldlines(m, {Field::molecular_weight, Field::vapor_pressure}) +
+                    ": the saturation concentration in air estimated from the "
+                    "molecular weight " + fmttrim(mw) + " and vapor pressure " +
+                    fmttrim(in.vp_atm * 760) + " torr is beyond the range of "
+                    "numbers");
       r.air_saturation_estimate = external;
     }
   }
@@ -56,7 +70,19 @@ double KCALC(const KcalcInputs& in, Result& r, Module m,
                 "initial concentration are both 0, so the partition "
                 "coefficient cannot be estimated");
   }
-  const double k = shown(external / polymer_sat);
+  const double k = external / polymer_sat;
+  if (!std::isfinite(k)) {
+    // The external-phase saturation's own line, given or estimated.
+    const Field ext = in.phase == 2   ? Field::water_saturation
+                      : in.phase == 3 ? Field::phase_saturation
+                                      : Field::air_saturation;
+    const int polymer =
+        in.polymer_sat == 0 ? lines.initial : lines.polymer_saturation;
+    fail(m, linestext({polymer, deckline(m, ext)}) +
+                ": the estimated partition coefficient (the saturation "
+                "concentration " + fmttrim(external) + " over " +
+                fmttrim(polymer_sat) + ") is beyond the range of numbers");
+  }
   r.partition_estimate = k;
   return k;
 }

@@ -171,7 +171,7 @@ TEST_F(Form, UnderScriptedFormFailsInsteadOfHanging) {
   keys({key::Enter});
   EXPECT_THROW(twofields(0), std::runtime_error);
   EXPECT_GT(mem.overrun, MemoryBackend::kOverrunLimit);
-  heap0 = tk::heapinuse();  // the abandoned form never released its window
+  // The abandoned form released its window (the fixture checks the heap).
 }
 
 TEST_F(Form, IntegerFieldRefusesZero) {

@@ -15,7 +15,11 @@
 #include <stdexcept>
 #include <string>
 
+#include <algorithm>
+#include <utility>
+
 #include "deck.h"
+#include "evaluate.h"
 #include "frame.h"
 #include "golden.h"
 #include "inputs.h"
@@ -290,9 +294,9 @@ TEST(Inputs, EachLayoutReadsEachFieldFromItsLine) {
 TEST(Common, TauAndItsUndefinedCases) {
   korva::Inputs c = inputsof(kMG23, kDeck);
   // sides 2: four times the TAU of the whole thickness
-  EXPECT_DOUBLE_EQ(korva::computetau(kMG23, c, 1.0e-9), 1.0e-9 * 7200 / 0.025 / 0.025);
+  EXPECT_DOUBLE_EQ(korva::computetau(kMG23, c, 1.0e-9), 0.01152);
   c.sides = 1;
-  EXPECT_DOUBLE_EQ(korva::computetau(kMG23, c, 1.0e-9), 1.0e-9 * 7200 / 0.05 / 0.05);
+  EXPECT_DOUBLE_EQ(korva::computetau(kMG23, c, 1.0e-9), 0.00288);
 
   struct Case {
     double thickness, hours, given, d;
@@ -366,6 +370,72 @@ TEST(Common, LinesCitedByAReport) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(korva::citedlines(c.message), c.lines) << c.message;
+}
+
+// How a report names lines, and that those names read back as the lines.
+TEST(Common, LinesAsAReportNamesThem) {
+  struct Case {
+    std::vector<int> lines;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{11}, "line 11"},
+      {{4, 5, 6}, "lines 4-6"},
+      {{12, 4, 6, 5, 11, 10}, "lines 4-6 and 10-12"},
+      {{19, 3, 18}, "lines 3, 18 and 19"},
+      {{8, 13, 14, 15, 16, 17, 18}, "lines 8 and 13-18"},
+      {{13, 8, 13}, "lines 8 and 13"},
+      {{}, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(korva::linestext(c.lines), c.text);
+    std::vector<int> sorted = c.lines;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    EXPECT_EQ(korva::citedlines("MG26.INP " + std::string(c.text) + ": why"), sorted)
+        << c.text;
+  }
+  using F = korva::Field;
+  EXPECT_EQ(korva::fieldlines(korva::Module::MG31, {F::partition_coefficient,
+                                                    F::phase_diffusivity}),
+            "lines 10 and 19");
+  EXPECT_EQ(korva::fieldlines(korva::Module::MG29, {F::partition_coefficient,
+                                                    F::phase_diffusivity}),
+            "lines 12 and 21");
+  // A field a deck does not carry is not named.
+  EXPECT_EQ(korva::fieldlines(kMG23, {F::thickness, F::phase_volume}), "line 6");
+  const std::pair<korva::Module, const char*> model[] = {
+      {korva::Module::MG23, "lines 4-6"},
+      {korva::Module::MG26, "lines 4-6 and 10-12"},
+      {korva::Module::MG20, "lines 4-6, 12 and 19"},
+      {korva::Module::MG17, "lines 4-6, 10-12 and 19"},
+      {korva::Module::MG31, "lines 4-6, 10 and 19"},
+      {korva::Module::MG29, "lines 4-6, 10-12 and 21"},
+  };
+  for (auto [m, text] : model) EXPECT_EQ(korva::modellines(m), text);
+}
+
+// A model that gives no number ends the run with a report naming the lines
+// of the model values, not with a value in the listing.
+struct NanModel {
+  explicit NanModel(const korva::ModelValues&) {}
+  korva::Fm at(double) const { return {}; }  // fm NaN
+};
+
+TEST(Common, AModelThatGivesNoNumberIsAReportNamingItsLines) {
+  korva::Inputs in = inputsof(kMG23, kDeck);
+  in.diffusivity = 1e-9;
+  const korva::Result r = korva::evaluate<NanModel>(
+      kMG23, in, [](const korva::Inputs& i, korva::Result& out) {
+        out.diffusivity = i.diffusivity;
+        out.tau = korva::computetau(kMG23, i, i.diffusivity);
+      });
+  ASSERT_TRUE(r.error.has_value());
+  EXPECT_TRUE(r.evaluated);
+  EXPECT_EQ(r.error->message,
+            "MG23.INP lines 4-6: the model gives no fraction migrated for "
+            "these values (TAU = 1.15E-02)");
+  EXPECT_EQ(r.error->lines, (std::vector<int>{4, 5, 6}));
 }
 
 TEST(Cutoff, NoteOnlyWhenItsClaimIsTrue) {

@@ -98,7 +98,8 @@ TEST(Kcalc, AirConstantsAreSinglePrecision) {
   in.vp_atm = 0.37;
   in.mw = 251.3;
   in.polymer_sat = 0.2;
-  const double want = 0.37 * 251.3 * sp(40.626f) * sp(1.0e-6f);
+  // Worked out apart with the single-precision constants.
+  const double want = 3.7774460453868773e-03;
   const double decimal = 0.37 * 251.3 * 40.626 * 1.0e-6;
   ASSERT_GT(std::fabs(want / decimal - 1), 1e-9);  // the check can tell them apart
   const Out o = call(in);
@@ -115,14 +116,13 @@ TEST(Kcalc, WaterKowTermIsRoundedToSinglePrecision) {
   in.melt = 61;
   in.polymer_sat = 0.05;
   in.phase = 2;
-  const double term = sp(-1.123f) * std::log10(123.0);
-  const double rounded = static_cast<float>(term);
-  ASSERT_GT(std::fabs(rounded - term), 1e-9);
-  const double y = std::log10(180.0) + rounded - sp(0.0099f) * 61 - sp(2.067f);
+  // Worked out apart: the Kow term rounded to single precision, then added.
   const Out o = call(in);
-  EXPECT_NEAR(o.after.water_sat, std::pow(10.0, y), std::pow(10.0, y) * 1e-14);
-  const double unrounded =
-      std::pow(10.0, std::log10(180.0) + term - sp(0.0099f) * 61 - sp(2.067f));
+  EXPECT_NEAR(o.after.water_sat, 1.7274647357549871e-03, 1.7274647357549871e-03 * 1e-14);
+  // Without that rounding the estimate differs from the ninth digit on.
+  const double unrounded = std::pow(
+      10.0, std::log10(180.0) + sp(-1.123f) * std::log10(123.0) -
+                sp(0.0099f) * 61 - sp(2.067f));
   EXPECT_GT(std::fabs(o.after.water_sat / unrounded - 1), 1e-9);
 }
 
@@ -234,6 +234,56 @@ TEST(Kcalc, UndefinedInputsAreReportedWithTheirLines) {
       EXPECT_NE(std::string(e.what()).find(c.expect), std::string::npos)
           << e.what();
     }
+  }
+}
+
+// An estimate beyond the range of numbers is a report naming the deck lines
+// it comes from, in the module's own layout.
+TEST(Kcalc, EstimateBeyondTheRangeOfNumbersNamesItsLines) {
+  struct Case {
+    const char* name;
+    In in;
+    korva::Module module;
+    KcalcLines lines;
+    std::string report;
+  };
+  In water;
+  water.phase = 2;
+  water.mw = 100;
+  water.kow = 1e-300;  // -1.123 log10 Kow = 337: 10^337
+  water.polymer_sat = 0.01;
+  In air;
+  air.vp_atm = 1e300;
+  air.mw = 1e10;
+  air.polymer_sat = 0.01;
+  In ratio;
+  ratio.air_sat = 1e10;
+  ratio.initial = 1e-300;
+  const Case cases[] = {
+      {"water", water, korva::Module::MG31, {17, 11, 8},
+       "MG31.INP lines 3, 16 and 17: the saturation concentration in water "
+       "estimated from the molecular weight 1.00E+02, melting temperature "
+       "0.00E+00 and octanol-water coefficient 1.00-300 is beyond the range "
+       "of numbers"},
+      {"air", air, korva::Module::MG26, {18, 13, 8},
+       "MG26.INP lines 3 and 16: the saturation concentration in air "
+       "estimated from the molecular weight 1.00E+10 and vapor pressure "
+       "7.60+302 torr is beyond the range of numbers"},
+      {"ratio", ratio, korva::Module::MG29, {19, 13, 8},
+       "MG29.INP lines 8 and 14: the estimated partition coefficient (the "
+       "saturation concentration 1.00E+10 over 1.00-300) is beyond the range "
+       "of numbers"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    korva::Result r;
+    try {
+      KCALC(c.in, r, c.module, c.lines);
+      ADD_FAILURE() << "no error";
+    } catch (const korva::RunError& e) {
+      EXPECT_EQ(std::string(e.what()), c.report);
+    }
+    EXPECT_FALSE(r.partition_estimate.has_value());
   }
 }
 

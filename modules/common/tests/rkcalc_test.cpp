@@ -57,7 +57,6 @@ Flow water(std::int32_t flow_type, double velocity, double length) {
   return f;
 }
 
-double sp(float f) { return f; }
 
 // Worked values (M 100, L 10 cm, v 100 cm/s, H 50 cm, 1 atm; water M 100),
 // checked to four digits against an independent calculation.
@@ -93,23 +92,20 @@ TEST(Rkcalc, RegimeLimitsAreInclusive) {
     Flow f;
     double laminar, turbulent;
   };
-  const double dw = sp(7.45e-05f) / std::pow(100.0, sp(0.408f));
+  // Expected values worked out apart (Python, the constants rounded to
+  // single precision first).
   const double above = std::nextafter(25.0, 26.0);
   const Case cases[] = {
       // 100 x 20 x 500 = 1.0E+06
-      {"plate at the limit", water(2, 20, 500),
-       sp(0.00052f) * std::sqrt(20.0 / 500), 0},
+      {"plate at the limit", water(2, 20, 500), 1.0400000028312207e-04, 0},
       {"plate above the limit", water(2, 20, std::nextafter(500.0, 501.0)), 0,
-       sp(0.00012f) * std::pow(20.0, sp(0.8f)) /
-           std::pow(std::nextafter(500.0, 501.0), sp(0.2f))},
+       3.8037436312059382e-04},
       // 100 x 21 x 1 = 2100
-      {"pipe at the limit", water(1, 21, 1), sp(3.65f) * dw, 0},
+      {"pipe at the limit", water(1, 21, 1), 4.1538342446822758e-05, 0},
       {"pipe above the limit", water(1, 21, std::nextafter(1.0, 2.0)), 0,
-       sp(7.2e-05f) * std::pow(21.0, sp(0.8f)) /
-           std::pow(std::nextafter(1.0, 2.0), sp(0.2f))},
-      {"pipe below the limit", water(1, 20.99, 1), sp(3.65f) * dw, 0},
-      {"plate well below", water(2, above, 10),
-       sp(0.00052f) * std::sqrt(above / 10), 0},
+       8.2244708058815076e-04},
+      {"pipe below the limit", water(1, 20.99, 1), 4.1538342446822758e-05, 0},
+      {"plate well below", water(2, above, 10), 8.2219219388205507e-04, 0},
   };
   for (const Case& c : cases) {
     const double want = c.laminar != 0 ? c.laminar : c.turbulent;
@@ -121,14 +117,13 @@ TEST(Rkcalc, RegimeLimitsAreInclusive) {
 // plate coefficient uses 0.00052f, which differs from 0.00052 in the
 // eighth digit.
 TEST(Rkcalc, ConstantsAreSinglePrecision) {
-  const double want = sp(0.00052f) * std::sqrt(20.0 / 10);
-  ASSERT_GT(std::fabs(want / (0.00052 * std::sqrt(2.0)) - 1), 1e-9);
+  // Worked out apart with 0.00052f; with the decimal 0.00052 it would be
+  // 7.3539105243...e-04, a difference in the eighth digit.
+  const double want = 7.3539105443598475e-04;
   EXPECT_NEAR(rk(water(2, 20, 10)), want, want * 1e-15);
+  EXPECT_GT(std::fabs(rk(water(2, 20, 10)) / (0.00052 * std::sqrt(2.0)) - 1), 1e-9);
   // Air: S and the natural-convection term with 0.333f, 1.33f, 2.5f, 3.3f, 1.3f.
-  const double m = std::pow(100.0, sp(0.333f)) + 2.5;
-  const double k0 = 2 * 10 / (std::pow(m, sp(1.33f)) * std::sqrt(10.0));
-  const double k2 = sp(1.3f) * sp(3.3f) / (m * m);
-  EXPECT_NEAR(rk(air(1, 1)), 1 / (1 / k2 + 1 / k0), 1e-15);
+  EXPECT_NEAR(rk(air(1, 1)), 7.1314437347686235e-02, 1e-15);
 }
 
 // A zero length, velocity, height or vapor pressure in the formula used

@@ -147,3 +147,21 @@ TEST(Dommfi, CutOffValuesAsPrinted) {
 }
 
 }  // namespace
+
+namespace {
+
+// Far beyond any real deck, TAU from 1.0E-30 to 1.0E+40: every fraction lies
+// in [0, 1] and none falls as TAU grows.
+TEST(Dommfi, BetweenZeroAndOneAndRisingOverEveryTau) {
+  double last = 0;
+  for (double e = -30; e <= 40; e += 0.25) {
+    const double tau = std::pow(10.0, e);
+    const korva::Fm f = mg23::DOMMFI(tau);
+    ASSERT_TRUE(f.fm >= 0 && f.fm <= 1) << "TAU " << tau << ": " << f.fm;
+    EXPECT_GE(f.fm, last) << "TAU " << tau;
+    last = f.fm;
+  }
+  EXPECT_EQ(last, 1.0);
+}
+
+}  // namespace

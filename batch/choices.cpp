@@ -1,0 +1,127 @@
+// Choice texts as tables, one per coded field.
+#include "choices.h"
+
+#include <array>
+#include <cctype>
+#include <charconv>
+
+namespace korva::batch {
+
+namespace {
+
+// The polymer list of the Identify Polymer Type and Identify Solid Type
+// menus, in code order; "PVC" alone because nobody types the rest.
+constexpr std::array kPolymers{
+    Choice{"SILICONE RUBBER", 1}, Choice{"NATURAL RUBBER", 2},
+    Choice{"LDPE", 3},            Choice{"HDPE", 4},
+    Choice{"POLYSTYRENE", 5},     Choice{"PVC (UNPLASTICIZED)", 6},
+    Choice{"PVC(UNPLASTICIZED)", 6}, Choice{"PVC", 6},
+};
+// Exposure To External Phase, and the listing's DIFFUSION SPECIFIED AS.
+constexpr std::array kSides{
+    Choice{"One Side", 1}, Choice{"Two Sides", 2},
+    Choice{"One-Sided", 1}, Choice{"Two-Sided", 2},
+};
+constexpr std::array kPhases{Choice{"Air", 1}, Choice{"Water", 2}, Choice{"Solid", 3}};
+constexpr std::array kPositions{Choice{"Horizontal", 1}, Choice{"Vertical", 2}};
+constexpr std::array kLocations{Choice{"Indoors", 1}, Choice{"Outdoors", 2}};
+constexpr std::array kFlows{
+    Choice{"Flow through pipe", 1}, Choice{"Flow over plate", 2},
+    Choice{"Pipe", 1}, Choice{"Plate", 2},
+};
+
+constexpr std::array kYesNo{
+    Choice{"yes", 1},      Choice{"no", 0},
+    Choice{"y", 1},        Choice{"n", 0},
+    Choice{"true", 1},     Choice{"false", 0},
+    Choice{"1", 1},        Choice{"0", 0},
+    Choice{"Consider", 1}, Choice{"Do Not Consider", 0},
+};
+
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+// Equal ignoring case, with any run of blanks in the cell matching the one
+// blank of the text.
+bool matches(std::string_view cell, std::string_view text) {
+  std::size_t i = 0, j = 0;
+  while (i < cell.size() && j < text.size()) {
+    if (blank(cell[i]) && text[j] == ' ') {
+      while (i < cell.size() && blank(cell[i])) ++i;
+      ++j;
+      continue;
+    }
+    if (std::toupper(static_cast<unsigned char>(cell[i])) !=
+        std::toupper(static_cast<unsigned char>(text[j])))
+      return false;
+    ++i;
+    ++j;
+  }
+  return i == cell.size() && j == text.size();
+}
+
+std::optional<std::int32_t> lookup(std::span<const Choice> list, std::string_view cell) {
+  for (const Choice& c : list)
+    if (matches(cell, c.text)) return c.code;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::span<const Choice> choices(Field f) {
+  switch (f) {
+    case Field::polymer_type:
+    case Field::solid_type: return kPolymers;
+    case Field::sides: return kSides;
+    case Field::phase: return kPhases;
+    case Field::position: return kPositions;
+    case Field::location: return kLocations;
+    case Field::flow_type: return kFlows;
+    default: return {};
+  }
+}
+
+std::optional<std::int32_t> choicecode(Field f, std::string_view cell) {
+  cell = trimmed(cell);
+  if (cell.empty()) return 0;
+  std::int32_t code = 0;
+  const auto [end, ec] = std::from_chars(cell.data(), cell.data() + cell.size(), code);
+  if (ec == std::errc() && end == cell.data() + cell.size())
+    return code >= 0 && code <= 99 ? std::optional(code) : std::nullopt;
+  return lookup(choices(f), cell);
+}
+
+std::optional<bool> yesno(std::string_view cell) {
+  cell = trimmed(cell);
+  if (cell.empty()) return false;
+  const auto code = lookup(kYesNo, cell);
+  if (!code) return std::nullopt;
+  return *code == 1;
+}
+
+std::string choicelist(Field f) {
+  std::string out;
+  const auto list = choices(f);
+  // The first name of each code: the menu's own text.
+  std::int32_t last = -1;
+  std::size_t n = 0;
+  for (const Choice& c : list)
+    if (c.code > last) ++n, last = c.code;
+  last = -1;
+  std::size_t k = 0;
+  for (const Choice& c : list) {
+    if (c.code <= last) continue;
+    last = c.code;
+    if (k > 0) out += ++k == n ? " or " : ", ";
+    else ++k;
+    out += c.text;
+  }
+  return out;
+}
+
+}  // namespace korva::batch

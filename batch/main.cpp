@@ -1,0 +1,9 @@
+// korva-batch: many scenarios from a file, results as a table.
+#include "batch.h"
+#include "core.h"
+
+int main(int argc, char** argv) {
+  const korva::batch::Engine engine{korva::evaluate, korva::evaluateat, korva::listing,
+                                    korva::routemodule, korva::version};
+  return korva::batch::batchmain(argc, argv, engine);
+}

@@ -1,0 +1,161 @@
+// Reading cells: numbers with from_chars (no locale, nothing accepted that
+// is not wholly a number), codes by choices.h, the module as korva routes it.
+#include "rows.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "choices.h"
+
+namespace korva::batch {
+
+namespace {
+
+std::string quoted(std::string_view s) {
+  std::string q = "\"";
+  q.append(s);
+  q += '"';
+  return q;
+}
+
+void addproblem(std::string& error, std::string_view column, const std::string& why) {
+  error += error.empty() ? ", column " : "; column ";
+  error += column;
+  error += ": ";
+  error += why;
+}
+
+}  // namespace
+
+Header readheader(const Fields& names, std::string_view file) {
+  Header h;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    Column c;
+    c.name = names[i];
+    for (const Column& other : h.columns)
+      if (other.name == c.name)
+        throw ReadError(std::string(file) + ": the column " + quoted(c.name) +
+                        " appears twice in the header");
+    if (const auto f = findfield(c.name)) {
+      c.role = Role::field;
+      c.field = *f;
+      h.fields.set(static_cast<std::size_t>(*f));
+    } else if (c.name == "module") {
+      c.role = Role::module;
+    } else if (c.name == "partitioning") {
+      c.role = Role::partitioning;
+    } else if (c.name == "mass_transfer") {
+      c.role = Role::mass_transfer;
+    }
+    h.columns.push_back(std::move(c));
+  }
+  return h;
+}
+
+std::optional<double> readreal(std::string_view cell, std::string& why) {
+  cell = trimmed(cell);
+  if (cell.empty()) return 0.0;
+  std::string_view digits = cell;
+  if (digits.front() == '+') digits.remove_prefix(1);
+  double v = 0;
+  const char* end = digits.data() + digits.size();
+  const auto [stop, ec] = std::from_chars(digits.data(), end, v);
+  if (ec == std::errc::result_out_of_range) {
+    why = quoted(cell) + " is beyond the range of numbers";
+    return std::nullopt;
+  }
+  if (ec != std::errc() || stop != end) {
+    why = quoted(cell) + " is not a number";
+    return std::nullopt;
+  }
+  if (!std::isfinite(v)) {
+    why = quoted(cell) + " is not a finite number";
+    return std::nullopt;
+  }
+  if (v < 0) {
+    why = quoted(cell) + " is less than 0";
+    return std::nullopt;
+  }
+  return v == 0 ? 0.0 : v;  // -0 is 0
+}
+
+std::string decktitle(std::string_view run_title) {
+  std::string t = "TITLE> ";
+  t.append(run_title);
+  if (t.size() > 72) t.resize(72);
+  return t;
+}
+
+Scenario brokenrow(long row, const std::string& why, const RowSettings& s) {
+  Scenario sc;
+  sc.where = s.file + " row " + std::to_string(row);
+  sc.error = sc.where + ": " + why;
+  return sc;
+}
+
+Scenario readrow(const Header& h, const Fields& cells, long row, const RowSettings& s) {
+  Scenario sc;
+  sc.where = s.file + " row " + std::to_string(row);
+  sc.in.title = decktitle("");
+  std::string error;
+  const std::size_t n = cells.size();
+  if (n != h.columns.size())
+    error = ": " + std::to_string(n) + (n == 1 ? " field" : " fields") + " where the header has " +
+            std::to_string(h.columns.size());
+
+  std::optional<Module> given;
+  bool badmodule = false;
+  bool partitioning = false, masstransfer = false;
+  std::string why;
+  for (std::size_t i = 0; i < h.columns.size() && i < n; ++i) {
+    const Column& c = h.columns[i];
+    const std::string_view cell = cells[i];
+    switch (c.role) {
+      case Role::other: break;
+      case Role::module: {
+        const std::string_view name = trimmed(cell);
+        if (name.empty()) break;
+        given = findmodule(name);
+        badmodule = !given;
+        if (badmodule)
+          addproblem(error, c.name,
+                     quoted(cell) + " is not a module (MG23, MG26, MG20, MG17, MG31 or MG29)");
+        break;
+      }
+      case Role::partitioning:
+      case Role::mass_transfer: {
+        const auto yes = yesno(cell);
+        if (!yes) addproblem(error, c.name, quoted(cell) + " is neither yes nor no");
+        else (c.role == Role::partitioning ? partitioning : masstransfer) = *yes;
+        break;
+      }
+      case Role::field:
+        if (c.field == Field::time_hours && s.times) break;
+        switch (fieldkind(c.field)) {
+          case Kind::text: sc.in.title = decktitle(cell); break;
+          case Kind::code:
+            if (const auto code = choicecode(c.field, cell)) {
+              sc.in.*codemember(c.field) = *code;
+            } else {
+              const std::string names = choicelist(c.field);
+              addproblem(error, c.name,
+                         quoted(cell) + " is not a code from 0 to 99" +
+                             (names.empty() ? "" : " nor " + names));
+            }
+            break;
+          case Kind::real:
+            if (const auto v = readreal(cell, why)) sc.in.*realmember(c.field) = *v;
+            else addproblem(error, c.name, why);
+            break;
+        }
+        break;
+    }
+  }
+  if (given) sc.module = given;
+  else if (!badmodule)
+    sc.module = s.module ? *s.module : s.route(sc.in.phase, partitioning, masstransfer);
+  if (!error.empty()) sc.error = sc.where + error;
+  return sc;
+}
+
+}  // namespace korva::batch

@@ -1,0 +1,117 @@
+// The CSV reader: what RFC 4180 allows, as records, and what it refuses.
+#include "csvread.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace korva::batch {
+namespace {
+
+using Table = std::vector<std::vector<std::string>>;
+
+// Every record of text, found `most` at a time and split into fields;
+// a record that cannot be split gives {"!" + why}.
+Table readall(const std::string& text, std::size_t most = 1000,
+              std::vector<long>* rows = nullptr) {
+  std::FILE* f = fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
+  EXPECT_NE(f, nullptr);
+  if (!f) return {};
+  Table out;
+  {
+    RecordReader reader(f, "t.csv");
+    FieldReader split;
+    RawRecords r;
+    Fields fields;
+    std::string why;
+    while (reader.read(r, most)) {
+      for (std::size_t i = 0; i < r.size(); ++i) {
+        std::vector<std::string> rec;
+        if (split.split(r.text(i), fields, why)) {
+          for (std::size_t j = 0; j < fields.size(); ++j) rec.emplace_back(fields[j]);
+        } else {
+          rec.push_back("!" + why);
+        }
+        out.push_back(rec);
+        if (rows) rows->push_back(r.row(i));
+      }
+      r.clear();
+    }
+  }
+  std::fclose(f);
+  return out;
+}
+
+struct Case {
+  const char* what;
+  std::string text;
+  Table want;
+};
+
+TEST(CsvRead, WhatRfc4180Allows) {
+  const Case cases[] = {
+      {"plain, LF", "a,b\n1,2\n", {{"a", "b"}, {"1", "2"}}},
+      {"CR LF line ends", "a,b\r\n1,2\r\n", {{"a", "b"}, {"1", "2"}}},
+      {"no line end after the last record", "a,b\n1,2", {{"a", "b"}, {"1", "2"}}},
+      {"empty fields, also the last", "a,,c\n,,\n", {{"a", "", "c"}, {"", "", ""}}},
+      {"blanks are part of the field", " a , b\n", {{" a ", " b"}}},
+      {"a quoted comma", "\"x,y\",z\n", {{"x,y", "z"}}},
+      {"a doubled quote", "\"say \"\"hi\"\"\",2\n", {{"say \"hi\"", "2"}}},
+      {"a quoted LF", "\"two\nlines\",2\n3,4\n", {{"two\nlines", "2"}, {"3", "4"}}},
+      {"a quoted CR LF", "\"two\r\nlines\",2\r\n", {{"two\r\nlines", "2"}}},
+      {"a quoted empty field", "\"\",x\n", {{"", "x"}}},
+      {"a byte order mark is not part of the first name",
+       "\xEF\xBB\xBFname,x\n1,2\n", {{"name", "x"}, {"1", "2"}}},
+      {"UTF-8 text", "\xC2\xB5m,\xE2\x82\xAC\n", {{"\xC2\xB5m", "\xE2\x82\xAC"}}},
+      {"a blank line is no record", "a\n\n1\n", {{"a"}, {"1"}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(readall(c.text), c.want) << c.what;
+    // The same records however few are asked for at a time.
+    EXPECT_EQ(readall(c.text, 1), c.want) << c.what << " (one at a time)";
+  }
+}
+
+TEST(CsvRead, RecordsAcrossReadBlocks) {
+  // Fields and records that straddle the reader's 64 KB blocks.
+  std::string big(200000, 'x');
+  big[1000] = ',';
+  std::string text = "h1,h2\n\"" + big + "\",tail\n";
+  for (int i = 0; i < 20000; ++i) text += std::to_string(i) + ",\"q\"\"" + std::to_string(i) + "\"\r\n";
+  std::vector<long> rows;
+  const Table t = readall(text, 100, &rows);
+  ASSERT_EQ(t.size(), 20002u);
+  EXPECT_EQ(t[1][0], big);
+  EXPECT_EQ(t[1][1], "tail");
+  EXPECT_EQ(t[20001], (std::vector<std::string>{"19999", "q\"19999"}));
+  // Row numbers count records, the header being row 1.
+  EXPECT_EQ(rows.front(), 1);
+  EXPECT_EQ(rows.back(), 20002);
+}
+
+TEST(CsvRead, BrokenQuotingIsThatRecordsError) {
+  const std::string inside = "!a quote inside a field that is not quoted, or text after a closing quote";
+  const std::string open = "!a quote that is never closed, or a quote inside a field that is not quoted";
+  const Case cases[] = {
+      {"text after a closing quote", "a,b\n\"x\"y,3\n4,5\n", {{"a", "b"}, {inside}, {"4", "5"}}},
+      {"a quote inside an unquoted field, closed later",
+       "a,b\nx\"y,3\n4,\"5\n6,7\n", {{"a", "b"}, {inside}, {"6", "7"}}},
+      // One quote opens a field to the end of the file.
+      {"a quote never closed", "a,b\n1,2\n\"open,3\n4,5\n", {{"a", "b"}, {"1", "2"}, {open}}},
+      {"a stray quote", "a,b\n1,2\nx\"y,3\n4,5\n", {{"a", "b"}, {"1", "2"}, {open}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(readall(c.text), c.want) << c.what;
+  // The record after a broken one is read by a parser in a fresh state.
+  EXPECT_EQ(readall("\"x\"y\n\"a,b\",c\n")[1], (std::vector<std::string>{"a,b", "c"}));
+}
+
+TEST(CsvRead, ARecordWithoutEndIsNotKeptInMemory) {
+  std::string text = "a\n\"";
+  text.append(kMaxRecordBytes + 10, 'x');
+  EXPECT_THROW(readall(text), ReadError);
+}
+
+}  // namespace
+}  // namespace korva::batch

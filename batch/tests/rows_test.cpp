@@ -1,0 +1,169 @@
+// From a CSV row to a scenario: fields by column name, codes by number or
+// menu text, the module given or routed, and an error naming the row and
+// the column for every cell that cannot be read.
+#include "rows.h"
+
+#include <gtest/gtest.h>
+
+#include "testcsv.h"
+
+namespace korva::batch {
+namespace {
+
+using testing::firstrow;
+using testing::records;
+using testing::settings;
+
+TEST(Rows, EveryFieldByItsName) {
+  // Each field in its own column with a distinct value: a column that lands
+  // in the wrong member shows.
+  std::string header, row;
+  for (int i = 0; i < kFieldCount; ++i) {
+    const Field f = static_cast<Field>(i);
+    if (i > 0) header += ',', row += ',';
+    header += fieldname(f);
+    row += fieldkind(f) == Kind::text ? "my title" : std::to_string(i + 1) + (fieldkind(f) == Kind::real ? ".5" : "");
+  }
+  const Scenario s = firstrow(header, row);
+  ASSERT_EQ(s.error, "");
+  EXPECT_EQ(s.in.title, "TITLE> my title");
+  for (int i = 1; i < kFieldCount; ++i) {
+    const Field f = static_cast<Field>(i);
+    if (fieldkind(f) == Kind::real) EXPECT_EQ(s.in.*realmember(f), i + 1.5) << fieldname(f);
+    else EXPECT_EQ(s.in.*codemember(f), i + 1) << fieldname(f);
+  }
+}
+
+TEST(Rows, MissingEmptyAndZeroAreZero) {
+  const Scenario s = firstrow("thickness,diffusivity,time_hours,sides", "0.1,,0,");
+  ASSERT_EQ(s.error, "");
+  EXPECT_EQ(s.in.thickness, 0.1);
+  EXPECT_EQ(s.in.diffusivity, 0);
+  EXPECT_EQ(s.in.time_hours, 0);
+  EXPECT_EQ(s.in.sides, 0);
+  EXPECT_EQ(s.in.molecular_weight, 0);  // no such column
+  EXPECT_EQ(s.in.title, "TITLE> ");
+}
+
+TEST(Rows, TitleAsTheDeckCarriesIt) {
+  const std::string longtitle(80, 'x');
+  EXPECT_EQ(firstrow("run_title", longtitle).in.title, "TITLE> " + longtitle.substr(0, 65));
+  EXPECT_EQ(firstrow("run_title", "\"a, b\"").in.title, "TITLE> a, b");
+}
+
+TEST(Rows, NumbersAsWritten) {
+  const struct {
+    const char* cell;
+    double want;
+  } cases[] = {
+      {"0.1", 0.1}, {"1e-9", 1e-9}, {"1E-09", 1e-9}, {"+2.5", 2.5}, {" 3 ", 3},
+      {"-0", 0},    {".5", 0.5},    {"1.2345E-03", 1.2345e-3},
+      {"12345", 12345},  // unlike a deck field, no implied decimals
+  };
+  for (const auto& c : cases) {
+    const Scenario s = firstrow("thickness", c.cell);
+    EXPECT_EQ(s.error, "") << c.cell;
+    EXPECT_EQ(s.in.thickness, c.want) << c.cell;
+  }
+}
+
+TEST(Rows, BadCellsAreErrorsNamingRowAndColumn) {
+  const struct {
+    const char* header;
+    const char* row;
+    const char* want;
+  } cases[] = {
+      {"thickness", "1e999", "t.csv row 2, column thickness: \"1e999\" is beyond the range of numbers"},
+      {"thickness", "nan", "t.csv row 2, column thickness: \"nan\" is not a finite number"},
+      {"thickness", "inf", "t.csv row 2, column thickness: \"inf\" is not a finite number"},
+      {"thickness", "-inf", "t.csv row 2, column thickness: \"-inf\" is not a finite number"},
+      {"thickness", "-3", "t.csv row 2, column thickness: \"-3\" is less than 0"},
+      {"thickness", "abc", "t.csv row 2, column thickness: \"abc\" is not a number"},
+      {"thickness", "1,5", "t.csv row 2: 2 fields where the header has 1"},
+      {"thickness", "\"1,5\"", "t.csv row 2, column thickness: \"1,5\" is not a number"},
+      {"thickness", "0x10", "t.csv row 2, column thickness: \"0x10\" is not a number"},
+      {"thickness", "1e", "t.csv row 2, column thickness: \"1e\" is not a number"},
+      {"phase", "lava",
+       "t.csv row 2, column phase: \"lava\" is not a code from 0 to 99 nor Air, Water or Solid"},
+      {"sides", "3 sides",
+       "t.csv row 2, column sides: \"3 sides\" is not a code from 0 to 99 nor One Side or Two Sides"},
+      {"position", "100",
+       "t.csv row 2, column position: \"100\" is not a code from 0 to 99 nor Horizontal or Vertical"},
+      {"module", "MG99",
+       "t.csv row 2, column module: \"MG99\" is not a module (MG23, MG26, MG20, MG17, MG31 or MG29)"},
+      {"partitioning", "perhaps", "t.csv row 2, column partitioning: \"perhaps\" is neither yes nor no"},
+      // Every bad cell of the row, in column order.
+      {"time_hours,thickness,sides", "abc,-1,9x",
+       "t.csv row 2, column time_hours: \"abc\" is not a number; column thickness: \"-1\" is less "
+       "than 0; column sides: \"9x\" is not a code from 0 to 99 nor One Side or Two Sides"},
+  };
+  for (const auto& c : cases) {
+    const Scenario s = firstrow(c.header, c.row);
+    EXPECT_EQ(s.error, c.want) << c.row;
+  }
+}
+
+TEST(Rows, FieldCountDiffersFromTheHeader) {
+  const auto r = records("a,thickness\n1,2,3\n4\n5,6\n");
+  const Header h = readheader(r.at(0), "t.csv");
+  EXPECT_EQ(readrow(h, r.at(1), 2, settings()).error, "t.csv row 2: 3 fields where the header has 2");
+  EXPECT_EQ(readrow(h, r.at(2), 3, settings()).error, "t.csv row 3: 1 field where the header has 2");
+  EXPECT_EQ(readrow(h, r.at(3), 4, settings()).error, "");
+}
+
+TEST(Rows, ModuleGivenOrRoutedAsKorvaWould) {
+  const struct {
+    const char* module;
+    const char* phase;
+    const char* partitioning;
+    const char* mass_transfer;
+    Module want;
+  } cases[] = {
+      {"", "1", "no", "no", Module::MG23},   {"", "air", "yes", "no", Module::MG26},
+      {"", "water", "no", "yes", Module::MG20}, {"", "2", "yes", "yes", Module::MG17},
+      {"", "solid", "no", "", Module::MG31},  {"", "3", "yes", "yes", Module::MG29},
+      {"", "", "", "", Module::MG23},
+      {"MG29", "1", "no", "no", Module::MG29}, {"mg17", "", "", "", Module::MG17},
+      {" MG26 ", "3", "", "", Module::MG26},
+  };
+  for (const auto& c : cases) {
+    const Scenario s = firstrow("module,phase,partitioning,mass_transfer",
+                                std::string(c.module) + "," + c.phase + "," + c.partitioning +
+                                    "," + c.mass_transfer);
+    ASSERT_EQ(s.error, "") << c.module << c.phase;
+    ASSERT_TRUE(s.module.has_value());
+    EXPECT_EQ(*s.module, c.want) << "module " << c.module << " phase " << c.phase;
+  }
+  // --module stands for an empty module cell, not for a given one.
+  RowSettings forced = settings();
+  forced.module = Module::MG20;
+  EXPECT_EQ(*firstrow("module,phase", ",3", forced).module, Module::MG20);
+  EXPECT_EQ(*firstrow("module,phase", "MG26,3", forced).module, Module::MG26);
+  EXPECT_FALSE(firstrow("module", "MG99").module.has_value());
+}
+
+TEST(Rows, TimesLeaveTheTimeColumnUnread) {
+  RowSettings t = settings();
+  t.times = true;
+  const Scenario s = firstrow("time_hours,thickness", "abc,0.1", t);
+  EXPECT_EQ(s.error, "");
+  EXPECT_EQ(s.in.time_hours, 0);
+}
+
+TEST(Rows, HeaderRolesAndDuplicates) {
+  const auto r = records("id,thickness,module,partitioning,mass_transfer,Thickness\n");
+  const Header h = readheader(r.at(0), "t.csv");
+  ASSERT_EQ(h.columns.size(), 6u);
+  EXPECT_EQ(h.columns[0].role, Role::other);
+  EXPECT_EQ(h.columns[1].role, Role::field);
+  EXPECT_EQ(h.columns[2].role, Role::module);
+  EXPECT_EQ(h.columns[3].role, Role::partitioning);
+  EXPECT_EQ(h.columns[4].role, Role::mass_transfer);
+  EXPECT_EQ(h.columns[5].role, Role::other);  // names are exact
+  EXPECT_TRUE(h.has(Field::thickness));
+  EXPECT_FALSE(h.has(Field::diffusivity));
+  EXPECT_THROW(readheader(records("a,thickness,a\n").at(0), "t.csv"), ReadError);
+}
+
+}  // namespace
+}  // namespace korva::batch

@@ -1,0 +1,11 @@
+// Test support: korva-batch's engine on the core library, as the program has it.
+#pragma once
+
+#include "core.h"
+#include "engine.h"
+
+namespace korva::batch::testing {
+
+inline const Engine kEngine{evaluate, evaluateat, listing, routemodule, version};
+
+}  // namespace korva::batch::testing
