@@ -401,20 +401,33 @@ def evaluate(module, **fields):
 
 
 _COLUMNS = """\
+        korva-batch's result columns, in its order; None where it leaves a
+        cell empty (a value the model does not have).
+
         module : str
             The module that ran.
         status : str
             "ok", or "advice" where the listing carries the cut-off note
-            (the fraction migrated is below 1.0E-04 and the series was cut
-            off).
+            (the series cut off and the fraction below 1.0E-04). A run
+            without a result raises InputError instead.
+        message : str or None
+            For "advice" the advice; a failed root search is said too.
         diffusivity_used, partition_coefficient_used,
         mass_transfer_coefficient_used, phase_diffusivity_used : float or None
-            The values the model used, given or estimated; None where the
-            model has none.
+            The values the model used, given or estimated (cm2/s, -, cm/s,
+            cm2/s).
         tau, alpha, beta, gamma : float or None
-            The model values; None where the model has none.
+            The model values.
         fm : float
-            The fraction migrated, to full precision."""
+            The fraction migrated, to full precision.
+        fm_printed : str or None
+            The listing's FRACTION MIGRATED value ("1.28E-01"), the text
+            the module program prints; None where the advice takes the
+            result line's place (MG23, MG31, MG29).
+        mass_per_area_mg_dm2 : float or None
+            The mass migrated per exposed area, fm x initial_concentration
+            x thickness / exposed sides, in mg/dm2; None without an initial
+            concentration."""
 
 write_deck.__doc__ = write_deck.__doc__.replace("{fields}", _fieldtable())
 evaluate.__doc__ = evaluate.__doc__.replace("{fields}", _fieldtable()).replace("{columns}", _COLUMNS)

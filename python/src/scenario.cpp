@@ -1,4 +1,6 @@
-// Scenarios through korva::evaluate, the GIL released while the core runs.
+// Scenarios through korva::evaluate, the GIL released while the core runs;
+// the result as korva-batch's result columns, by korva-batch's own column
+// code.
 #include "scenario.h"
 
 #include <string>
@@ -7,6 +9,7 @@
 #include "core.h"
 #include "fields.h"
 #include "listingread.h"
+#include "output.h"
 
 namespace korvapy {
 
@@ -29,9 +32,13 @@ std::vector<std::string> stopfields(korva::Stop s) {
   return {};
 }
 
-py::object number(double v) { return std::isfinite(v) ? py::object(py::float_(v)) : py::object(py::none()); }
-
 }  // namespace
+
+const korva::batch::Engine& engine() {
+  static const korva::batch::Engine e{korva::evaluate, korva::evaluateat, korva::listing,
+                                      korva::routemodule, korva::version};
+  return e;
+}
 
 void requirecompleted(korva::Module m, const korva::Inputs& in, const korva::Result& r) {
   if (r.error) throw InputFault{r.error->message, fieldsonlines(m, r.error->lines)};
@@ -44,27 +51,46 @@ void requirecompleted(korva::Module m, const korva::Inputs& in, const korva::Res
   throw InputFault{text, stopfields(r.stop)};
 }
 
+Columns::Columns(bool times) : columns(korva::batch::resultcolumns({.times = times})) {
+  // Every field is named by the caller: messages never call one missing.
+  header.fields.set();
+}
+
+py::object Columns::cell(const korva::batch::ResultColumn& c, const korva::batch::Outcome& o) {
+  korva::batch::Value v;
+  c.value(o, v);
+  if (c.number) return std::isfinite(v.number) ? py::object(py::float_(v.number)) : py::object(py::none());
+  return v.text.empty() ? py::object(py::none()) : py::object(latin1(v.text));
+}
+
+korva::batch::Outcome Columns::outcome(const korva::batch::Scenario& s, const korva::Result& r,
+                                       double hours) const {
+  korva::batch::Outcome o;
+  o.engine = &engine();
+  o.scenario = &s;
+  o.header = &header;
+  o.result = &r;
+  o.hours = hours;
+  korva::batch::judge(o, engine());
+  return o;
+}
+
 py::dict evaluate(py::handle module, const py::kwargs& fields) {
   const korva::Module m = moduleof(module);
-  const korva::Inputs in = inputsof(m, fields);
+  korva::batch::Scenario s;
+  s.in = inputsof(m, fields);
+  s.module = m;
+  s.where = std::string(korva::modulename(m));
   korva::Result r;
   {
     py::gil_scoped_release release;
-    r = korva::evaluate(m, in);
+    r = korva::evaluate(m, s.in);
   }
-  requirecompleted(m, in, r);
+  requirecompleted(m, s.in, r);
+  static const Columns columns(false);
+  const korva::batch::Outcome o = columns.outcome(s, r, korva::kNone);
   py::dict out;
-  out["module"] = std::string(korva::modulename(m));
-  out["status"] = r.fm.advice() ? "advice" : "ok";
-  out["diffusivity_used"] = number(r.diffusivity);
-  out["partition_coefficient_used"] = number(r.partition_coefficient);
-  out["mass_transfer_coefficient_used"] = number(r.mass_transfer_coefficient);
-  out["phase_diffusivity_used"] = number(r.phase_diffusivity);
-  out["tau"] = number(r.tau);
-  out["alpha"] = number(r.model.alpha);
-  out["beta"] = number(r.model.beta);
-  out["gamma"] = number(r.model.gamma);
-  out["fm"] = number(r.fm.fm);
+  for (const auto& c : columns.columns) out[c.name.c_str()] = Columns::cell(c, o);
   return out;
 }
 

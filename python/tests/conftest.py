@@ -6,8 +6,8 @@ import subprocess
 
 import pytest
 
-SOURCE = pathlib.Path(os.environ.get("KORVA_SOURCE_DIR", pathlib.Path(__file__).parents[2]))
-BIN = pathlib.Path(os.environ.get("KORVA_BIN_DIR", SOURCE / "build" / "bin"))
+SOURCE = pathlib.Path(os.environ.get("KORVA_SOURCE_DIR", pathlib.Path(__file__).parents[2])).resolve()
+BIN = pathlib.Path(os.environ.get("KORVA_BIN_DIR", SOURCE / "build" / "bin")).resolve()
 
 MODULES = ("MG23", "MG26", "MG20", "MG17", "MG31", "MG29")
 
