@@ -39,20 +39,6 @@ struct Operand {
   std::vector<py::ssize_t> strides;  // in elements, per output dimension; 0 where stretched
 };
 
-// A float64 array of the value, as NumPy would make it; only real numbers.
-py::array_t<double> asfloat(const char* name, py::handle v) {
-  py::array a = py::array::ensure(v);
-  if (!a) throw py::type_error(std::string(name) + ": numbers are needed, not " +
-                               py::repr(v).cast<std::string>());
-  const char kind = a.dtype().kind();
-  if (kind == 'b')
-    throw py::type_error(std::string(name) + ": booleans are not numbers (dtype bool)");
-  if (kind != 'f' && kind != 'i' && kind != 'u')
-    throw py::type_error(std::string(name) + ": real numbers are needed, not dtype " +
-                         py::str(a.dtype()).cast<std::string>());
-  return py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(a);
-}
-
 // A shape or an index as Python writes a tuple: "(3,)", "(2, 3)".
 template <class T>
 std::string tupletext(const std::vector<T>& v) {
@@ -204,6 +190,19 @@ std::string indextext(std::size_t flat, const std::vector<py::ssize_t>& shape) {
 
 }  // namespace
 
+py::array_t<double> realarray(const char* name, py::handle v) {
+  py::array a = py::array::ensure(v);
+  if (!a) throw py::type_error(std::string(name) + ": numbers are needed, not " +
+                               py::repr(v).cast<std::string>());
+  const char kind = a.dtype().kind();
+  if (kind == 'b')
+    throw py::type_error(std::string(name) + ": booleans are not numbers (dtype bool)");
+  if (kind != 'f' && kind != 'i' && kind != 'u')
+    throw py::type_error(std::string(name) + ": real numbers are needed, not dtype " +
+                         py::str(a.dtype()).cast<std::string>());
+  return py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(a);
+}
+
 ModelTakes modeltakes(korva::Module m) {
   switch (m) {
     case korva::Module::MG23: return {};
@@ -235,7 +234,7 @@ py::object fractionmigrated(py::handle model, py::handle tau, py::handle alpha,
       throw InputFault{std::string(kNames[k]) + ": " + name + "'s model needs " + kLabels[k],
                        {kNames[k]}};
     if (none) continue;
-    ops[k].array = asfloat(kNames[k], given[k]);
+    ops[k].array = realarray(kNames[k], given[k]);
     ops[k].data = ops[k].array.data();
   }
   const std::vector<py::ssize_t> shape = broadcast(ops);

@@ -3,6 +3,7 @@
 // released and, for large arrays, on every core.
 #pragma once
 
+#include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
 #include "inputs.h"
@@ -10,6 +11,11 @@
 namespace korvapy {
 
 namespace py = pybind11;
+
+// The operand as a contiguous float64 array, as NumPy would make it of
+// ints and floats of any width; TypeError naming it for anything else
+// (bool, complex, text, objects).
+py::array_t<double> realarray(const char* name, py::handle v);
 
 // The model values besides TAU that a module's model takes.
 struct ModelTakes {
