@@ -14,13 +14,16 @@
 #include <csignal>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <set>
 #include <thread>
 
 #include "choices.h"
+#include "csvread.h"
 #include "output.h"
 #include "pipeline.h"
+#include "plot.h"
 
 namespace korva::batch {
 
@@ -29,6 +32,9 @@ namespace {
 constexpr const char* kExamples = R"(Examples:
   korva-batch scenarios.csv -o results.csv
   korva-batch --times 1,24,168,8760 scenarios.csv > over-a-year.csv
+  korva-batch --time-to 0.01,0.1,0.5 --time-to-mass 10 scenarios.csv
+  korva-batch --curve 50 --svg curves.svg few.csv -o curves.csv
+  korva-batch --svg-dir plots many.csv
   korva-batch --json MG26.INP other/*.csv
   some-generator | korva-batch - -j 4
 
@@ -61,22 +67,60 @@ bool isdeck(const std::string& path) {
   return ext == ".INP";
 }
 
-// "1,24,168": each a number of hours greater than 0.
-bool readtimes(std::string_view list, std::vector<double>& out, std::string& why) {
+// "1,24,168": each a number greater than 0 (and below 1 when `below1`),
+// `what` in the message of one that is not.
+bool readlist(std::string_view list, const char* option, const char* what, bool below1,
+              std::vector<double>& out, std::string& why) {
   for (;;) {
     const auto comma = list.find(',');
     const std::string_view item = trimmed(list.substr(0, comma));
     double v = 0;
     const auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), v);
     if (item.empty() || ec != std::errc() || end != item.data() + item.size() ||
-        !std::isfinite(v) || !(v > 0)) {
-      why = "--times: \"" + std::string(item) + "\" is not a number of hours greater than 0";
+        !std::isfinite(v) || !(v > 0) || (below1 && !(v < 1))) {
+      why = std::string(option) + ": \"" + std::string(item) + "\" is not " + what;
       return false;
     }
     out.push_back(v);
     if (comma == std::string_view::npos) return true;
     list.remove_prefix(comma + 1);
   }
+}
+
+std::string shortest(double v) {
+  std::string s;
+  appendnumber(s, v);
+  return s;
+}
+
+// Scenarios in the inputs, counted up to `most` + 1; standard input, which
+// cannot be read twice, is counted as the run reads it. Throws ReadError.
+std::uint64_t countscenarios(const std::vector<Input>& inputs, std::uint64_t most) {
+  std::uint64_t n = 0;
+  for (const Input& in : inputs) {
+    if (in.deck) {
+      ++n;
+    } else if (in.path != "-") {
+      std::FILE* f = std::fopen(in.path.c_str(), "rb");
+      if (!f) continue;  // said when the run opens it
+      RecordReader reader(f, in.name);
+      RawRecords r;
+      reader.read(r, 1);  // the header
+      r.clear();
+      while (n + r.size() <= most && reader.read(r, most + 1)) {
+      }
+      n += r.size();
+      std::fclose(f);
+    }
+    if (n > most) break;
+  }
+  return n;
+}
+
+bool sameinode(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
 }
 
 int usage(const std::string& why) {
@@ -92,9 +136,10 @@ int batchmain(int argc, char** argv, const Engine& e) {
   app.footer(kExamples);
   app.set_version_flag("--version", std::string(e.version()), "Print the version and exit");
   std::vector<std::string> files;
-  std::string output, times, module;
+  std::string output, times, module, timeto, timetomass, svg, svgdir;
   bool json = false, noprogress = false;
   unsigned jobs = cores();
+  int curve = 0;
   app.add_option("FILE", files,
                  "CSV files with one scenario per row, or decks (*.INP); - reads standard input")
       ->type_name("FILE");
@@ -105,6 +150,30 @@ int batchmain(int argc, char** argv, const Engine& e) {
                  "Evaluate every scenario at each of these times (hours) instead of its "
                  "time_hours: one row per scenario and time, with a time_hours column")
       ->type_name("LIST");
+  app.add_option("--time-to", timeto,
+                 "Add a column per fraction (0 to 1, of the initial amount) with the time "
+                 "in hours at which the fraction migrated reaches it (time_to_0.01_hours, ...); "
+                 "empty where the model never reaches it")
+      ->type_name("LIST");
+  app.add_option("--time-to-mass", timetomass,
+                 "Add a column per mass per exposed area (mg/dm2) with the time in hours at "
+                 "which the migrant reaches it (time_to_10_mg_dm2_hours, ...); needs "
+                 "initial_concentration, else empty")
+      ->type_name("LIST");
+  app.add_option("--curve", curve,
+                 "Evaluate every scenario at N times spaced evenly on a log scale over its "
+                 "chart's span, as korva's chart: one row per scenario and time, with a "
+                 "curve_time_hours column")
+      ->type_name("N")
+      ->check(CLI::Range(2, 100000));
+  app.add_option("--svg", svg,
+                 "Write a plot of every scenario's curve to FILE: one line each, at most 12 "
+                 "scenarios (--curve's times, else 100)")
+      ->type_name("FILE");
+  app.add_option("--svg-dir", svgdir,
+                 "Write one plot per scenario into DIR (made if missing): NAME-rowN.svg for "
+                 "row N of NAME.csv, NAME.svg for a deck")
+      ->type_name("DIR");
   app.add_option("--module", module,
                  "The module (MG23 ... MG29) of decks whose name gives none and of CSV rows "
                  "with an empty module cell")
@@ -134,7 +203,27 @@ int batchmain(int argc, char** argv, const Engine& e) {
       return usage("--module: \"" + module + "\" is not a module (MG23, MG26, MG20, MG17, MG31 or MG29)");
   }
   std::string why;
-  if (!times.empty() && !readtimes(times, settings.times, why)) return usage(why);
+  if (!times.empty() &&
+      !readlist(times, "--times", "a number of hours greater than 0", false, settings.times, why))
+    return usage(why);
+  if (!timeto.empty() && !readlist(timeto, "--time-to", "a fraction between 0 and 1", true,
+                                   settings.timeto, why))
+    return usage(why);
+  if (!timetomass.empty() &&
+      !readlist(timetomass, "--time-to-mass", "a mass per area (mg/dm2) greater than 0", false,
+                settings.timetomass, why))
+    return usage(why);
+  if (curve > 0 && !settings.times.empty())
+    return usage("--curve and --times both give the times of the rows: give one of them");
+  if (!svg.empty() && !svgdir.empty())
+    return usage("--svg and --svg-dir: give one of them");
+  settings.curve = curve;
+  if (curve > 0) settings.plotpoints = curve;
+  if (!svg.empty()) settings.plot = RunSettings::Plot::one;
+  if (!svgdir.empty()) {
+    settings.plot = RunSettings::Plot::files;
+    settings.plotdir = svgdir;
+  }
   if (files.empty()) return usage("no input file (give - to read standard input)");
   if (std::count(files.begin(), files.end(), "-") > 1)
     return usage("standard input (-) can be read only once");
@@ -148,10 +237,46 @@ int batchmain(int argc, char** argv, const Engine& e) {
     in.deck = isdeck(files[i]);
     if (!prepareinput(in, settings.module, why)) return usage(why);
   }
+  // Plot files are named after their inputs; inputs of the same name (in
+  // different folders) are told apart by their place on the command line.
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    Input& in = inputs[i];
+    in.plotname = in.path == "-" ? "stdin" : std::filesystem::path(in.path).stem().string();
+    for (std::size_t k = 0; k < inputs.size(); ++k)
+      if (k != i && inputs[k].path != "-" &&
+          std::filesystem::path(inputs[k].path).stem() == std::filesystem::path(in.path).stem()) {
+        in.plotname += "-" + std::to_string(i + 1);
+        break;
+      }
+  }
+  if (settings.plot == RunSettings::Plot::one) {
+    for (const Input& in : inputs)
+      if (sameinode(in.path, svg)) return usage(svg + " is also an input file; it would be overwritten");
+    try {
+      if (const std::uint64_t n = countscenarios(inputs, kPlotLines); n > kPlotLines)
+        return usage("--svg: more than " + std::to_string(kPlotLines) +
+                     " scenarios for one plot; --svg-dir DIR writes one file per scenario");
+    } catch (const ReadError& e) {
+      return usage(e.what());
+    }
+  }
+  if (settings.plot == RunSettings::Plot::files) {
+    std::error_code ec;
+    std::filesystem::create_directory(svgdir, ec);
+    if (ec || !std::filesystem::is_directory(svgdir))
+      return usage("--svg-dir: " + svgdir + " cannot be made a folder" +
+                   (ec ? ": " + ec.message() : ""));
+  }
 
   // The input columns: every file's, in order of first appearance, except
   // those the result columns replace.
-  std::vector<ResultColumn> results = resultcolumns({.times = !settings.times.empty()});
+  ColumnOptions columns;
+  columns.times = !settings.times.empty();
+  columns.curve = settings.curve > 0;
+  for (double f : settings.timeto) columns.reach.push_back("time_to_" + shortest(f) + "_hours");
+  for (double m : settings.timetomass)
+    columns.reach.push_back("time_to_" + shortest(m) + "_mg_dm2_hours");
+  std::vector<ResultColumn> results = resultcolumns(columns);
   std::set<std::string> taken;
   for (const auto& c : results) taken.insert(c.name);
   std::vector<std::string> names;
@@ -201,6 +326,18 @@ int batchmain(int argc, char** argv, const Engine& e) {
     return 128 + stats.signal;
   }
   if (!stats.failure.empty()) return usage(stats.failure);
+  if (settings.plot == RunSettings::Plot::one) {
+    // Standard input is counted only now.
+    if (stats.scenarios > kPlotLines)
+      return usage("--svg: more than " + std::to_string(kPlotLines) +
+                   " scenarios for one plot, no plot written; --svg-dir DIR writes one file "
+                   "per scenario");
+    const std::string plot = svgplot(stats.lines);
+    std::FILE* f = std::fopen(svg.c_str(), "wb");
+    const bool ok = f && std::fwrite(plot.data(), 1, plot.size(), f) == plot.size();
+    const std::string reason = std::strerror(errno);
+    if (!f || std::fclose(f) != 0 || !ok) return usage(svg + " cannot be written: " + reason);
+  }
   return stats.anyerror ? 1 : 0;
 }
 

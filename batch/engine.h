@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "curve.h"
 #include "inputs.h"
 #include "result.h"
 
@@ -19,6 +20,8 @@ struct Engine {
   std::string (*listing)(Module, const Inputs&, const Result&);
   Module (*route)(std::int32_t phase, bool partitioning, bool mass_transfer);
   std::string_view (*version)();
+  // The scenario made ready for questions about time (korva::course).
+  Course (*course)(Module, const Inputs&);
 };
 
 }  // namespace korva::batch

@@ -174,6 +174,8 @@ std::vector<ResultColumn> resultcolumns(const ColumnOptions& opt) {
   std::vector<ResultColumn> c;
   if (opt.times)
     c.push_back({"time_hours", true, [](const Outcome& o, Value& v) { v.number = o.hours; }});
+  if (opt.curve)
+    c.push_back({"curve_time_hours", true, [](const Outcome& o, Value& v) { v.number = o.hours; }});
   c.push_back({"module", false, [](const Outcome& o, Value& v) {
                  if (o.result) v.text = modulename(o.result->module);
                  else if (o.scenario->module) v.text = modulename(*o.scenario->module);
@@ -201,6 +203,10 @@ std::vector<ResultColumn> resultcolumns(const ColumnOptions& opt) {
   c.push_back(numbercolumn("mass_per_area_mg_dm2", [](const Outcome& o) {
     return massperarea(o.result->fm.fm, o.scenario->in);
   }));
+  for (std::size_t i = 0; i < opt.reach.size(); ++i)
+    c.push_back({opt.reach[i], true, [i](const Outcome& o, Value& v) {
+                   if (o.completed() && o.reach && i < o.reach->size()) v.number = (*o.reach)[i];
+                 }});
   return c;
 }
 

@@ -25,7 +25,10 @@ struct Outcome {
   const Scenario* scenario = nullptr;
   const Header* header = nullptr;  // the CSV file's header; null for a deck
   const Result* result = nullptr;
-  double hours = kNone;            // the time used, with --times
+  double hours = kNone;            // the time used, with --times or --curve
+  // The times (hours) of the reach columns, in their order; NaN where not
+  // reached. Null when none were asked for.
+  const std::vector<double>* reach = nullptr;
   Status status = Status::error;
   std::string message;
   bool printed = false;            // the listing carries a FRACTION MIGRATED line
@@ -57,6 +60,12 @@ struct ResultColumn {
 // resultcolumns; a column's value may evaluate more through o.engine.
 struct ColumnOptions {
   bool times = false;  // a time_hours column first: the time used
+  // --curve: a curve_time_hours column first, the row's time; the input's
+  // own time_hours stays (the curve's span is made around it).
+  bool curve = false;
+  // Columns after the others, one per time to reach asked for
+  // ("time_to_0.01_hours", "time_to_10_mg_dm2_hours"): Outcome::reach.
+  std::vector<std::string> reach;
 };
 std::vector<ResultColumn> resultcolumns(const ColumnOptions& o);
 

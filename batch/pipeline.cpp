@@ -18,6 +18,7 @@
 #include <mutex>
 #include <thread>
 
+#include "curve.h"
 #include "frame.h"
 
 namespace korva::batch {
@@ -55,7 +56,24 @@ struct Job {
   bool errors = false;
   bool done = false;
   bool cut = false;          // stopped before its last row
+  std::vector<PlotLine> lines;     // --svg, --svg-dir: the scenarios' lines
+  std::vector<std::string> files;  // --svg-dir: each line's file name
 };
+
+// The legend's name of a scenario: its run title, else where it stands.
+std::string plotname(const Scenario& sc) {
+  std::string_view t = sc.in.title;
+  if (t.substr(0, 7) == "TITLE> ") t.remove_prefix(7);
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  return t.empty() ? sc.where : std::string(t);
+}
+
+std::string shortest(double v) {
+  std::string s;
+  appendnumber(s, v);
+  return s;
+}
 
 std::string deckcell(const Inputs& in, Field f) {
   switch (fieldkind(f)) {
@@ -225,13 +243,73 @@ class Run {
     }
   }
 
-  void emit(Job& job, const Scenario& sc, const Header* h, std::span<const Cell> cells,
-            std::vector<Result>& results) {
+  // The time to reach a fraction, NaN where it is not reached; a search the
+  // model failed on is said in the row's message.
+  static double reached(const Course& c, double fraction, const std::string& what,
+                        std::string& notes) {
+    const TimeTo t = timeto(c, fraction);
+    if (t.reach == Reach::failed && c.ready()) {
+      if (!notes.empty()) notes += "; ";
+      notes += "the time to " + what + " could not be found: " + t.error;
+    }
+    return t.reach == Reach::reached ? t.hours : kNone;
+  }
+
+  // The scenario once through its course: its rows (at its own time, at
+  // --times, or at --curve's times over its span), the times to reach and
+  // its plot line, all from one kept model.
+  void withcourse(Job& job, const Input& input, long row, const Scenario& sc,
+                  std::vector<double>& hours, std::vector<Result>& results,
+                  std::vector<double>& reach, std::string& notes) {
     const auto& times = settings_.times;
-    const std::size_t n = times.empty() ? 1 : times.size();
+    Inputs at = sc.in;
+    // Checked at the first time asked for, as --times does without a course.
+    if (!times.empty()) at.time_hours = times[0];
+    const Course c = engine_.course(*sc.module, at);
+    if (settings_.curve > 0)
+      hours = c.ready() ? logtimes(chartspan(c), settings_.curve) : std::vector<double>{};
+    if (hours.empty()) {
+      results.assign(1, c.result);
+    } else {
+      results = curve(c, hours);
+    }
+    for (double f : settings_.timeto) reach.push_back(reached(c, f, shortest(f), notes));
+    for (double mass : settings_.timetomass) {
+      const double f = massfraction(sc.in, mass);
+      reach.push_back(std::isnan(f) ? kNone
+                                    : reached(c, f, shortest(mass) + " mg/dm2", notes));
+    }
+    if (settings_.plot == RunSettings::Plot::none || !c.ready()) return;
+    PlotLine line;
+    line.name = plotname(sc);
+    line.own_hours = at.time_hours;
+    line.own_fm = c.result.fm.fm;
+    std::vector<Result> points;
+    if (settings_.curve > 0) {
+      line.hours = hours;
+    } else {
+      line.hours = logtimes(chartspan(c), settings_.plotpoints);
+      points = curve(c, line.hours);
+    }
+    for (const Result& r : settings_.curve > 0 ? results : points)
+      line.fm.push_back(r.evaluated && !r.error ? r.fm.fm : kNone);
+    job.lines.push_back(std::move(line));
+    if (settings_.plot == RunSettings::Plot::files)
+      job.files.push_back(input.plotname + (input.deck ? "" : "-row" + std::to_string(row)) +
+                          ".svg");
+  }
+
+  void emit(Job& job, const Input& input, long row, const Scenario& sc, const Header* h,
+            std::span<const Cell> cells, std::vector<Result>& results) {
+    const auto& times = settings_.times;
+    std::vector<double> hours = times;  // the rows' times; empty: the scenario's own
+    std::vector<double> reach;
+    std::string notes;
     const bool evaluate = sc.error.empty() && sc.module;
-    if (evaluate) {
-      results.assign(n, Result{});
+    if (evaluate && settings_.course()) {
+      withcourse(job, input, row, sc, hours, results, reach, notes);
+    } else if (evaluate) {
+      results.assign(hours.empty() ? 1 : hours.size(), Result{});
       if (times.empty()) {
         results[0] = engine_.evaluate(*sc.module, sc.in);
       } else {
@@ -242,15 +320,19 @@ class Run {
         engine_.evaluateat(*sc.module, at, times, results);
       }
     }
+    const std::size_t n = evaluate ? results.size() : std::max<std::size_t>(1, hours.size());
     for (std::size_t k = 0; k < n; ++k) {
       Outcome o;
       o.engine = &engine_;
       o.scenario = &sc;
       o.header = h;
       o.result = evaluate ? &results[k] : nullptr;
-      o.hours = times.empty() ? kNone : times[k];
+      o.hours = k < hours.size() ? hours[k] : kNone;
+      o.reach = settings_.course() ? &reach : nullptr;
       try {
         judge(o, engine_);
+        if (o.completed() && !notes.empty())
+          o.message += (o.message.empty() ? "" : "; ") + notes;
       } catch (const std::exception& e) {
         // Nothing that goes wrong with one row may end the others.
         o.status = Status::error;
@@ -286,7 +368,7 @@ class Run {
       }
       for (std::size_t c = 0; c < cells.size(); ++c)
         if (in.pick[c] >= 0) cells[c] = {values[static_cast<std::size_t>(in.pick[c])], true};
-      emit(job, sc, nullptr, cells, results);
+      emit(job, in, 0, sc, nullptr, cells, results);
       return;
     }
     RowSettings rs{in.name, settings_.module, !settings_.times.empty(), engine_.route};
@@ -306,7 +388,7 @@ class Run {
           cells[c] = {fields[static_cast<std::size_t>(p)], true};
         else cells[c] = {"", true};
       }
-      emit(job, sc, &in.header, cells, results);
+      emit(job, in, row, sc, &in.header, cells, results);
     }
   }
 
@@ -340,7 +422,7 @@ class Run {
         ++base_;
       }
       changed_.notify_all();
-      if (!writeall(job->out)) {
+      if (!writeall(job->out) || !plot(*job)) {
         abort_ = true;
         return drain();
       }
@@ -354,6 +436,33 @@ class Run {
         return drain();
       }
     }
+  }
+
+  // A block's plot lines, in input order: kept for the one plot, or each
+  // written as a file of its own. False when a file cannot be written.
+  bool plot(Job& job) {
+    stats_.plotted += job.lines.size();
+    if (settings_.plot == RunSettings::Plot::one) {
+      for (PlotLine& l : job.lines)
+        if (stats_.lines.size() < kPlotLines) stats_.lines.push_back(std::move(l));
+      return true;
+    }
+    for (std::size_t i = 0; i < job.files.size(); ++i) {
+      const std::string path = (std::filesystem::path(settings_.plotdir) / job.files[i]).string();
+      const std::string svg = svgplot(std::span(&job.lines[i], 1));
+      std::FILE* f = std::fopen(path.c_str(), "wb");
+      const bool ok = f && std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
+      const int err = errno;
+      if (f && std::fclose(f) != 0 && ok) {
+        fail(path + " cannot be written: " + std::strerror(errno));
+        return false;
+      }
+      if (!ok) {
+        fail(path + " cannot be written: " + std::strerror(err));
+        return false;
+      }
+    }
+    return true;
   }
 
   // After the writer has stopped: the window is let go so that nobody waits.

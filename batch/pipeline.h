@@ -16,6 +16,7 @@
 
 #include "engine.h"
 #include "output.h"
+#include "plot.h"
 #include "rows.h"
 
 namespace korva::batch {
@@ -30,6 +31,7 @@ struct Input {
   std::vector<std::string> columns;  // its input column names, in file order
   std::vector<int> pick;        // output input column i: file column, or -1
   std::uint64_t size = 0;       // bytes; 0 when not known
+  std::string plotname;         // --svg-dir: its files' names begin so
 
   // Standard input cannot be opened twice: its reader, past the header, is
   // kept from prepareinput to the run.
@@ -49,6 +51,19 @@ struct RunSettings {
   std::vector<double> times;      // --times; empty: each row's own time
   std::optional<Module> module;   // --module
   bool progress = false;          // draw the progress bar on standard error
+  std::vector<double> timeto;     // --time-to: fractions
+  std::vector<double> timetomass; // --time-to-mass: mg/dm2
+  int curve = 0;                  // --curve N: rows at N times over the span
+  // The plot: none, the lines of the first kPlotLines + 1 scenarios kept in
+  // RunStats (--svg), or one file per scenario in plotdir (--svg-dir).
+  enum class Plot : std::uint8_t { none, one, files } plot = Plot::none;
+  std::string plotdir;
+  int plotpoints = 100;           // times per line (--curve's N when given)
+
+  // The scenario's own course is needed (a time to reach, a curve, a plot).
+  bool course() const {
+    return !timeto.empty() || !timetomass.empty() || curve > 0 || plot != Plot::none;
+  }
 };
 
 struct RunStats {
@@ -57,6 +72,8 @@ struct RunStats {
   bool anyerror = false;        // some row has status error
   int signal = 0;               // the signal that stopped the run, or 0
   std::string failure;          // a file that could not be read or written
+  std::vector<PlotLine> lines;  // --svg: the first scenarios' lines, in order
+  std::uint64_t plotted = 0;    // scenarios that gave a line
 };
 
 // Writes the rows of every input to fd (the header is already written).

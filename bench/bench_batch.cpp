@@ -18,7 +18,7 @@ namespace {
 using namespace korva;
 using namespace korva::batch;
 
-const Engine kEngine{evaluate, evaluateat, listing, routemodule, version};
+const Engine kEngine{evaluate, evaluateat, listing, routemodule, version, course};
 
 // Random rows of one module (or of all), as a CSV file's text.
 std::string table(std::optional<Module> m, int n) {

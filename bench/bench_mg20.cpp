@@ -1,8 +1,9 @@
 // MG20 costs: the whole core and the model alone on a typical deck (TAU
 // 0.1), the hardest converging deck (TAU 1.0E-06) and the cut-off deck
 // (TAU 1.0E-08); the full series those replace; one scenario at 100 times
-// against one evaluation; a run in memory with its listing; and a whole
-// process run of build/bin/MG20 against starting a trivial process.
+// against one evaluation; the last root's search, the inversion and the
+// short-time form; a run in memory with its listing; and a whole process
+// run of build/bin/MG20 against starting a trivial process.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -121,6 +122,16 @@ void BM_LaplaceFm(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_LaplaceFm);
+
+// The evaluator below TAU 1.0E-02, in place of the inversion.
+void BM_ShortTimeFm(benchmark::State& st) {
+  double tau = 1.0e-7;
+  for (auto _ : st) {
+    benchmark::DoNotOptimize(tau);
+    benchmark::DoNotOptimize(mg20::shorttimefm(kGamma, tau));
+  }
+}
+BENCHMARK(BM_ShortTimeFm);
 
 // Deck text in, listing text out, as the program does it without the files.
 void BM_Mg20RunInMemory(benchmark::State& st) {

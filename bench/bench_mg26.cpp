@@ -1,8 +1,9 @@
 // MG26 costs: the whole core and the model alone on a typical deck (TAU
 // 0.1), the hardest converging deck (TAU 1.0E-06) and the cut-off deck
 // (TAU 1.0E-08); the full series those replace; one scenario at 100 times
-// against one evaluation; a run in memory with its listing; and a whole
-// process run of build/bin/MG26 against starting a trivial process.
+// against one evaluation; the root searches, the inversion and the
+// short-time form; a run in memory with its listing; and a whole process
+// run of build/bin/MG26 against starting a trivial process.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -110,6 +111,17 @@ void BM_RootmffHighRoot(benchmark::State& st) {  // near the pole
 }
 BENCHMARK(BM_RootmffHighRoot);
 
+// A root Newton's search misses (ALPHA 1.0E+12): its restarts, then the
+// fixed point on the distance from the asymptote.
+void BM_RootmffLargeAlpha(benchmark::State& st) {
+  double alpha = 1.0e12;
+  for (auto _ : st) {
+    benchmark::DoNotOptimize(alpha);
+    benchmark::DoNotOptimize(mg26::rootsearch(alpha, 999));
+  }
+}
+BENCHMARK(BM_RootmffLargeAlpha);
+
 void BM_LaplaceFm(benchmark::State& st) {
   double tau = 1.0e-7;
   for (auto _ : st) {
@@ -118,6 +130,16 @@ void BM_LaplaceFm(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_LaplaceFm);
+
+// The evaluator below TAU 1.0E-02, in place of the inversion.
+void BM_ShortTimeFm(benchmark::State& st) {
+  double tau = 1.0e-7;
+  for (auto _ : st) {
+    benchmark::DoNotOptimize(tau);
+    benchmark::DoNotOptimize(mg26::shorttimefm(1.0, tau));
+  }
+}
+BENCHMARK(BM_ShortTimeFm);
 
 // Deck text in, listing text out, as the program does it without the files.
 void BM_Mg26RunInMemory(benchmark::State& st) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "chartdata.h"
 #include "decks.h"
 #include "launch.h"
 #include "scenario.h"
@@ -24,17 +25,18 @@ namespace {
 
 struct Module {
   Layout layout;
+  korva::Module core;   // for the chart, computed in process from the deck
   const char* name;
   const char* deck;
   const char* listing;
 };
 
-constexpr Module kMG23{Layout::MG23, "MG23", "MG23.INP", "MG23.LIS"};
-constexpr Module kMG26{Layout::MG26, "MG26", "MG26.INP", "MG26.LIS"};
-constexpr Module kMG17{Layout::MG17, "MG17", "MG17.INP", "MG17.LIS"};
-constexpr Module kMG20{Layout::MG20, "MG20", "MG20.INP", "MG20.LIS"};
-constexpr Module kMG31{Layout::MG31, "MG31", "MG31.INP", "MG31.LIS"};
-constexpr Module kMG29{Layout::MG29, "MG29", "MG29.INP", "MG29.LIS"};
+constexpr Module kMG23{Layout::MG23, korva::Module::MG23, "MG23", "MG23.INP", "MG23.LIS"};
+constexpr Module kMG26{Layout::MG26, korva::Module::MG26, "MG26", "MG26.INP", "MG26.LIS"};
+constexpr Module kMG17{Layout::MG17, korva::Module::MG17, "MG17", "MG17.INP", "MG17.LIS"};
+constexpr Module kMG20{Layout::MG20, korva::Module::MG20, "MG20", "MG20.INP", "MG20.LIS"};
+constexpr Module kMG31{Layout::MG31, korva::Module::MG31, "MG31", "MG31.INP", "MG31.LIS"};
+constexpr Module kMG29{Layout::MG29, korva::Module::MG29, "MG29", "MG29.INP", "MG29.LIS"};
 
 void restorescreen() { tk::vrest(0, 0, 25, 80, screenbuf.data()); }
 
@@ -99,7 +101,9 @@ void run(const Module& m) {
   }
   tk::wclose(notice);
   restorescreen();
-  viewfile(m.listing);
+  // The chart reads back the deck just written: the scenario the listing
+  // shows, whatever the record holds by then.
+  viewfile(m.listing, [&m] { return chartofdeck(m.core, m.deck); });
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 // by begin and end markers and shows it in a numbered popmenu.
 #include "viewer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <system_error>
 
 #include "toolkit.h"
 
@@ -42,6 +45,8 @@ bool readchunk(std::FILE* f, char (&buf)[kChunk + 1], bool& eof) {
   return n > 0;
 }
 
+constexpr char kResultLabel[] = "      FRACTION MIGRATED";
+
 void releaseall(char** lines, int n) {
   for (int i = 0; i < n; ++i) tk::strfree(lines[i]);
   tk::strpfree(lines, kSlots);
@@ -49,7 +54,11 @@ void releaseall(char** lines, int n) {
 
 }  // namespace
 
-void viewfile(const char* name) {
+bool holdsfraction(const char* line) {
+  return std::strncmp(line, kResultLabel, sizeof kResultLabel - 1) == 0;
+}
+
+void viewfile(const char* name, const ChartMaker& chart) {
   int row, col;
   tk::getrc(&row, &col, 0);
 
@@ -104,9 +113,36 @@ void viewfile(const char* name) {
   tk::WINDOW w;
   std::int16_t sel = 0;
   const int yellow = 0x0E;
-  tk::popmenu(w, lines, -n, title, "", 2, 23, 1, 80, 0, yellow, yellow, yellow,
-              yellow, tk::mkattr(7, 0, 0, 1), 1, &sel, 0, nullptr);
+  const bool charted = chart && std::any_of(lines, lines + n, holdsfraction);
+  // The chart is made while the listing is read, so that F5 has little or
+  // nothing left to wait for: a curve can take tens of milliseconds where a
+  // series needs all its roots. The future is waited for on every way out.
+  std::future<std::optional<ChartData>> making;
+  if (charted) {
+    try {
+      making = std::async(std::launch::async, chart);
+    } catch (const std::system_error&) {
+      // No thread to spare: made when F5 is pressed.
+    }
+  }
+  std::optional<std::optional<ChartData>> made;
+  // Without a chart F5 stays an ordinary key of the list (a search that
+  // finds nothing).
+  auto onkey = [&](int key) {
+    if (!charted || key != tk::key::F5) return false;
+    if (!made) made = making.valid() ? making.get() : chart();
+    if (*made) {
+      showchart(**made);
+    } else {
+      tk::wmessage(w, " No Chart: The Deck Could Not Be Evaluated ");
+    }
+    return true;
+  };
+  tk::popmenu(w, lines, -n, title, charted ? " F5 Chart " : "", 2, 23, 1, 80, 0,
+              yellow, yellow, yellow, yellow, tk::mkattr(7, 0, 0, 1), 1, &sel, 0,
+              nullptr, onkey);
 
+  if (making.valid()) making.wait();
   releaseall(lines, n);
   tk::gotorc(row, col, 0);
 }

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "deck.h"
+#include "frame.h"
 #include "golden.h"
 
 namespace fs = std::filesystem;
@@ -117,7 +119,9 @@ void startkorva(Session& s) {
 
 // Run Title, Introduction, Worst Case page, the phase given as menu steps
 // down, One Side, the worst-case form filled in and sent.
-void sendworstcase(Session& s, const std::string& title, int phasedown) {
+void sendworstcase(Session& s, const std::string& title, int phasedown,
+                   const std::string& thickness = "0.1", const std::string& hours = "24",
+                   const std::string& diffusivity = "1e-9") {
   s.at("Run Title:", {});
   s.type(title);
   s.keys({"F1"});
@@ -128,11 +132,11 @@ void sendworstcase(Session& s, const std::string& title, int phasedown) {
   s.keys({"Enter"});
   s.at(" Exposure To External Phase ", {"Enter"});
   s.at("Polymer Thickness, cm", {});
-  s.type("0.1");
+  s.type(thickness);
   s.keys({"Enter"});
-  s.type("24");
+  s.type(hours);
   s.keys({"Enter"});
-  s.type("1e-9");
+  s.type(diffusivity);
   s.keys({"F1"});
 }
 
@@ -378,6 +382,127 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Path{"MG26", false, false, true}, Path{"MG20", false, true, false},
                       Path{"MG17", false, true, true}, Path{"MG31", true, false, false},
                       Path{"MG29", true, false, true}),
+    [](const ::testing::TestParamInfo<Path>& info) { return info.param.module; });
+
+// ------------------------------------------------------------------ chart
+
+// F5 over each module's listing, on the module's hardest deck for the chart
+// (frontend/tests/decks): its values are typed into korva's forms, so the
+// deck korva writes is that deck byte for byte. The time from the key to
+// the chart on the terminal is measured (tmux's own round trips included).
+class ChartOverTheListing : public EndToEnd, public ::testing::WithParamInterface<Path> {};
+
+// A deck value as a person types it: three significant digits.
+std::string typed(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.3g", v);
+  return buf;
+}
+
+TEST_P(ChartOverTheListing, F5ShowsTheChartAndEscapeTheListingAgain) {
+  const Path p = GetParam();
+  if (!built(p.module)) GTEST_SKIP() << p.module << " not built yet";
+  const korva::Module m = *korva::findmodule(p.module);
+  const fs::path fixture =
+      fs::path(KORVA_SOURCE_DIR) / "frontend/tests/decks" / ("HARD" + std::string(p.module) + ".INP");
+  korva::Deck deck = korva::opendeck(fixture.string());
+  const korva::Inputs in = korva::readinputs(m, deck);
+
+  Session s;
+  ASSERT_TRUE(s.started());
+  startkorva(s);
+  sendworstcase(s, "HARDEST " + std::string(p.module), p.solid ? 2 : 0, typed(in.thickness),
+                typed(in.time_hours), typed(in.diffusivity));
+  ASSERT_TRUE(s.waitfor(" File = MG23.LIS ")) << s.screen();
+  if (m != korva::Module::MG23) {
+    s.at("[ BEGINNING OF FILE ]", {"Enter"});
+    s.at("Modify Input Values", {"Down", "Enter"});   // Consider
+    s.at(" Identify Polymer Type ", {"Enter"});       // SILICONE RUBBER
+    s.at("Molecular Weight of Migrant", {"Enter"});   // thickness kept
+    s.type("100");
+    s.keys({"Enter", "F1"});                          // period kept
+    s.at(" Diffusion Coefficient of Migrant In Polymer ", {"Down", "Enter"});
+    s.at("(cm2/s)", {"F1"});                          // kept
+    s.at("Initial if unknown", {});
+    s.type("0.01");
+    s.keys({"F1"});
+    if (!p.solid) {
+      s.at("Keys: PgUp", {"Enter"});                  // Mass Transfer help
+      ASSERT_TRUE(s.waitfor(" Mass Transfer Resistance "));
+      s.keys(p.masstransfer ? std::vector<std::string>{"Down", "Enter"}
+                            : std::vector<std::string>{"Enter"});
+      if (p.masstransfer) {
+        s.at(" Mass Transfer Coefficient ", {"Down", "Enter"});
+        s.at("Mass transfer coefficient, cm/s", {});
+        s.type(typed(in.mass_transfer_coefficient));
+        s.keys({"F1"});
+      }
+    }
+    s.at("Keys: PgUp", {"Enter"});                    // Partitioning help
+    ASSERT_TRUE(s.waitfor(" Partitioning Effects "));
+    s.keys(p.partitioning ? std::vector<std::string>{"Down", "Enter"}
+                          : std::vector<std::string>{"Enter"});
+    if (p.solid) {
+      s.at("External Phase, g/cm3", {});
+      s.type("0.01");
+      s.keys({"Enter"});
+      s.type(typed(in.phase_diffusivity));
+      s.keys({"F1"});
+    }
+    s.at(" Partition Coefficient ", {"Down", "Enter"});
+    // MG31's deck has no volume or area: any value the form takes.
+    s.at("Volume Of External Phase", {});
+    s.type(in.phase_volume > 0 ? typed(in.phase_volume) : "1");
+    s.keys({"Enter"});
+    s.type(in.surface_area > 0 ? typed(in.surface_area) : "100");
+    s.keys({"Enter"});
+    s.type(typed(in.partition_coefficient));
+    s.keys({"F1"});
+  }
+  const std::string listing = std::string(p.module) + ".LIS";
+  ASSERT_TRUE(s.waitfor(" File = " + listing + " ")) << s.screen();
+  ASSERT_TRUE(s.waitfor(" F5 Chart ")) << s.screen();
+  EXPECT_EQ(readfile(s.dir() / (std::string(p.module) + ".INP")), readfile(fixture));
+  const std::string text = readfile(s.dir() / listing);
+  const std::size_t at = text.find("      FRACTION MIGRATED");
+  ASSERT_NE(at, std::string::npos) << text;
+  std::string printed = text.substr(at + 59, 10);
+  printed.erase(0, printed.find_first_not_of(' '));
+
+  const auto start = std::chrono::steady_clock::now();
+  s.keys({"F5"});
+  std::string screen;
+  while (std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+    screen = s.screen();
+    if (screen.find(" Fraction Migrated Over Time ") != std::string::npos &&
+        screen.find("Time to reach  50 %") != std::string::npos)
+      break;
+  }
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_NE(screen.find(" Fraction Migrated Over Time "), std::string::npos) << screen;
+  std::printf("%s: F5 to the chart on the terminal in %.0f ms\n", p.module, ms);
+  EXPECT_LT(ms, 1000) << "the chart came late";
+  EXPECT_NE(screen.find("Fraction migrated"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Time (logarithmic scale)"), std::string::npos) << screen;
+  EXPECT_NE(screen.find(printed + " at "), std::string::npos) << "the marked time\n" << screen;
+  EXPECT_NE(screen.find("Time to reach   1 %: "), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Time to reach  10 %: "), std::string::npos) << screen;
+  EXPECT_NE(screen.find("▀"), std::string::npos) << "no curve\n" << screen;
+
+  s.keys({"Escape"});
+  ASSERT_TRUE(s.waitfor(" File = " + listing + " ")) << s.screen();
+  EXPECT_TRUE(s.waitfor("[ BEGINNING OF FILE ]")) << s.screen();
+  EXPECT_EQ(s.screen().find(" Fraction Migrated Over Time "), std::string::npos) << s.screen();
+  EXPECT_NE(s.screen().find(" F5 Chart "), std::string::npos) << s.screen();
+  s.keys({"Enter"});
+  quitandcheck(s, m == korva::Module::MG23 ? "Modify Input Values" : " Main Menu ");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modules, ChartOverTheListing,
+    ::testing::Values(Path{"MG23", false, false, false}, Path{"MG26", false, false, true},
+                      Path{"MG20", false, true, false}, Path{"MG17", false, true, true},
+                      Path{"MG31", true, false, false}, Path{"MG29", true, false, true}),
     [](const ::testing::TestParamInfo<Path>& info) { return info.param.module; });
 
 }  // namespace

@@ -221,7 +221,7 @@ TEST(Output, ResultColumns) {
                        "partition_coefficient_used", "mass_transfer_coefficient_used",
                        "phase_diffusivity_used", "tau", "alpha", "beta", "gamma", "fm",
                        "fm_printed", "mass_per_area_mg_dm2"}));
-  EXPECT_EQ(resultcolumns({.times = true}).front().name, "time_hours");
+  EXPECT_EQ(resultcolumns({.times = true, .reach = {}}).front().name, "time_hours");
 
   const std::string h = "polymer_type,molecular_weight,diffusivity,time_hours,thickness,sides,"
                         "initial_concentration";

@@ -2,10 +2,11 @@
 #pragma once
 
 #include "core.h"
+#include "curve.h"
 #include "engine.h"
 
 namespace korva::batch::testing {
 
-inline const Engine kEngine{evaluate, evaluateat, listing, routemodule, version};
+inline const Engine kEngine{evaluate, evaluateat, listing, routemodule, version, course};
 
 }  // namespace korva::batch::testing

@@ -136,7 +136,7 @@ void popmenu(WINDOW& w, char** items, int count, const char* title,
              const char* footer, int top, int bottom, int left, int right,
              int style, int textattr, int frameattr, int titleattr,
              int footattr, int hiattr, int restore, std::int16_t* sel,
-             int marks, std::uint8_t* flags) {
+             int marks, std::uint8_t* flags, const KeyHook& onkey) {
   const bool numbered = count < 0;
   count = std::abs(count);
   if (count == 0) {   // nothing to choose from
@@ -198,6 +198,7 @@ void popmenu(WINDOW& w, char** items, int count, const char* title,
     key = getkey();
     detail::putsat(w, l.p.cur - l.p.first + 2, 3, padded(), w.textattr);
     if (key == key::Enter || key == key::Escape) break;
+    if (onkey && onkey(key)) continue;
 
     switch (key) {
       case key::Down:

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -132,11 +133,16 @@ struct FIELD {
   std::uint8_t width = 0;
 };
 
+// A key the caller of a list handles itself (the viewer's F5): called with
+// every key but Enter and Escape before the list acts on it; true when the
+// caller took the key, and the list then goes on as it stood.
+using KeyHook = std::function<bool(int key)>;
+
 void popmenu(WINDOW& w, char** items, int count, const char* title,
              const char* footer, int top, int bottom, int left, int right,
              int style, int textattr, int frameattr, int titleattr,
              int footattr, int hiattr, int restore, std::int16_t* sel,
-             int marks, std::uint8_t* flags);
+             int marks, std::uint8_t* flags, const KeyHook& onkey = {});
 int formedit(int pos, const char* title, const char* footer, int n,
              const char** labels, FIELD* fields);
 int editfield(int row, int col, int endcol, char* buf, const char* allowed,

@@ -72,13 +72,26 @@ double KCALC(const KcalcInputs& in, Result& r, Module m,
   }
   const double k = external / polymer_sat;
   if (!std::isfinite(k)) {
-    // The external-phase saturation's own line, given or estimated.
-    const Field ext = in.phase == 2   ? Field::water_saturation
-                      : in.phase == 3 ? Field::phase_saturation
-                                      : Field::air_saturation;
-    const int polymer =
-        in.polymer_sat == 0 ? lines.initial : lines.polymer_saturation;
-    fail(m, linestext({polymer, deckline(m, ext)}) +
+    // The lines of both saturations: the polymer's (or the initial
+    // concentration standing for it) and the external phase's, given or
+    // the lines its estimate came from.
+    std::vector<int> cited = {in.polymer_sat == 0 ? lines.initial
+                                                  : lines.polymer_saturation};
+    auto cite = [&](std::initializer_list<Field> fields) {
+      for (Field f : fields) cited.push_back(deckline(m, f));
+    };
+    if (r.water_saturation_estimate)
+      cite({Field::molecular_weight, Field::melt_temperature,
+            Field::octanol_water_coefficient});
+    else if (r.air_saturation_estimate)
+      cite({Field::molecular_weight, Field::vapor_pressure});
+    else if (in.phase == 2)
+      cite({Field::water_saturation});
+    else if (in.phase == 3)
+      cite({Field::phase_saturation});
+    else
+      cite({Field::air_saturation});
+    fail(m, linestext(cited) +
                 ": the estimated partition coefficient (the saturation "
                 "concentration " + fmttrim(external) + " over " +
                 fmttrim(polymer_sat) + ") is beyond the range of numbers");

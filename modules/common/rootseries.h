@@ -2,18 +2,86 @@
 // root, and its fast path. The modules give the first value, the term of a
 // root, bounds on the terms and on the tail, and the Laplace evaluator; the
 // summing, the root table a Model keeps between times, and the rule that
-// decides when the evaluator may stand for the series live here once.
+// decides when the evaluator may stand for the series live here once. So
+// do the scaled complementary error function their short-time forms are
+// made of, and the text that cites deck lines in their error reports.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "inputs.h"
 #include "listing.h"
 #include "result.h"
 
 namespace korva {
+
+// "line 11", "lines 10-12", "lines 8 and 13-18", "lines 4, 6, 12 and 19":
+// the deck lines of the fields, in order, runs of three or more
+// neighbours as ranges.
+inline std::string citelines(Module m, std::initializer_list<Field> fields) {
+  std::vector<int> n;
+  for (Field f : fields) n.push_back(deckline(m, f));
+  std::sort(n.begin(), n.end());
+  n.erase(std::unique(n.begin(), n.end()), n.end());
+  std::vector<std::string> runs;
+  for (std::size_t i = 0; i < n.size();) {
+    std::size_t j = i;
+    while (j + 1 < n.size() && n[j + 1] == n[j] + 1) ++j;
+    if (j < i + 2) j = i;  // a pair stays two lines
+    std::string run = std::to_string(n[i]);
+    if (j > i) run += '-';
+    if (j > i) run += std::to_string(n[j]);
+    runs.push_back(run);
+    i = j + 1;
+  }
+  std::string s = n.size() == 1 ? "line " : "lines ";
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (i > 0) s += i + 1 == runs.size() ? " and " : ", ";
+    s += runs[i];
+  }
+  return s;
+}
+
+// The scaled complementary error function erfcx(z) = exp(z^2) erfc(z) and
+// its power series erfcx(z) = sum_k (-z)^k / Gamma(1 + k/2), k = 0, 1, ...
+// erfcxseries(z, m) = sum_{j>=0} (-z)^j / Gamma(1 + (m + j)/2), the series
+// from its m-th term divided by (-z)^m, for 0 <= z <= 0.5 (m = 0, 1, 2):
+// so 1 - erfcx(z) = z erfcxseries(z, 1) and
+// erfcx(z) - 1 + 2z/sqrt(pi) = z^2 erfcxseries(z, 2) without cancellation.
+// ACCURACY: 30 terms, each below 0.5^30/15! of the first: a few units of
+// 2^-53 from the rounding of the sum.
+inline double erfcxseries(double z, int m) {
+  // a_k = 1/Gamma(1 + k/2): a_0 = 1, a_1 = 2/sqrt(pi), a_{k+2} = a_k/(1 + k/2).
+  double a[33];
+  a[0] = 1;
+  a[1] = 1.1283791670955126;
+  for (int k = 0; k + 2 < 33; ++k) a[k + 2] = a[k] / (1 + 0.5 * k);
+  double sum = 0;
+  for (int j = 30; j >= 0; --j) sum = sum * -z + a[m + j];  // Horner, small first
+  return sum;
+}
+
+// erfcx(z) for z >= 0 (+infinity gives 0): the series up to 0.5, then
+// exp(z^2) erfc(z) while exp(z^2) is a number, then the asymptotic series
+// 1/(z sqrt(pi)) sum_k (-1)^k (2k-1)!!/(2z^2)^k, k = 0..8, from z = 26
+// (the next term below 1.0E-20 of the sum).
+// ACCURACY: the series and the asymptotic form within a few units of
+// 2^-53; between them the rounding of z^2 costs up to 676 x 2^-53
+// (7.5E-14) relative.
+inline double erfcx(double z) {
+  if (z <= 0.5) return erfcxseries(z, 0);
+  if (z < 26) return std::exp(z * z) * std::erfc(z);
+  const double v = 1 / (2 * z * z);
+  double s = 1;
+  for (int k = 8; k >= 1; --k) s = 1 - (2 * k - 1) * v * s;  // Horner
+  return s / (z * 1.7724538509055160);
+}
 
 // Outcome of the full series (the reference the fast path is held to).
 struct RootSeries {

@@ -3,9 +3,12 @@
 // search ROOTBFF and the eigenfunction series DOMBFF; and the listing.
 #include "mg17.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "echo.h"
 #include "estimators.h"
@@ -15,6 +18,7 @@
 
 namespace mg17 {
 
+using korva::Field;
 using korva::Listing;
 using korva::Module;
 
@@ -22,7 +26,10 @@ namespace {
 
 constexpr Module kModule = Module::MG17;
 
-// The two forms of the eigenvalue equation with their derivatives.
+// The two forms of the eigenvalue equation with their derivatives, in
+// ia = 1/ALPHA and ig = 1/GAMMA (c/GAMMA = 1/ALPHA), so that a tiny or a
+// huge GAMMA leaves no part out of the range of numbers: in c and GAMMA,
+// GAMMA x underflowed for GAMMA 1.0E-300 and c for GAMMA/ALPHA beyond it.
 // f = 0: F0 = cot x + (c - x^2)/(GAMMA x)   (falls from +inf to -inf on
 //        each interval ((n-1)pi, n pi));
 // f = 1: F1 = tan x - GAMMA x/(x^2 - c)     (finite near multiples of pi).
@@ -30,22 +37,21 @@ struct Eval {
   double f, d1, d2;
 };
 
-Eval rootforms(int form, double x, double gamma, double c) {
+Eval rootforms(int form, double x, double ia, double ig) {
+  const double x2 = x * x;
   if (form == 0) {
     const double cot = 1 / std::tan(x);
     const double csc = 1 / std::sin(x);
     const double csc2 = csc * csc;
-    return {cot + (c - x * x) / (gamma * x),
-            -(x * x + c) / (gamma * x * x) - csc2,
-            2 * c / (gamma * x * x * x) + 2 * csc2 * cot};
+    return {cot + (ia - x2 * ig) / x, -(ig + ia / x2) - csc2,
+            2 * ia / (x2 * x) + 2 * csc2 * cot};
   }
   const double tan = std::tan(x);
   const double sec = 1 / std::cos(x);
   const double sec2 = sec * sec;
-  const double w = x * x - c;
-  return {tan - gamma * x / w,
-          gamma * (x * x + c) / (w * w) + sec2,
-          -2 * gamma * x * (x * x + 3 * c) / (w * w * w) + 2 * sec2 * tan};
+  const double w = x2 * ig - ia;  // (x^2 - c)/GAMMA
+  return {tan - x / w, (x2 * ig + ia) / (w * w) + sec2,
+          -2 * x * (x2 * ig + 3 * ia) / (w * w * w) + 2 * sec2 * tan};
 }
 
 }  // namespace
@@ -56,8 +62,8 @@ RootResult rootsearch(double gamma, double alpha, std::int32_t n) {
   const double eps1 = 1.0e-3;
   const double eps2 = 1.0e-12;
   const double pi = 2 * std::acos(0.0);
-  const double c = gamma / alpha;
-  const double s = std::sqrt(c);
+  const double ia = 1 / alpha, ig = 1 / gamma;
+  const double s = std::sqrt(gamma / alpha);
   const double u = n * pi;
   double m = (n - 0.5) * pi;
   double h = pi / 2 - eps1;
@@ -68,7 +74,7 @@ RootResult rootsearch(double gamma, double alpha, std::int32_t n) {
   // The search as the model fixes it, with one guard: a bound on the steps
   // of all passes together, so that restarts that cycle end.
   while (r.steps < kStepLimit) {
-    const Eval e = rootforms(form, x, gamma, c);
+    const Eval e = rootforms(form, x, ia, ig);
     const double next = x - e.f / e.d1;
     ++k;
     ++r.steps;
@@ -103,26 +109,55 @@ RootResult rootbisect(double gamma, double alpha, std::int32_t n) {
   RootResult r;
   if (n <= 0) return r;
   const double pi = 2 * std::acos(0.0);
-  const double c = gamma / alpha;
+  const double ia = 1 / alpha, ig = 1 / gamma;
   double lo = (n - 1) * pi, hi = n * pi;
   // F0 falls monotonically from +inf to -inf: halve until the bracket
   // cannot shrink further. It always holds the root (to rounding, also when
   // the root lies within rounding of an end); only a value that is not a
-  // number defeats it.
-  for (; r.steps < 200; ++r.steps) {
+  // number defeats it. Root 1 lies near sqrt(GAMMA + c) when that is small,
+  // as far down as the range of numbers goes: from (0, pi) that takes up to
+  // about 1100 halvings, so the bound is on what the bracket can do, not on
+  // a count that a small root could outlast.
+  bool settled = false;
+  for (; r.steps < 2200; ++r.steps) {
     const double mid = 0.5 * (lo + hi);
-    if (!(mid > lo && mid < hi)) break;
-    const double f = rootforms(0, mid, gamma, c).f;
-    if (std::isnan(f)) {
-      r.failed = true;
+    if (!(mid > lo && mid < hi)) {
+      settled = true;
       break;
     }
+    const double f = rootforms(0, mid, ia, ig).f;
+    if (std::isnan(f)) break;
     (f > 0 ? lo : hi) = mid;
   }
   r.x = 0.5 * (lo + hi);
-  r.failed = r.failed || !std::isfinite(r.x);
+  r.failed = !settled || !std::isfinite(r.x);
   return r;
 }
+
+namespace {
+
+// Root 1 below 1: the Newton search stops on a step below 1.0E-12, which
+// for a root near 1.0E-09 leaves it 1.0E-07 off relative (GAMMA 4.2E-19,
+// ALPHA 8.5E+18, TAU 4.5E+10 then gave FM -2.9E-07 for 1.9E-08). A few
+// more steps of the cotangent form, while they stay in (0, pi), bring it
+// to rounding.
+RootResult polish(double gamma, double alpha, RootResult r) {
+  const double pi = 2 * std::acos(0.0);
+  const double ia = 1 / alpha, ig = 1 / gamma;
+  for (int i = 0; i < 8; ++i) {
+    const Eval e = rootforms(0, r.x, ia, ig);
+    const double next = r.x - e.f / e.d1;
+    if (!(next > 0 && next < pi)) break;
+    ++r.steps;
+    const bool done = std::fabs(next - r.x) <= 4 * 0x1p-52 * r.x;
+    r.x = next;
+    if (done) break;
+  }
+  r.failed = false;
+  return r;
+}
+
+}  // namespace
 
 RootResult ROOTBFF(double gamma, double alpha, std::int32_t n) {
   const RootResult r = rootsearch(gamma, alpha, n);
@@ -130,14 +165,22 @@ RootResult ROOTBFF(double gamma, double alpha, std::int32_t n) {
   // rounding units: a root within rounding of a pole of F0 equals the end.
   const double pi = 2 * std::acos(0.0);
   const double slack = 8 * 0x1p-52 * n * pi;
-  if (n <= 0 || (!r.failed && r.x >= (n - 1) * pi - slack &&
-                 r.x <= n * pi + slack))
-    return {.x = r.x, .steps = r.steps, .failed = false};
-  // The Newton search hit its guard, or settled outside the root's own
-  // interval (a wrong root). The guard is reached for GAMMA below about
-  // 1.0E-06, where root 1 lies closer to 0 than the starting offset 1.0E-03
-  // and the restarts cycle. The root then comes from a bisection of its
-  // interval; only when that fails too is the search reported failed.
+  bool inside = !r.failed && r.x >= (n - 1) * pi - slack &&
+                r.x <= n * pi + slack;
+  // The tangent form also vanishes at x = 0, which is no root: F0 has its
+  // pole there. A search for root 1 that ends near 0 may have found it;
+  // F0 falls on (0, pi), so the true root has F0 < 0 at twice its value.
+  if (inside && n == 1 && r.x < pi / 2)
+    inside = r.x > 0 && rootforms(0, 2 * r.x, 1 / alpha, 1 / gamma).f < 0;
+  if (n <= 0) return r;
+  if (inside && n == 1 && r.x < 1) return polish(gamma, alpha, r);
+  if (inside) return {.x = r.x, .steps = r.steps, .failed = false};
+  // The Newton search hit its guard, settled outside the root's own
+  // interval (a wrong root), or on the tangent form's zero at 0. The guard
+  // is reached for GAMMA below about 1.0E-06, where root 1 lies closer to 0
+  // than the starting offset 1.0E-03 and the restarts cycle. The root then
+  // comes from a bisection of its interval; only when that fails too is the
+  // search reported failed.
   const RootResult b = rootbisect(gamma, alpha, n);
   if (!b.failed) return {.x = b.x, .steps = r.steps + b.steps, .failed = false};
   return {.x = r.x, .steps = r.steps + b.steps, .failed = true};
@@ -156,7 +199,6 @@ double tailbound(double gamma, double alpha, double tau, std::int32_t n) {
   const double w = c / (gamma + 1);
   const double rw = std::sqrt(w), rt = std::sqrt(tau);
   const double u = n * pi;
-  const double v = std::fmax(u, std::sqrt(2 * c));
   auto erfcpart = [&](double a) {  // integral of exp(-x^2 TAU) from a, over sqrt(pi)
     return std::erfc(a * rt) / (2 * rt);
   };
@@ -165,16 +207,38 @@ double tailbound(double gamma, double alpha, double tau, std::int32_t n) {
     return std::fmin(std::atan(rw / a) / rw,
                      std::sqrt(pi) * erfcpart(a) / (a * a + w));
   };
-  const double near = u < v ? kappa * flat(u) : 0.0;
-  const double far = std::fmin(
-      kappa * flat(v),
-      8 * gamma * gamma *
-          std::fmin(1 / (3 * v * v * v),
-                    std::sqrt(pi) * erfcpart(v) / (v * v * v * v)));
-  const double h = (gamma * gamma + gamma) * (u * u + w) +
-                   (u * u >= 2 * c ? u * u * u * u / 4 : 0.0);
-  const double first = 2 * gamma * gamma * std::exp(-u * u * tau) / h;
-  return first + (near + far) / pi;
+  // g(a), and the integral of g from a.
+  auto g = [&](double a) {
+    // 2 GAMMA^2 exp(-a^2 TAU) / ((GAMMA^2 + GAMMA)(a^2 + W) + a^4/4),
+    // divided through by GAMMA^2, which a large GAMMA would take out of
+    // range.
+    const double h = (1 + 1 / gamma) * (a * a + w) +
+                     (a * a >= 2 * c ? a * a / gamma * (a * a / gamma) / 4 : 0.0);
+    return 2 * std::exp(-a * a * tau) / h;
+  };
+  auto integral = [&](double a) {
+    const double v = std::fmax(a, std::sqrt(2 * c));
+    const double near = a < v ? kappa * flat(a) : 0.0;
+    const double far = std::fmin(
+        kappa * flat(v),
+        8 * gamma * gamma *
+            std::fmin(1 / (3 * v * v * v),
+                      std::sqrt(pi) * erfcpart(v) / (v * v * v * v)));
+    return near + far;
+  };
+  const double bound = g(u) + integral(u) / pi;
+  // Up to x^2 = c/2, (x^2 - c)^2 >= c^2/4 too, and TERM <= 8 ALPHA^2
+  // exp(-x^2 TAU): far below g where ALPHA is small beside GAMMA (g is
+  // then near 2 ALPHA, and the tail rule never held). The roots up to
+  // s = sqrt(c/2) sum to at most that bound at u plus its integral to s
+  // over pi; those beyond s, the first of them at or after s and each
+  // further one more than pi on, to 2 g(s) + (1/pi) * integral of g from s.
+  const double s = std::sqrt(c / 2);
+  if (!(u < s)) return bound;
+  const double a2 = 8 * alpha * alpha;
+  const double low = a2 * std::exp(-u * u * tau) +
+                     a2 * std::fmin(s - u, std::sqrt(pi) * erfcpart(u)) / pi;
+  return std::fmin(bound, low + 2 * g(s) + integral(s) / pi);
 }
 
 bool tailwithin(double gamma, double alpha, double tau, std::int32_t n,
@@ -202,9 +266,9 @@ bool tailwithin(double gamma, double alpha, double tau, std::int32_t n,
       kappa * flat(v, ev),
       8 * gamma * gamma *
           std::fmin(1 / (3 * v * v * v), ev / (2 * v * v * v * v * v * tau)));
-  const double h = (gamma * gamma + gamma) * (u * u + w) +
-                   (u * u >= 2 * c ? u * u * u * u / 4 : 0.0);
-  const double above = 2 * gamma * gamma * eu / h + (near + far) / pi;
+  const double h = (1 + 1 / gamma) * (u * u + w) +
+                   (u * u >= 2 * c ? u * u / gamma * (u * u / gamma) / 4 : 0.0);
+  const double above = 2 * eu / h + (near + far) / pi;
   // (v^5 overflows only for a tiny ALPHA.)
   if (v < 1e50 && above * (1 + 1e-10) <= limit) return true;
   return tailbound(gamma, alpha, tau, n) <= limit;
@@ -214,15 +278,34 @@ Term termof(double gamma, double alpha, std::int32_t n,
             const RootResult& root) {
   // TERM_n = G^2 E / (Q + 1/2 + R), P = GAMMA cos x - x sin x,
   // Q = ALPHA P^2/GAMMA^2, R = sin x cos x/(2x), G = sin x/x
-  // (R = 1/2, G = 1 for the root 0), E = exp(-x^2 TAU).
-  const double x = root.x;
-  const double sn = std::sin(x);
-  const double cs = std::cos(x);
-  const double p = gamma * cs - x * sn;
-  const double q = alpha * p * p / (gamma * gamma);
-  const double rr = n == 0 ? 0.5 : sn * cs / (2 * x);
-  const double g = n == 0 ? 1.0 : sn / x;
-  return {.x2 = x * x, .g2 = g * g, .den = q + 0.5 + rr, .failed = root.failed};
+  // (R = 1/2, G = 1 for the root 0), E = exp(-x^2 TAU). At a root, with
+  // tan x = GAMMA x/(x^2 - c), that is 2 E / ((x^2/GAMMA - 1/ALPHA)^2 +
+  // x^2 + x^2/GAMMA + 1/ALPHA), the form used: P as written cancels to
+  // rounding noise where c is small beside x^2 (a tiny GAMMA puts the roots
+  // within rounding of n pi, where sin x holds no digits), and GAMMA^2
+  // leaves the range of numbers for a GAMMA beyond about 1.0E+154.
+  if (n == 0)
+    return {.x2 = 0, .g2 = 1, .den = 1 + alpha, .failed = root.failed};
+  const double x = root.x, x2 = x * x;
+  // (x^2 - c)/GAMMA is also x cot x at the root. Written as a difference it
+  // cancels where x^2 is near c (small GAMMA and ALPHA, c of order 1, put
+  // root 1 there: the difference of two numbers near 1/ALPHA was all
+  // rounding); x cot x loses digits instead where x is near n pi. Each is
+  // taken where its rounding, from that of x and of the operations, is the
+  // smaller; x cot x only where x stands far enough from n pi (sin x above
+  // 1.0E-09 x, a million roundings of x) for that rounding to be linear in
+  // the rounding of x (within it of n pi cot x holds nothing).
+  const double ratio = x2 / gamma, ia = 1 / alpha;
+  const double cot = 1 / std::tan(x), sn = std::sin(x);
+  const double bydifference = ratio + ia;
+  const double byroot = x * (std::fabs(cot) + x / (sn * sn));
+  const double wg = std::fabs(sn) > 1e-9 * x && byroot < bydifference
+                        ? x * cot
+                        : ratio - ia;
+  return {.x2 = x2,
+          .g2 = 2,
+          .den = wg * wg + x2 + ratio + ia,
+          .failed = root.failed};
 }
 
 const Term& RootTable::extend(std::int32_t n) {
@@ -248,6 +331,11 @@ double termat(const Term& t, double tau) {
 
 SeriesResult series(RootTable& roots, double tau, int limit) {
   const double gamma = roots.gamma, alpha = roots.alpha;
+  // FM = 1 - sum TERM_n, and TERM_0 = 1/(1 + ALPHA): the sum starts after
+  // it, at the final value ALPHA/(1 + ALPHA), without the cancellation of
+  // 1 - 1/(1 + ALPHA) that loses a small ALPHA. The terms after it add up
+  // to that value, so every running sum and its rounding stay within it.
+  const double final = alpha / (1 + alpha);
   double sum = 1.0;
   int small = 0;  // terms below 1.0E-8 of the sum so far; never reset
   SeriesResult r;
@@ -257,7 +345,7 @@ SeriesResult series(RootTable& roots, double tau, int limit) {
       break;
     }
     const double term = termat(roots.term(n), tau);
-    sum -= term;
+    sum = n == 0 ? final : sum - term;
     r.terms = n + 1;
     if (std::fabs(term / sum) < kSmallTerm) ++small;
     // Three small terms end the series only when what follows is
@@ -270,7 +358,7 @@ SeriesResult series(RootTable& roots, double tau, int limit) {
   }
   r.fm = sum;
   r.small = small;
-  r.rounding = r.terms * 0x1p-52;
+  r.rounding = r.terms * 0x1p-52 * final;
   for (std::int32_t n : roots.failed) {
     if (n >= r.terms) break;
     r.failed.push_back(n);
@@ -284,12 +372,20 @@ SeriesResult series(double gamma, double alpha, double tau) {
 }
 
 double laplacefm(double gamma, double alpha, double tau) {
-  auto fbar = [gamma, alpha](std::complex<double> s) {
-    const std::complex<double> q = std::sqrt(s);
+  // Inverted at time 1 in u = s TAU, the transform then being
+  // fbar(u/TAU)/TAU, and divided through by GAMMA:
+  //   TAU / (u^2 (1/GAMMA + coth(q)/q + TAU/(ALPHA u))), q = sqrt(u/TAU).
+  // The same contour and nodes, but no part leaves the range of numbers
+  // for any TAU or GAMMA that can be listed: written in s, GAMMA/s^2 fell
+  // below it for a TAU of 1.0E-300 and GAMMA q coth q beyond it for a GAMMA
+  // of 1.0E+306, and both gave 0.
+  const double rt = std::sqrt(tau);
+  auto fbar = [gamma, alpha, tau, rt](std::complex<double> u) {
+    const std::complex<double> q = std::sqrt(u) / rt;
     const std::complex<double> coth = 1.0 / std::tanh(q);
-    return gamma / (s * (s + gamma * q * coth + gamma / alpha));
+    return tau / (u * u * (1 / gamma + coth / q + tau / (alpha * u)));
   };
-  return korva::talbot(fbar, tau);
+  return korva::talbot(fbar, 1.0);
 }
 
 namespace {
@@ -414,7 +510,7 @@ Outcome predict(Model& m, double tau, double fm) {
   return tailholds ? Outcome::converges : Outcome::unsure;
 }
 
-bool settled(double fm) {
+bool settled(double fm, double final) {
   // The series stops with a partial sum S whose tail is at most
   // kTailTolerance |S|, within kSumError of its rounding; FM is within
   // kLaplaceError of fm.
@@ -424,7 +520,7 @@ bool settled(double fm) {
   const double b = tail + kSumError + fm * kLaplaceError * (1 + kMargin);
   // Where even three terms' rounding bound exceeds 1.0E-04 of the largest
   // S, the series' own value is the Laplace value.
-  if (3 * 0x1p-52 > 1.0e-4 * (fm + b) * (1 + kMargin)) return true;
+  if (3 * 0x1p-52 * final > 1.0e-4 * (fm + b) * (1 + kMargin)) return true;
   return fm - b > 0 && korva::fmtvalue(fm - b) == korva::fmtvalue(fm + b);
 }
 
@@ -444,7 +540,12 @@ korva::Fm Model::at(double tau) {
       const Outcome o = predict(*this, tau, fm);
       if (o == Outcome::cutoff)
         return {.fm = fm, .cutoff = true, .terms = 0, .failed = {}};
-      if (o == Outcome::converges && settled(fm))
+      // Within its error of the final value the Laplace value may stand
+      // above it, or above the series' value at a longer TAU; the series,
+      // which starts there and only subtracts, then gives the value.
+      const double final = roots.alpha / (1 + roots.alpha);
+      if (o == Outcome::converges && settled(fm, final) &&
+          fm < final * (1 - kLaplaceError))
         return {.fm = fm, .cutoff = false, .terms = 0, .failed = {}};
     }
   }
@@ -460,14 +561,143 @@ std::string trimmed(double v) {
   return korva::fmttrim(v);
 }
 
-// A model value must be a finite number greater than 0; `where` names the
-// deck line (or the estimate) it comes from, `what` what it is needed for.
-void requirepositive(double v, const std::string& where,
-                     const std::string& what) {
+int line(Field f) { return korva::deckline(kModule, f); }
+
+// "line 12", "lines 12 and 19", "lines 6, 7 and 10-12": the deck lines of
+// the fields, in order, three or more in a row as a range.
+std::string cite(std::vector<Field> fields) {
+  std::vector<int> n;
+  for (Field f : fields) n.push_back(line(f));
+  std::sort(n.begin(), n.end());
+  n.erase(std::unique(n.begin(), n.end()), n.end());
+  std::vector<std::string> parts;
+  for (std::size_t i = 0; i < n.size();) {
+    std::size_t j = i;
+    while (j + 1 < n.size() && n[j + 1] == n[j] + 1) ++j;
+    if (j >= i + 2) {
+      parts.push_back(std::to_string(n[i]) + "-" + std::to_string(n[j]));
+    } else {
+      for (std::size_t k = i; k <= j; ++k) parts.push_back(std::to_string(n[k]));
+    }
+    i = j + 1;
+  }
+  std::string out = parts.size() == 1 && n.size() == 1 ? "line " : "lines ";
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i) out += i + 1 == parts.size() ? " and " : ", ";
+    out += parts[i];
+  }
+  return out;
+}
+
+// The fields a value comes from: D (given, or estimated from the molecular
+// weight and the category), K (given, or the fields its estimate used) and
+// h (given, or its estimate's flow fields).
+std::vector<Field> dfields(const korva::Inputs& in) {
+  if (in.diffusivity != 0) return {Field::diffusivity};
+  return {Field::polymer_type, Field::molecular_weight};
+}
+
+std::vector<Field> kfields(const korva::Inputs& in) {
+  if (in.partition_coefficient != 0) return {Field::partition_coefficient};
+  std::vector<Field> f = {in.polymer_saturation != 0
+                              ? Field::polymer_saturation
+                              : Field::initial_concentration};
+  if (in.phase == 2) {
+    if (in.water_saturation != 0) {
+      f.push_back(Field::water_saturation);
+    } else {
+      f.insert(f.end(), {Field::molecular_weight, Field::melt_temperature,
+                         Field::octanol_water_coefficient});
+    }
+  } else if (in.air_saturation != 0) {
+    f.push_back(Field::air_saturation);
+  } else {
+    f.insert(f.end(), {Field::molecular_weight, Field::vapor_pressure});
+  }
+  return f;
+}
+
+std::vector<Field> hfields(const korva::Inputs& in) {
+  if (in.mass_transfer_coefficient != 0)
+    return {Field::mass_transfer_coefficient};
+  std::vector<Field> f;
+  const auto first = static_cast<int>(Field::mass_transfer_coefficient);
+  const auto last = static_cast<int>(Field::pipe_diameter);
+  for (int i = first; i <= last; ++i) f.push_back(static_cast<Field>(i));
+  return f;
+}
+
+// The lines of TAU, ALPHA and GAMMA together.
+std::vector<Field> modelfields(const korva::Inputs& in) {
+  std::vector<Field> f = {Field::time_hours, Field::thickness, Field::sides,
+                          Field::phase_volume, Field::surface_area};
+  for (const auto& part : {dfields(in), kfields(in), hfields(in)})
+    f.insert(f.end(), part.begin(), part.end());
+  return f;
+}
+
+// A model value must be a finite number greater than 0; where() names the
+// deck lines (or the estimate) it comes from, `what` what it is needed
+// for. (The text is made only on failure: a run that passes pays nothing
+// for it.)
+template <class Where>
+void requirepositive(double v, Where&& where, const char* what) {
   if (!(v > 0) || !std::isfinite(v))
-    korva::fail(kModule, where + " " + trimmed(v) + " is not " +
+    korva::fail(kModule, where() + " " + trimmed(v) + " is not " +
                              (std::isfinite(v) ? "greater than 0" : "finite") +
                              ", so " + what);
+}
+
+// The model takes 1/ALPHA and 1/GAMMA: a value whose reciprocal is beyond
+// the range of numbers (below about 5.6E-309) cannot be evaluated.
+template <class Where>
+void requireinverse(double v, Where&& where) {
+  if (!std::isfinite(1 / v))
+    korva::fail(kModule, where() + " " + trimmed(v) +
+                             " is too small for the model: its reciprocal "
+                             "is beyond the range of numbers");
+}
+
+// The partition coefficient estimate (its reports name their lines).
+double estimatek(const korva::Inputs& in, double p, korva::Result& r) {
+  return korva::KCALC(
+        {.kow = in.octanol_water_coefficient,
+         .melt = in.melt_temperature,
+         .vp_atm = p,
+         .mw = in.molecular_weight,
+         .phase_sat = 0,  // no solid external phase
+         .initial = in.initial_concentration,
+         .water_sat = in.water_saturation,
+         .air_sat = in.air_saturation,
+         .polymer_sat = in.polymer_saturation,
+         .phase = in.phase},
+        r, kModule,
+        {.octanol = line(Field::octanol_water_coefficient),
+         .polymer_saturation = line(Field::polymer_saturation),
+         .initial = line(Field::initial_concentration)});
+}
+
+// What the model gave must be a number that can be listed: a fraction
+// below the smallest number of full precision keeps too few digits (and
+// one that rounds to 0 lies below every number), and one that is not a
+// number has none. The report names every line TAU, ALPHA and GAMMA come
+// from.
+void checkfraction(const korva::Inputs& in, korva::Result& r) {
+  if (!r.evaluated) return;
+  // (evaluate() reports a value that is not a number without lines.)
+  const bool lost = r.error && r.error->lines.empty() &&
+                    r.error->message == "a computed value is not a finite number";
+  const bool tiny = !r.error && !(r.fm.fm >= kSmallestFm);
+  if (!lost && !tiny) return;
+  const std::string values = "TAU " + trimmed(r.tau) + ", ALPHA " +
+                             trimmed(r.model.alpha) + " and GAMMA " +
+                             trimmed(r.model.gamma);
+  const std::string message =
+      korva::deckname(kModule) + " " + cite(modelfields(in)) + ": " + values +
+      (tiny ? " give a fraction migrated below the range of numbers "
+              "(about 2.2E-308)"
+            : " give a fraction migrated that is not a finite number");
+  r.error = korva::Error{message, korva::citedlines(message)};
 }
 
 }  // namespace
@@ -485,19 +715,7 @@ void prepare(const korva::Inputs& in, korva::Result& r) {
 
   const double p = in.vapor_pressure / 760;
   double k = in.partition_coefficient;
-  if (k == 0) {
-    k = korva::KCALC({.kow = in.octanol_water_coefficient,
-                      .melt = in.melt_temperature,
-                      .vp_atm = p,
-                      .mw = in.molecular_weight,
-                      .phase_sat = 0,  // no solid external phase
-                      .initial = in.initial_concentration,
-                      .water_sat = in.water_saturation,
-                      .air_sat = in.air_saturation,
-                      .polymer_sat = in.polymer_saturation,
-                      .phase = in.phase},
-                     r, kModule, {18, 13, 8});
-  }
+  if (k == 0) k = estimatek(in, p, r);
   r.partition_coefficient = k;
 
   // A given coefficient needs no velocity: a velocity of 0 then passes the
@@ -511,45 +729,86 @@ void prepare(const korva::Inputs& in, korva::Result& r) {
     return;
   }
 
+  // (The estimate is a finite number greater than 0, or RKCALC reports it.)
   double h = in.mass_transfer_coefficient;
-  if (h == 0)
-    r.mass_transfer_estimate = h =
-        korva::shown(korva::RKCALC(in, p, kModule));
+  if (h == 0) r.mass_transfer_estimate = h = korva::RKCALC(in, p, kModule);
   r.mass_transfer_coefficient = h;
 
   // Every value the model divides by must be positive; say which one is not.
   r.tau = korva::computetau(kModule, in, d);
   const double len = in.length();
-  requirepositive(in.surface_area, "line 11: the surface area",
-                  "ALPHA cannot be computed");
-  requirepositive(in.phase_volume, "line 10: the volume of the external phase",
-                  "ALPHA cannot be computed");
-  requirepositive(k, in.partition_coefficient != 0
-                         ? "line 12: the partition coefficient"
-                         : "lines 13-18: the estimated partition coefficient",
-                  "ALPHA and GAMMA cannot be computed");
-  requirepositive(h, in.mass_transfer_coefficient != 0
-                         ? "line 19: the mass transfer coefficient"
-                         : "lines 19-28: the estimated mass transfer coefficient",
-                  "GAMMA cannot be computed");
+  requirepositive(
+      in.surface_area,
+      [] { return cite({Field::surface_area}) + ": the surface area"; },
+      "ALPHA cannot be computed");
+  requirepositive(
+      in.phase_volume,
+      [] {
+        return cite({Field::phase_volume}) +
+               ": the volume of the external phase";
+      },
+      "ALPHA cannot be computed");
+  requirepositive(
+      k,
+      [&in] {
+        return in.partition_coefficient != 0
+                   ? cite({Field::partition_coefficient}) +
+                         ": the partition coefficient"
+                   : cite({Field::polymer_saturation, Field::air_saturation,
+                           Field::water_saturation, Field::vapor_pressure,
+                           Field::melt_temperature,
+                           Field::octanol_water_coefficient}) +
+                         ": the estimated partition coefficient";
+      },
+      "ALPHA and GAMMA cannot be computed");
+  requirepositive(
+      h,
+      [&in] {
+        return cite(hfields(in)) + (in.mass_transfer_coefficient != 0
+                                        ? ": the mass transfer coefficient"
+                                        : ": the estimated mass transfer "
+                                          "coefficient");
+      },
+      "GAMMA cannot be computed");
   const double v = in.phase_volume * 1000000;
   const double alpha = v * k / in.surface_area / len;
   const double gamma = h * k * len / d;
-  requirepositive(alpha, "lines 10-12: ALPHA",
-                  "the root equation of the model is undefined");
-  requirepositive(gamma, "lines 12 and 19: GAMMA",
-                  "the root equation of the model is undefined");
+  // ALPHA = V K/(A l) and GAMMA = h K l/D: with every part positive, only a
+  // result beyond the range of numbers fails here.
+  auto aw = [&in] {
+    std::vector<Field> f = kfields(in);
+    f.insert(f.end(), {Field::phase_volume, Field::surface_area,
+                       Field::thickness, Field::sides});
+    return cite(f) + ": ALPHA";
+  };
+  auto gw = [&in] {
+    std::vector<Field> f = {Field::thickness, Field::sides};
+    for (const auto& part : {kfields(in), dfields(in), hfields(in)})
+      f.insert(f.end(), part.begin(), part.end());
+    return cite(f) + ": GAMMA";
+  };
+  requirepositive(alpha, aw, "the root equation of the model is undefined");
+  requirepositive(gamma, gw, "the root equation of the model is undefined");
+  requireinverse(alpha, aw);
+  requireinverse(gamma, gw);
   r.model.alpha = alpha;
   r.model.gamma = gamma;
 }
 
 korva::Result evaluate(const korva::Inputs& in) {
-  return korva::evaluate<Model>(kModule, in, prepare);
+  korva::Result r = korva::evaluate<Model>(kModule, in, prepare);
+  checkfraction(in, r);
+  return r;
 }
 
 void evaluateat(const korva::Inputs& in, std::span<const double> hours,
                 std::span<korva::Result> out) {
   korva::evaluateat<Model>(kModule, in, hours, out, prepare);
+  korva::Inputs at = in;
+  for (std::size_t i = 0; i < hours.size(); ++i) {
+    at.time_hours = hours[i];
+    checkfraction(at, out[i]);
+  }
 }
 
 namespace {

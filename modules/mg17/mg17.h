@@ -22,8 +22,12 @@
 // (x^2 - c), c = GAMMA/ALPHA (x_0 = 0, x_n in ((n-1)pi, n pi)), TERM_n =
 // G^2 exp(-x_n^2 TAU) / (Q + 1/2 + R), up to 1000 terms; stopped at three
 // terms below 1.0E-08 of the sum once the tail bound is below 1.0E-05 of
-// it. ROOTBFF: Newton in a cotangent or tangent form, bisection where that
-// does not settle. The roots and the parts of each term that do not depend
+// it. The sum starts after TERM_0 = 1/(1 + ALPHA), at the final value, and
+// each later term is taken in the form the root equation gives it,
+// 2 exp(-x^2 TAU) / ((x^2/GAMMA - 1/ALPHA)^2 + x^2 + x^2/GAMMA + 1/ALPHA):
+// nothing cancels or leaves the range of numbers at extreme ALPHA or
+// GAMMA. ROOTBFF: Newton in a cotangent or tangent form (in 1/ALPHA and
+// 1/GAMMA), bisection where that does not settle or finds no root. The roots and the parts of each term that do not depend
 // on TAU are found once per Model. Where the series is cut off, and where
 // the rounding of 1 - sum could reach 1.0E-04 of a tiny sum, the value is
 // the fixed Talbot inversion (24 nodes) of GAMMA / (s (s + GAMMA q coth q +
@@ -37,7 +41,12 @@
 // the inversion within 1.5E-11 relative of a cancellation-free long series
 // (1292 cases, TAU up to 1.0E-02); where the series prints its own sum it
 // lies within 1.6E-06 relative of the inversion (median 1.0E-12; 5114
-// cases). The fast path prints the digits, and makes the cut-off decision
+// cases). Far outside the ranges, the value listed within 2.4E-05
+// relative (a summed series; the sum is taken only where its rounding
+// bound is below 1.0E-04 of it) of a 50-digit inversion in 1500 random
+// cases, ALPHA and GAMMA 1.0E-40..1.0E+25 and TAU 1.0E-30..1.0E+40, and
+// within 8.3E-07 in 600 over 1.0E-300..1.0E+300 for all three, wherever
+// the fraction is within the range of numbers (below it, an error report). The fast path prints the digits, and makes the cut-off decision
 // and the advice, of the full series in every one of 90,000 random cases
 // (80,000 with TAU below 2.0E-04, 10,000 over the whole ranges), of 20,000
 // far outside the ranges, and of 1378 bisected to the term limit, where it
@@ -47,6 +56,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -167,6 +177,11 @@ inline constexpr double kFastTau = 5.0e-4;
 // the terms do not fall steadily enough to reason about) unsure.
 enum class Outcome : std::uint8_t { converges, cutoff, unsure };
 
+// Below this, the smallest number of full precision, a fraction migrated
+// cannot be computed to its printed digits: the run ends with an error
+// report instead.
+inline constexpr double kSmallestFm = std::numeric_limits<double>::min();
+
 // The model for the common frame. The roots do not depend on TAU: the
 // table keeps them for every TAU asked, each found once; so do the last
 // three roots the fast path looks at.
@@ -185,8 +200,9 @@ struct Model {
 Outcome predict(Model& m, double tau, double fm);
 
 // A converged series prints the same three digits as fm: they are the same
-// for every value its partial sum can take.
-bool settled(double fm);
+// for every value its partial sum can take (final: ALPHA/(1 + ALPHA), the
+// scale of its rounding).
+bool settled(double fm, double final);
 
 // The run up to the model: the D, K and h estimates, the input and
 // stagnant-water checks, TAU, ALPHA and GAMMA.

@@ -14,6 +14,7 @@
 
 namespace mg20 {
 
+using korva::Field;
 using korva::Listing;
 constexpr korva::Module kModule = korva::Module::MG20;
 
@@ -43,6 +44,14 @@ Root rootsearch(double gamma, std::int32_t n) {
   if (n <= 0) return {0, 0, true};
   const double pi = 2 * std::acos(0.0);
   const double start = (n - 1) * pi + 0.001;
+  // A step below 1.0E-12 ends the search, and below 1.0E-12 x where the
+  // root is below 1: for a small GAMMA the first root, about sqrt(GAMMA),
+  // lies far left of the start, the first tangent step lands far left of
+  // the root (near 2 GAMMA/0.001), and the steps back double x, each
+  // smaller than 1.0E-12 while x is.
+  auto settled = [](double next, double x) {
+    return std::fabs(next - x) < (x < 1 ? kTol * x : kTol);
+  };
   double x = start;
   int steps = 0;
   // Cotangent form: smooth from the left end of the interval.
@@ -53,7 +62,7 @@ Root rootsearch(double gamma, std::int32_t n) {
     const double f = 1 / std::tan(x) - x / gamma;
     const double next = x - f / (-(1 / gamma + 1 / (s * s)));
     if (steps == 1 && next < x) break;  // root left of the start: tangent form
-    if (std::fabs(next - x) < kTol) return {next, steps, true};
+    if (settled(next, x)) return {next, steps, true};
     x = next;
   }
   // Tangent form, from the same start.
@@ -64,7 +73,7 @@ Root rootsearch(double gamma, std::int32_t n) {
     const double c = std::cos(x);
     const double f = std::tan(x) - gamma / x;
     const double next = x - f / (gamma / (x * x) + 1 / (c * c));
-    if (std::fabs(next - x) < kTol) return {next, steps, true};
+    if (settled(next, x)) return {next, steps, true};
     x = next;
   }
 }
@@ -75,9 +84,25 @@ double laplacefm(double gamma, double tau) {
       [gamma](C s) {
         const C q = std::sqrt(s);
         const C t = std::tanh(q);
+        // Divided through by a large GAMMA, whose product with s q could
+        // overflow.
+        if (gamma > 1) return t / (s * q * (q * t / gamma + 1.0));
         return gamma * t / (s * q * (q * t + gamma));
       },
       tau);
+}
+
+double shorttimefm(double gamma, double tau) {
+  const double rt = std::sqrt(tau), y = gamma * rt;
+  // (erfcx(y) - 1 + 2y/sqrt(pi))/GAMMA, as GAMMA TAU erfcxseries(y, 2)
+  // for a small y (no cancellation, no 1/GAMMA to overflow) and as
+  // sqrt(TAU) ((erfcx(y) - 1)/y + 2/sqrt(pi)) for a large one.
+  if (y <= 0.5) return gamma * tau * korva::erfcxseries(y, 2);
+  return rt * ((korva::erfcx(y) - 1) / y + 1.1283791670955126);
+}
+
+double evaluator(double gamma, double tau) {
+  return tau < kShortTime ? shorttimefm(gamma, tau) : laplacefm(gamma, tau);
 }
 
 namespace {
@@ -124,44 +149,85 @@ korva::Fm fmof(const korva::RootSeries& s) {
   return {.fm = s.fm, .cutoff = s.cutoff, .terms = s.terms, .failed = s.failed};
 }
 
+// GAMMA as the series takes it. Above kLargeGamma the roots and terms are
+// those of an unlimited GAMMA to the last bit (they differ by parts in
+// 1/GAMMA^2 and 1/GAMMA), while GAMMA^2 would overflow.
+double seriesgamma(double gamma) {
+  return gamma > kLargeGamma ? kLargeGamma : gamma;
+}
+
 korva::RootSeries sum(korva::RootTable& table, double gamma, double tau) {
+  const double g = seriesgamma(gamma);
   korva::RootSeries r = korva::sumroots(
       table, 1.0, kTermLimit,
-      [gamma](std::int32_t n, bool& found) {
-        const Root root = rootsearch(gamma, n);
+      [g](std::int32_t n, bool& found) {
+        const Root root = rootsearch(g, n);
         found = root.settled;
         return root.beta;
       },
-      [&](double b2) { return term(b2, tau, gamma); },
-      [&] { return laplacefm(gamma, tau); },
+      [&](double b2) { return term(b2, tau, g); },
+      [&] { return evaluator(gamma, tau); },
       [](std::int32_t, double) { return true; });
   // FM = 1 - SUM loses a fraction far below 1.0E-09 to the rounding of
   // SUM: 1.00E-15 printed as 5.55E-16, or below 0.
   if (!r.cutoff && roundoff(r.terms, std::fabs(r.fm)))
-    r.fm = laplacefm(gamma, tau);
+    r.fm = evaluator(gamma, tau);
   return r;
 }
 
+// For a GAMMA up to kTinyGamma: FM = 1 - exp(-GAMMA TAU), where the series
+// cannot be summed (1 - SUM lies below the rounding of SUM wherever it is
+// not close to 1, and GAMMA^2 underflows below 1.0E-154).
+// Why it is exact: b_1^2 = GAMMA (1 - GAMMA/3 + ...) with weight
+// 2 GAMMA^2/(b_1^2 (b_1^2 + GAMMA^2 + GAMMA)) = 1 - O(GAMMA^2); the other
+// weights sum to about GAMMA^2/45, and their terms move FM by at most
+// GAMMA^2 TAU/3. So FM = 1 - exp(-GAMMA TAU) within about GAMMA/3 of
+// itself at every TAU. Never cut off, as the series summed in double
+// precision is not: its 999th term is below 1.0E-40 while SUM carries a
+// rounding of about 1.0E-16, so its test passes long before.
+korva::Fm tinygamma(double gamma, double tau) {
+  return {.fm = -std::expm1(-gamma * tau), .cutoff = false, .terms = 0,
+          .failed = {}};
+}
+
 }  // namespace
+
+Model::Model(const korva::ModelValues& v)
+    : gamma(v.gamma),
+      // Only for a model whose terms are defined and fall with the root.
+      fast(std::isfinite(v.gamma) && v.gamma > 0),
+      // The term of root n is at most about 2 exp(-(n pi)^2 TAU)/(n pi)^2;
+      // it reaches 1.0E-08 of a sum of a few hundredths near
+      // (n pi)^2 TAU = 14.
+      quick(14 / ((kQuickTerms * kPi) * (kQuickTerms * kPi))) {}
 
 korva::RootSeries series(double gamma, double tau) {
   korva::RootTable fresh;
   return sum(fresh, gamma, tau);
 }
 
-Model::Model(const korva::ModelValues& v)
-    : gamma(v.gamma),
-      // Only for a model whose terms are defined and fall with the root.
-      fast(std::isfinite(v.gamma) && v.gamma > 0 &&
-           std::isfinite(v.gamma * v.gamma)),
-      // The term of root n is at most about 2 exp(-(n pi)^2 TAU)/(n pi)^2;
-      // it reaches 1.0E-08 of a sum of a few hundredths near
-      // (n pi)^2 TAU = 14.
-      quick(14 / ((kQuickTerms * kPi) * (kQuickTerms * kPi))) {}
-
 korva::RootSeries Model::full(double tau) { return sum(roots, gamma, tau); }
 
 korva::Fm Model::at(double tau) {
+  korva::Fm f = fraction(tau);
+  // The model's own bounds: never below 0, never above 1. A value outside
+  // them is no fraction migrated, and no such value reaches a listing.
+  // (Only for a GAMMA of the model: a direct call with another one gets
+  // the series' value and its search failures as they are.)
+  if (fast && !(f.fm >= 0 && f.fm <= 1))
+    fail(korva::citelines(kModule, {Field::diffusivity, Field::time_hours,
+                                    Field::thickness,
+                                    Field::partition_coefficient,
+                                    Field::mass_transfer_coefficient}) +
+         ": the fraction migrated cannot be computed for TAU " +
+         korva::fmttrim(tau) + " and GAMMA " + korva::fmttrim(gamma) +
+         " (the series gives a value outside 0 to 1)");
+  return f;
+}
+
+korva::Fm Model::fraction(double tau) {
+  // (GAMMA 0, no transfer at all, is its limit: FM = 0.)
+  if (gamma >= 0 && gamma <= kTinyGamma) return tinygamma(gamma, tau);
   if (!fast || !(tau < quick)) return fmof(full(tau));
   constexpr int kLast = kTermLimit - 1;
   if (!last) {
@@ -171,18 +237,19 @@ korva::Fm Model::at(double tau) {
       last = roots.squares[kLast - 1];
       for (std::int32_t n : roots.failed) found = found && n != kLast;
     } else {
-      const Root r = rootsearch(gamma, kLast);
+      const Root r = rootsearch(seriesgamma(gamma), kLast);
       last = r.beta * r.beta;
       found = r.settled;
     }
     if (!found) fast = false;
     if (!fast) return fmof(full(tau));
   }
+  const double g = seriesgamma(gamma);
   const korva::LastTerm s{.first = 1.0,
-                          .laplace = laplacefm(gamma, tau),
+                          .laplace = evaluator(gamma, tau),
                           .last = kLast,
-                          .term = term(*last, tau, gamma),
-                          .tail = tailafter(gamma, tau, kLast),
+                          .term = term(*last, tau, g),
+                          .tail = tailafter(g, tau, kLast),
                           .rooterror = rooterror(tau)};
   struct Bounds {
     double gamma, tau;
@@ -201,7 +268,7 @@ korva::Fm Model::at(double tau) {
     double tailcap(double) const { return HUGE_VAL; }
     bool roundoff(int n, double sum) const { return mg20::roundoff(n, sum); }
   };
-  const auto answer = korva::fastrule(s, Bounds{gamma, tau});
+  const auto answer = korva::fastrule(s, Bounds{g, tau});
   if (!answer) return fmof(full(tau));
   return {.fm = answer->fm, .cutoff = answer->cutoff, .terms = 0, .failed = {}};
 }
@@ -233,18 +300,22 @@ void prepare(const korva::Inputs& in, korva::Result& r) {
   double k = given;
   if (k == 0) {
     // Line 8 is this module's polymer saturation, line 13 its fallback.
-    k = korva::KCALC({.kow = in.octanol_water_coefficient,
-                      .melt = in.melt_temperature,
-                      .vp_atm = vp_atm,
-                      .mw = in.molecular_weight,
-                      .phase_sat = 0,  // no solid external phase
-                      .initial = in.polymer_saturation,
-                      .water_sat = in.water_saturation,
-                      .air_sat = in.air_saturation,
-                      .polymer_sat = in.initial_concentration,
-                      .phase = in.phase},
-                     r, kModule,
-                     {.octanol = 18, .polymer_saturation = 8, .initial = 13});
+    k = korva::KCALC(
+        {.kow = in.octanol_water_coefficient,
+         .melt = in.melt_temperature,
+         .vp_atm = vp_atm,
+         .mw = in.molecular_weight,
+         .phase_sat = 0,  // no solid external phase
+         .initial = in.polymer_saturation,
+         .water_sat = in.water_saturation,
+         .air_sat = in.air_saturation,
+         .polymer_sat = in.initial_concentration,
+         .phase = in.phase},
+        r, kModule,
+        {.octanol = korva::deckline(kModule, Field::octanol_water_coefficient),
+         .polymer_saturation =
+             korva::deckline(kModule, Field::initial_concentration),
+         .initial = korva::deckline(kModule, Field::polymer_saturation)});
   }
 
   if (in.phase == 2 && water_velocity < 10) {
@@ -257,27 +328,57 @@ void prepare(const korva::Inputs& in, korva::Result& r) {
       "cannot be evaluated";
   if (!(k > 0)) {
     if (given != 0)
-      fail("line 12: the partition coefficient " + korva::fmttrim(k) +
+      fail(korva::citelines(kModule, {Field::partition_coefficient}) +
+           ": the partition coefficient " + korva::fmttrim(k) + undefined);
+    if (k == 0)
+      fail(korva::citelines(kModule, {Field::initial_concentration,
+                                      Field::polymer_saturation,
+                                      Field::air_saturation,
+                                      Field::water_saturation,
+                                      Field::vapor_pressure,
+                                      Field::melt_temperature,
+                                      Field::octanol_water_coefficient}) +
+           ": the estimated partition coefficient " + korva::fmttrim(k) +
+           " (a saturation concentration of 0 in the external phase)" +
            undefined);
-    fail("lines 8 and 13-18: the estimated partition coefficient " +
-         korva::fmttrim(k) + " (a saturation concentration of 0 in the "
-         "external phase)" + undefined);
+    // A negative estimate comes from a negative concentration or vapor
+    // pressure in the deck.
+    fail(korva::citelines(kModule, {Field::molecular_weight,
+                                    Field::initial_concentration,
+                                    Field::polymer_saturation,
+                                    Field::air_saturation,
+                                    Field::water_saturation,
+                                    Field::vapor_pressure,
+                                    Field::melt_temperature,
+                                    Field::octanol_water_coefficient}) +
+         ": the estimated partition coefficient " + korva::fmttrim(k) +
+         " is less than 0, so GAMMA is not positive and the model cannot be "
+         "evaluated");
   }
   r.partition_coefficient = k;
 
   double km = in.mass_transfer_coefficient;
-  if (km == 0)
-    r.mass_transfer_estimate = km =
-        korva::shown(korva::RKCALC(in, vp_atm, kModule));
+  // (RKCALC reports an estimate that is not a positive number itself.)
+  if (km == 0) r.mass_transfer_estimate = km = korva::RKCALC(in, vp_atm, kModule);
 
   const double tau = korva::computetau(kModule, in, d);
   if (!(km > 0))
-    fail("line 19: the mass transfer coefficient " + korva::fmttrim(km) +
-         undefined);
+    fail(korva::citelines(kModule, {Field::mass_transfer_coefficient}) +
+         ": the mass transfer coefficient " + korva::fmttrim(km) + undefined);
   const double gamma = km * k * in.length() / d;
-  if (!std::isfinite(gamma * gamma))
-    fail("lines 12 and 19: GAMMA (KM x K x thickness / D) is too large to "
-         "be evaluated");
+  // Only hand-edited extremes leave the range of numbers. A GAMMA rounded
+  // to 0 would be taken as no mass transfer at all, whatever TAU.
+  auto gammalines = [] {
+    return korva::citelines(kModule, {Field::diffusivity, Field::thickness,
+                                      Field::partition_coefficient,
+                                      Field::mass_transfer_coefficient});
+  };
+  if (!std::isfinite(gamma))
+    fail(gammalines() + ": GAMMA (KM x K x thickness / D) is beyond the "
+         "range of numbers, so the model cannot be evaluated");
+  if (!(gamma > 0))
+    fail(gammalines() + ": GAMMA (KM x K x thickness / D) is below the "
+         "range of numbers, so the model cannot be evaluated");
   r.mass_transfer_coefficient = km;
   r.tau = tau;
   r.model.gamma = gamma;

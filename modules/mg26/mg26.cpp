@@ -14,6 +14,7 @@
 
 namespace mg26 {
 
+using korva::Field;
 using korva::Listing;
 constexpr korva::Module kModule = korva::Module::MG26;
 
@@ -45,17 +46,20 @@ double rooteq(double alpha, double x) {
 bool isroot(double alpha, std::int32_t n, double x) {
   // The n-th root is the only zero of the pole-free form within pi/2 of
   // ((n - 1/2)pi, n pi): a sign change in a window that reaches into that
-  // interval is that root, found to 1.0E-09 relative (close enough for any
-  // term of the series, even where the root sits within rounding of the
+  // interval is that root, found to 1.0E-11 relative (within what the fast
+  // path allows a root, even where the root sits within rounding of the
   // asymptote and the value returned lies just left of it).
   if (!(x > 0)) return false;
-  const double d = 1.0e-9 * x;
+  const double d = 1.0e-11 * x;
   if (!(x - d < n * kPi && x + d > (n - 0.5) * kPi)) return false;
   const double lo = rooteq(alpha, x - d), hi = rooteq(alpha, x + d);
   return (lo <= 0 && hi >= 0) || (lo >= 0 && hi <= 0);
 }
 
-Root rootsearch(double alpha, std::int32_t n) {
+namespace {
+
+// ROOTMFF's Newton search, as the model makes it.
+Root newton(double alpha, std::int32_t n) {
   if (n == 0) return {0, 0, true};
   if (n < 0) return {0, 0, false};
   constexpr double tol = 1.0e-12;
@@ -82,15 +86,65 @@ Root rootsearch(double alpha, std::int32_t n) {
   }
 }
 
+// The n-th root as q = U + e, U = (n - 1/2)pi, 0 < e < pi/2. There the
+// root equation reads tan e = 1/(ALPHA (U + e)), and
+// e = atan(1/(ALPHA (U + e))) is a contraction for every ALPHA > 0 (its
+// slope is at most 1/(2(U + e)) <= 1/pi in size), so the iteration settles
+// from any start. Newton's search cannot where ALPHA U exceeds about
+// 1.0E+10: the root lies closer to the asymptote than its nearest start
+// (1.0E-10 to the right of it), and every step goes left.
+// ACCURACY: stops at a step below 2^-51 q; the error left is below half
+// that step.
+Root offsetsearch(double alpha, std::int32_t n) {
+  constexpr int kIterations = 100;  // settles within about 35
+  const double u = (n - 0.5) * kPi;
+  double e = std::atan(1 / (alpha * u));
+  int steps = 0;
+  while (steps < kIterations) {
+    ++steps;
+    const double next = std::atan(1 / (alpha * (u + e)));
+    const bool settled = std::fabs(next - e) <= 0x1p-51 * (u + next);
+    e = next;
+    if (settled) break;
+  }
+  const double q = u + e;
+  return {q, steps, isroot(alpha, n, q)};
+}
+
+}  // namespace
+
+Root rootsearch(double alpha, std::int32_t n) {
+  const Root r = newton(alpha, n);
+  if (r.found || n < 1 || !(alpha > 0) || !std::isfinite(alpha)) return r;
+  Root s = offsetsearch(alpha, n);
+  s.steps += r.steps;
+  return s.found ? s : r;
+}
+
 double laplacefm(double alpha, double tau) {
   using C = std::complex<double>;
   return korva::talbot(
       [alpha](C s) {
         const C q = std::sqrt(s);
         const C t = std::tanh(q);
+        // Divided through by a large ALPHA, whose product with q would
+        // overflow.
+        if (alpha > 1) return t / (s * (t / alpha + q));
         return alpha * t / (s * (t + alpha * q));
       },
       tau);
+}
+
+double shorttimefm(double alpha, double tau) {
+  const double rt = std::sqrt(tau), x = rt / alpha;
+  // ALPHA (1 - erfcx(x)) = sqrt(TAU) erfcxseries(x, 1): no ALPHA x to
+  // underflow where ALPHA is large.
+  if (x <= 0.5) return rt * korva::erfcxseries(x, 1);
+  return alpha * (1 - korva::erfcx(x));
+}
+
+double evaluator(double alpha, double tau) {
+  return tau < kShortTime ? shorttimefm(alpha, tau) : laplacefm(alpha, tau);
 }
 
 namespace {
@@ -158,7 +212,7 @@ korva::RootSeries sum(korva::RootTable& table, double alpha, double tau) {
         return root.q;
       },
       [&](double q2) { return term(q2, tau, w); },
-      [&] { return laplacefm(alpha, tau); },
+      [&] { return evaluator(alpha, tau); },
       // For ALPHA below about 5.0E-09 the terms stay near 2/W for about
       // 1/ALPHA roots: the first is already below 1.0E-08 of the sum while
       // all of them together are of the sum's size.
@@ -186,6 +240,24 @@ Model::Model(const korva::ModelValues& v)
 korva::RootSeries Model::full(double tau) { return sum(roots, alpha, tau); }
 
 korva::Fm Model::at(double tau) {
+  korva::Fm f = fraction(tau);
+  // The model's own bounds: never below 0, never above the final value. A
+  // value outside them is no fraction migrated, and no such value reaches
+  // a listing. (Only for an ALPHA of the model: a direct call with another
+  // one gets the series' value and its search failures as they are.)
+  const double first = alpha / (1 + alpha);
+  if (std::isfinite(alpha) && alpha > 0 && !(f.fm >= 0 && f.fm <= first))
+    fail(korva::citelines(kModule, {Field::diffusivity, Field::time_hours,
+                                    Field::thickness, Field::phase_volume,
+                                    Field::surface_area,
+                                    Field::partition_coefficient}) +
+         ": the fraction migrated cannot be computed for TAU " +
+         korva::fmttrim(tau) + " and ALPHA " + korva::fmttrim(alpha) +
+         " (the series gives a value outside 0 to ALPHA/(1+ALPHA))");
+  return f;
+}
+
+korva::Fm Model::fraction(double tau) {
   if (!fast || !(tau < quick)) return fmof(full(tau));
   constexpr int kLast = kTermLimit - 1;
   if (!last) {
@@ -204,7 +276,7 @@ korva::Fm Model::at(double tau) {
   }
   const double first = alpha / (1 + alpha);
   const korva::LastTerm s{.first = first,
-                          .laplace = laplacefm(alpha, tau),
+                          .laplace = evaluator(alpha, tau),
                           .last = kLast,
                           .term = term(*last, tau, w),
                           .tail = tailbound(alpha, tau, kLast),
@@ -248,43 +320,77 @@ void prepare(const korva::Inputs& in, korva::Result& r) {
   const double given = in.partition_coefficient;
   double k = given;
   if (k == 0) {
-    k = korva::KCALC({.kow = in.octanol_water_coefficient,
-                      .melt = in.melt_temperature,
-                      .vp_atm = in.vapor_pressure / 760,
-                      .mw = in.molecular_weight,
-                      .phase_sat = 0,  // no solid external phase
-                      .initial = in.initial_concentration,
-                      .water_sat = in.water_saturation,
-                      .air_sat = in.air_saturation,
-                      .polymer_sat = in.polymer_saturation,
-                      .phase = in.phase},
-                     r, kModule,
-                     {.octanol = 18, .polymer_saturation = 13, .initial = 8});
+    k = korva::KCALC(
+        {.kow = in.octanol_water_coefficient,
+         .melt = in.melt_temperature,
+         .vp_atm = in.vapor_pressure / 760,
+         .mw = in.molecular_weight,
+         .phase_sat = 0,  // no solid external phase
+         .initial = in.initial_concentration,
+         .water_sat = in.water_saturation,
+         .air_sat = in.air_saturation,
+         .polymer_sat = in.polymer_saturation,
+         .phase = in.phase},
+        r, kModule,
+        {.octanol = korva::deckline(kModule, Field::octanol_water_coefficient),
+         .polymer_saturation = korva::deckline(kModule, Field::polymer_saturation),
+         .initial = korva::deckline(kModule, Field::initial_concentration)});
   }
 
   const double tau = korva::computetau(kModule, in, d);
   const double volume = in.phase_volume, area = in.surface_area;
   const std::string undefined = " is not greater than 0, so ALPHA ";
   if (!(volume > 0))
-    fail("line 10: the volume of the external phase " + korva::fmttrim(volume) +
+    fail(korva::citelines(kModule, {Field::phase_volume}) +
+         ": the volume of the external phase " + korva::fmttrim(volume) +
          undefined + "is not positive and the model cannot be evaluated");
   if (!(area > 0))
-    fail("line 11: the surface area " + korva::fmttrim(area) + undefined +
+    fail(korva::citelines(kModule, {Field::surface_area}) +
+         ": the surface area " + korva::fmttrim(area) + undefined +
          "cannot be computed");
   if (!(k > 0)) {
     if (given != 0)
-      fail("line 12: the partition coefficient " + korva::fmttrim(k) +
-           undefined +
+      fail(korva::citelines(kModule, {Field::partition_coefficient}) +
+           ": the partition coefficient " + korva::fmttrim(k) + undefined +
            "is not positive and the model cannot be evaluated");
-    fail("lines 13-18: the estimated partition coefficient " +
-         korva::fmttrim(k) + " (a saturation concentration of 0 in the "
-         "external phase)" + undefined +
-         "is not positive and the model cannot be evaluated");
+    if (k == 0)
+      fail(korva::citelines(kModule, {Field::polymer_saturation,
+                                      Field::air_saturation,
+                                      Field::water_saturation,
+                                      Field::vapor_pressure,
+                                      Field::melt_temperature,
+                                      Field::octanol_water_coefficient}) +
+           ": the estimated partition coefficient " + korva::fmttrim(k) +
+           " (a saturation concentration of 0 in the external phase)" +
+           undefined + "is not positive and the model cannot be evaluated");
+    // A negative estimate comes from a negative concentration or vapor
+    // pressure in the deck.
+    fail(korva::citelines(kModule, {Field::molecular_weight,
+                                    Field::initial_concentration,
+                                    Field::polymer_saturation,
+                                    Field::air_saturation,
+                                    Field::water_saturation,
+                                    Field::vapor_pressure,
+                                    Field::melt_temperature,
+                                    Field::octanol_water_coefficient}) +
+         ": the estimated partition coefficient " + korva::fmttrim(k) +
+         " is less than 0, so ALPHA is not positive and the model cannot be "
+         "evaluated");
   }
   const double alpha = volume * 1.0e6 * k / area / in.length();
-  if (!std::isfinite(alpha) || !(alpha > 0))
-    fail("lines 10-12: ALPHA (volume x 1.0E+06 x K / area / thickness) is "
-         "not a positive finite number, so the model cannot be evaluated");
+  // Only hand-edited extremes leave the range of numbers. An ALPHA rounded
+  // to 0 would be taken as no external phase at all.
+  auto alphalines = [] {
+    return korva::citelines(kModule, {Field::thickness, Field::phase_volume,
+                                      Field::surface_area,
+                                      Field::partition_coefficient});
+  };
+  if (!std::isfinite(alpha))
+    fail(alphalines() + ": ALPHA (volume x 1.0E+06 x K / area / thickness) "
+         "is beyond the range of numbers, so the model cannot be evaluated");
+  if (!(alpha > 0))
+    fail(alphalines() + ": ALPHA (volume x 1.0E+06 x K / area / thickness) "
+         "is below the range of numbers, so the model cannot be evaluated");
   r.partition_coefficient = k;
   r.tau = tau;
   r.model.alpha = alpha;

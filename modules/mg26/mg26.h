@@ -13,26 +13,33 @@
 // Final value: FM tends to ALPHA/(1+ALPHA).
 // Method: the eigenvalue series
 //   FM = ALPHA/(1+ALPHA) - sum 2 exp(-q_n^2 TAU) / (q_n^2 + (1+ALPHA)/ALPHA^2),
-// q_n the n-th positive root of tan q = -ALPHA q (ROOTMFF's Newton search),
+// q_n the n-th positive root of tan q = -ALPHA q (ROOTMFF's Newton search,
+// and where that misses the root, a search that cannot: see rootsearch),
 // summed until |TERM/SUM| <= 1.0E-08 and a bound on the rest is below
-// 1.0E-05 of the sum, at most 999 terms; where the limit cuts it off, the
-// fixed Talbot inversion of ALPHA tanh q / (s (tanh q + ALPHA q)),
-// q = sqrt(s), gives FM. A Model keeps the roots it has found, so further
-// times cost one exp per term. Fast path: below TAU = 14/(32 pi)^2 =
-// 1.4E-03, where the series would need more than about 32 terms, the
-// inversion gives FM, and the stopping test at the 999th term (one root
-// search; the sum bounded by FM plus a proven bound on the tail) decides
-// whether the series would be cut off; where that cannot decide, or where
-// the converged series could print other digits, the series is summed
-// (korva::fastrule in rootseries.h).
+// 1.0E-05 of the sum, at most 999 terms. Where the limit cuts it off, the
+// evaluator gives FM: below TAU = 1.0E-02 the short-time form
+// ALPHA (1 - erfcx(sqrt(TAU)/ALPHA)), exact there (the sheet's far face,
+// a share of order exp(-1/TAU), is not felt yet), else the fixed Talbot
+// inversion of ALPHA tanh q / (s (tanh q + ALPHA q)), q = sqrt(s). A
+// Model keeps the roots it has found, so further times cost one exp per
+// term. Fast path: below TAU = 14/(32 pi)^2 = 1.4E-03, where the series
+// would need more than about 32 terms, the evaluator gives FM, and the
+// stopping test at the 999th term (one root search; the sum bounded by FM
+// plus a proven bound on the tail) decides whether the series would be
+// cut off; where that cannot decide, or where the converged series could
+// print other digits, the series is summed (korva::fastrule in
+// rootseries.h).
 // ACCURACY: the converged series to its stopping test (the rest below
-// 1.0E-05 of the sum, in practice far less); the inversion within 1.9E-12
-// relative of a compensated series summed to 1.0E-19 (3,000 random cases,
-// ALPHA 1.0E-03 .. 1.0E+06, TAU 1.0E-04 .. 1.0E+03) and within 1.2E-12 of
-// a 40-digit inversion (150 cases, TAU 1.0E-08 .. 1.0E-04). The fast path
+// 1.0E-05 of the sum, in practice far less); the short-time form to the
+// rounding of erfcx (7.5E-14); the inversion within 1.9E-12 relative of a
+// compensated series summed to 1.0E-19 (3,000 random cases, ALPHA
+// 1.0E-03 .. 1.0E+06, TAU 1.0E-04 .. 1.0E+03) and within 1.2E-12 of a
+// 40-digit inversion (150 cases, TAU 1.0E-08 .. 1.0E-04). The fast path
 // prints the full series' digits and makes its cut-off and advice
 // decisions in all 6,000 cases of the test's sweep (ALPHA 1.0E-03 ..
-// 1.0E+06, TAU 1.0E-10 .. 1.0E+03); none of them fell back to the series.
+// 1.0E+06, TAU 1.0E-10 .. 1.0E+03). Over TAU 1.0E-30 .. 1.0E+40 and ALPHA
+// 1.0E-40 .. 1.0E+25 every fraction lies between 0 and ALPHA/(1+ALPHA)
+// and rises with TAU (the test's grid).
 #pragma once
 
 #include <cstdint>
@@ -63,9 +70,9 @@ struct Root {
   bool found = true;
 };
 
-// True when the n-th root lies within 1.0E-09 x of x: ALPHA x cos x + sin x
+// True when the n-th root lies within 1.0E-11 x of x: ALPHA x cos x + sin x
 // (the root equation without the pole of tan) changes sign across
-// [x - d, x + d], d = 1.0E-09 x, and that window reaches into
+// [x - d, x + d], d = 1.0E-11 x, and that window reaches into
 // ((n - 1/2)pi, n pi).
 bool isroot(double alpha, std::int32_t n, double x);
 
@@ -73,7 +80,10 @@ bool isroot(double alpha, std::int32_t n, double x);
 // on f = ALPHA x + tan x from just right of the asymptote at (n - 1/2)pi,
 // restarting closer to it when a step goes left; converged when
 // |x'/x - 1| < 1.0E-12. n = 0 gives 0; n < 0 is a failure returning 0.
-// A root not found gives the line
+// Where Newton's search misses the root (for ALPHA (n - 1/2)pi above about
+// 1.0E+10 the root lies closer to the asymptote than its nearest start),
+// the fixed-point search on the root's distance from the asymptote gives
+// it, for every ALPHA > 0. A root not found by either gives the line
 // "RUNTIME ERROR.Root search failed in ROOTMFF. N = n" in the listing.
 Root rootsearch(double alpha, std::int32_t n);
 
@@ -87,12 +97,24 @@ inline constexpr double kTailTolerance = 1.0e-5;
 // held to. FM term by term until |TERM/SUM| <= 1.0E-08 and the rest of the
 // series is negligible (tailbound), at most kTermLimit - 1 terms. When the
 // limit cuts the series off, the partial sum can be far from the true
-// value (small TAU): fm is then taken from laplacefm.
+// value (small TAU): fm is then taken from the evaluator.
 korva::RootSeries series(double alpha, double tau);
 
 // FM by inversion of its Laplace transform ALPHA tanh q / (s (tanh q +
 // ALPHA q)), q = sqrt(s).
 double laplacefm(double alpha, double tau);
+
+// Below this TAU the short-time form is exact: the sheet's far face, a
+// share of order exp(-1/TAU) (below 1.0E-43), is not felt yet.
+inline constexpr double kShortTime = 1.0e-2;
+// FM for a sheet too thick to feel its far face: the transform with
+// tanh q = 1, ALPHA / (s (1 + ALPHA q)), inverted in closed form:
+// ALPHA (1 - erfcx(sqrt(TAU)/ALPHA)). About 2 sqrt(TAU/pi) for TAU far
+// below ALPHA^2, ALPHA for TAU far above it.
+double shorttimefm(double alpha, double tau);
+// The value that stands for the series where it is cut off and on the
+// fast path: the short-time form below kShortTime, the inversion above.
+double evaluator(double alpha, double tau);
 
 // The model for one ALPHA: the fraction migrated at any TAU, the roots
 // found once and kept. at() gives for each TAU exactly what a new Model
@@ -109,6 +131,7 @@ struct Model {
   std::optional<double> last;  // the last allowed root, squared, once found
 
  private:
+  korva::Fm fraction(double tau);
   korva::RootSeries full(double tau);
 };
 

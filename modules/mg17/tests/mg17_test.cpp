@@ -1,6 +1,8 @@
-// Tests of MG17: golden listings of whole runs, the error reports, the root
-// search against a bisection search, the series against worked values and
-// against the Laplace-inversion evaluator, and the cut-off mend.
+// Tests of MG17: the error reports, the root search against a bisection
+// search, the series against worked values and against the
+// Laplace-inversion evaluator, the cut-off mend, and the fraction over the
+// whole range of TAU, ALPHA and GAMMA. (The golden listings are run by
+// tests/golden_test.cpp; golden/README.md says what each deck shows.)
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,76 +22,9 @@ namespace {
 const double kPi = 3.141592653589793;
 
 using korva::testkit::readfile;
-using korva::testkit::samelisting;
 
 std::filesystem::path goldenpath(const std::string& name) {
   return korva::testkit::goldendir("MG17") / name;
-}
-
-// --- Golden listings ------------------------------------------------------
-
-struct GoldenCase {
-  const char* name;
-  int status;  // exit status of the run
-};
-
-// Each deck shows one branch of the listing (see the deck's title).
-const GoldenCase kGolden[] = {
-    {"AIRGIVEN", 0},      // K and h given, air
-    {"AIRESTIM", 0},      // D, K (from vapour pressure), h estimated: horizontal outdoors
-    {"AIRSATPS0", 0},     // air saturation given, polymer saturation 0; horizontal indoors
-    {"AIRVERTOUT", 0},    // vertical outdoors
-    {"AIRVERTIN", 0},     // vertical indoors
-    {"AIRPOS0", 0},       // position and location 0: no position/location/length lines
-    {"WATPIPE", 0},       // water, K from melt point and Kow; laminar pipe
-    {"WATPIPETURB", 0},   // water saturation given; turbulent pipe; two-sided
-    {"WATPLATETURB", 0},  // K given; turbulent plate
-    {"WATV10", 0},        // velocity exactly 10 passes; laminar plate
-    {"WATV5", 0},         // stagnant-water message, h estimated
-    {"WATV999", 0},       // stagnant-water message at 9.99
-    {"WATHV0", 0},        // h given, velocity 0: counts as 10, run completes
-    {"WATHV5", 0},        // h given, velocity 5: stagnant-water message
-    {"CAT0D", 0},         // category 0 with D given: "UNDEFINED"
-    {"CAT0STOP", 0},      // category 0 without D: the stop message
-    {"CAT8", 0},          // category 8: no category line, D estimated
-    {"CUTSMALL", 0},      // cut off, Laplace value below 1.0E-04: note + result
-    {"CUTLARGE", 0},      // cut off, Laplace value above 1.0E-04: result only
-    {"TINYALPHA", 0},     // ALPHA 1.0E-09: no stop on three small terms
-    {"ERRVOL0", 1},       // volume 0: error report
-};
-
-TEST(Mg17Golden, ListingsMatchApproved) {
-  for (const auto& c : kGolden) {
-    const std::string deck = readfile(goldenpath(std::string(c.name) + ".INP"));
-    const std::string want = readfile(goldenpath(std::string(c.name) + ".LIS"));
-    ASSERT_FALSE(deck.empty()) << c.name;
-    ASSERT_FALSE(want.empty()) << c.name;
-    std::string got, report;
-    const int status = korva::runtext(korva::Module::MG17, deck, mg17::evaluate,
-                                      mg17::writelisting, got, &report);
-    EXPECT_EQ(status, c.status) << c.name;
-    EXPECT_TRUE(samelisting(got, want)) << c.name;
-    if (c.status != 0) {
-      // The listing ends with the report that goes to standard error.
-      const std::string tail = "      ERROR: " + report + "\r\n";
-      ASSERT_GE(got.size(), tail.size()) << c.name;
-      EXPECT_EQ(got.substr(got.size() - tail.size()), tail) << c.name;
-    } else {
-      EXPECT_EQ(report, "") << c.name;
-    }
-  }
-}
-
-TEST(Mg17Golden, ProgramWritesItsListingInTheCurrentFolder) {
-  // The program itself: MG17.INP in, MG17.LIS out, in the current folder.
-  const korva::testkit::TempDir dir("mg17_test");
-  ASSERT_FALSE(dir.path().empty());
-  korva::testkit::writefile(dir / "MG17.INP",
-                            readfile(goldenpath("AIRESTIM.INP")));
-  EXPECT_EQ(korva::testkit::runprogram(dir.path(), "MG17"), 0);
-  EXPECT_TRUE(samelisting(readfile(dir / "MG17.LIS"),
-                          readfile(goldenpath("AIRESTIM.LIS"))))
-      << "AIRESTIM (program)";
 }
 
 // --- Decks built in the test, for the error reports -----------------------
@@ -324,10 +259,11 @@ double longseries(double gamma, double alpha, double tau, int roots) {
 }
 
 TEST(Mg17Series, TinyFractionIsNotLostToCancellation) {
-  // FM = 1 - sum cancels: for FM far below 1.0E-09 the converged sum holds
-  // only rounding (GAMMA 1e-12, ALPHA 1e-6, TAU 1e-8: 1.6E-16 instead of
-  // 1.0E-20). The printed value then comes from the transform; it agrees
-  // with the cancellation-free long series.
+  // FM = ALPHA/(1 + ALPHA) - sum cancels: for FM far below 1.0E-09 of that
+  // the converged sum holds mostly rounding (GAMMA 1e-12, ALPHA 1e-6, TAU
+  // 1e-8: 9.95E-21 for 1.0E-20; summed from 1 it was 1.6E-16). The printed
+  // value then comes from the transform; it agrees with the
+  // cancellation-free long series.
   struct Case {
     double gamma, alpha, tau;
   };
@@ -340,9 +276,13 @@ TEST(Mg17Series, TinyFractionIsNotLostToCancellation) {
         << c.gamma << " " << c.alpha << " " << c.tau;
     EXPECT_FALSE(fm.advice());
   }
+  // The sum's rounding bound holds, and is what sends the value to the
+  // transform: it is above 1.0E-04 of the sum.
   const mg17::SeriesResult r = mg17::series(1e-12, 1e-6, 1e-8);
+  const double want = longseries(1e-12, 1e-6, 1e-8, 2000);
   EXPECT_FALSE(r.cutoff);
-  EXPECT_GT(r.fm, 1e-17);  // the fault the replacement mends
+  EXPECT_LE(std::fabs(r.fm - want), r.rounding);
+  EXPECT_GT(r.rounding, 1e-4 * std::fabs(r.fm));
 }
 
 // For ALPHA below about 1.0E-08 the terms stay near 2 GAMMA^2/(c^2 +
@@ -447,12 +387,13 @@ struct Sweep {
 
 struct SweepCounts {
   int converged = 0, cut = 0, advice = 0;
+  int summed = 0;    // the series printed its own sum
   int fast = 0;      // TAU below kFastTau: the fast path is tried
   int answered = 0;  // ... and gives the Laplace value without the series
 };
 
-// Every printed fraction of the sweep matches the transform, and no run
-// writes a failure line. The model (the fast path below kFastTau) gives
+// Every fraction the series sums matches the transform, and no run writes
+// a failure line. The model (the fast path below kFastTau) gives
 // what the full series gives: the same printed digits, the same cut-off
 // decision, the same advice.
 SweepCounts checksweep(const Sweep& w) {
@@ -466,12 +407,16 @@ SweepCounts checksweep(const Sweep& w) {
     SCOPED_TRACE(testing::Message() << "ALPHA " << alpha << " GAMMA " << gamma
                                     << " TAU " << tau);
     const korva::Fm fm = mg17::DOMBFF(gamma, alpha, tau);
-    // (Where the series is cut off the printed value is the transform's;
-    // Mg17Cutoff checks that one against the long series.)
+    // The series' own sum against the transform. (Where the series is cut
+    // off, or its sum too rounded, the printed value is the transform's
+    // own; Mg17Cutoff and Mg17Range check that one independently.)
     const double want = mg17::laplacefm(gamma, alpha, tau);
-    EXPECT_TRUE(sameprinted(fm.fm, want))
-        << "printed " << korva::fmtvalue(fm.fm) << ", transform "
-        << korva::fmtvalue(want);
+    if (fm.terms > 0) {
+      ++n.summed;
+      EXPECT_TRUE(sameprinted(fm.fm, want))
+          << "printed " << korva::fmtvalue(fm.fm) << ", transform "
+          << korva::fmtvalue(want);
+    }
     EXPECT_TRUE(fm.failed.empty());
 
     const korva::ModelValues v{.alpha = alpha, .beta = korva::kNone,
@@ -491,7 +436,8 @@ SweepCounts checksweep(const Sweep& w) {
         EXPECT_EQ(o == mg17::Outcome::cutoff, fm.cutoff);
       }
       n.answered += o == mg17::Outcome::cutoff ||
-                    (o == mg17::Outcome::converges && mg17::settled(want));
+                    (o == mg17::Outcome::converges &&
+                     mg17::settled(want, alpha / (1 + alpha)));
     }
   }
   return n;
@@ -503,6 +449,7 @@ TEST(Mg17Sweep, FastPathAndSeriesAgreeAndMatchTheLaplaceEvaluator) {
   // The sweep covers the converging and the cut-off regions, the advice,
   // and the fast path, which answers nearly everywhere it is tried.
   EXPECT_GT(n.converged, 1000);
+  EXPECT_GT(n.summed, 1000);
   EXPECT_GT(n.cut, 300);
   EXPECT_GT(n.advice, 150);
   EXPECT_GT(n.fast, 1500);
@@ -515,6 +462,165 @@ TEST(Mg17Sweep, WiderRangeHasNoFailureLinesAndRightValues) {
   // value); every printed value still matches the transform, and the fast
   // path still agrees with the series (falling back to it more often).
   checksweep({1712, 2000, -6, 15, -12, 24, -10, 15});
+}
+
+// --- The whole range ------------------------------------------------------
+
+// Deck values that give TAU, ALPHA and GAMMA as asked: 1 cm one-sided, D 1
+// cm2/s, K 1 and 1 cm2 given, so that TAU = hours x 3600, ALPHA = volume x
+// 1.0E+06 and GAMMA = h.
+korva::Inputs scenario(double alpha, double gamma, double hours) {
+  korva::Inputs in;
+  in.title = "TITLE> MG17 RANGE";
+  in.polymer_type = 3;
+  in.molecular_weight = 100;
+  in.diffusivity = 1;
+  in.time_hours = hours;
+  in.thickness = 1;
+  in.sides = 1;
+  in.initial_concentration = 0.01;
+  in.phase = 1;
+  in.phase_volume = alpha * 1e-6;
+  in.surface_area = 1;
+  in.partition_coefficient = 1;
+  in.mass_transfer_coefficient = gamma;
+  return in;
+}
+
+TEST(Mg17Range, FractionFromZeroToTheFinalValueAndRisingWithTau) {
+  // TAU 1e-30 .. 1e40, one per decade, as a curve (the path a chart takes,
+  // each time what one run gives); ALPHA and GAMMA 1e-40 .. 1e25, one per
+  // two decades; off the round numbers. Every run completes, without a
+  // failure line, with a fraction from 0 to ALPHA/(1 + ALPHA), no smaller
+  // than at the TAU before. (Before: -9.59E-01 at TAU 4.24E+19, GAMMA
+  // 1.76E-18; -1 for ALPHA 1e-12, GAMMA 1e-30 at every TAU; ALPHA 1e-10
+  // ended a little above its final value.)
+  std::vector<double> hours;
+  for (int e = -30; e <= 40; ++e) hours.push_back(1.3 * std::pow(10.0, e) / 3600);
+  std::vector<korva::Result> out(hours.size());
+  for (int ea = -40; ea <= 25; ea += 2) {
+    for (int eg = -40; eg <= 25; eg += 2) {
+      const double alpha = 1.7 * std::pow(10.0, ea);
+      const double gamma = 2.3 * std::pow(10.0, eg);
+      mg17::evaluateat(scenario(alpha, gamma, hours[0]), hours, out);
+      double before = 0;
+      for (std::size_t i = 0; i < hours.size(); ++i) {
+        const korva::Result& r = out[i];
+        ASSERT_TRUE(r.completed())
+            << "ALPHA " << alpha << " GAMMA " << gamma << " TAU " << r.tau
+            << ": " << (r.error ? r.error->message : "no result");
+        const double fm = r.fm.fm;
+        const double final = r.model.alpha / (1 + r.model.alpha);
+        if (fm >= 0 && fm <= final && fm >= before && r.fm.failed.empty()) {
+          before = fm;
+          continue;
+        }
+        ADD_FAILURE() << "ALPHA " << alpha << " GAMMA " << gamma << " TAU "
+                      << r.tau << ": FM " << fm << " after " << before
+                      << ", final value " << final << ", "
+                      << r.fm.failed.size() << " failed roots";
+        before = fm;
+      }
+    }
+  }
+}
+
+TEST(Mg17Range, ExtremeValuesAgreeWithAnIndependentInversion) {
+  // References: mpmath's Talbot inversion of GAMMA / (s (s + GAMMA q coth q
+  // + GAMMA/ALPHA)) at 50 digits. Each case was wrong before.
+  struct Case {
+    const char* what;
+    double gamma, alpha, tau, fm;
+  };
+  const Case cases[] = {
+      // Root 1 was the tangent form's zero at x = 0: printed -9.59E-01.
+      {"zero of the tangent form", 1.76e-18, 1e-6, 4.24e19, 9.99999e-7},
+      {"zero of the tangent form, ALPHA 1e-12", 1e-30, 1e-12, 1.0, 1.0e-30},
+      // c = GAMMA/ALPHA below the range of numbers; root 1 near 1e-150,
+      // beyond 200 halvings: stopped after 3 terms at 1.00E+00.
+      {"c below the range", 1e-300, 1e300, 1e-6, 1.0e-306},
+      // The transform in s overflowed: 0.00E+00 with the advice.
+      {"GAMMA 1e306, cut off", 1e306, 1, 1e-12, 1.128378167e-6},
+      // GAMMA/s^2 underflowed: 0.00E+00 with the advice.
+      {"TAU 1e-300", 1, 1, 1e-300, 1.0e-300},
+      // Root 1 with x^2 within rounding of c: (x^2 - c)/GAMMA as a
+      // difference was all rounding.
+      {"x^2 near c", 6.7441169160043587e-40, 6.7548798578989947e-27,
+       9.0847672410093784e-05, 6.126873243e-44},
+      {"x^2 near c, ALPHA near GAMMA", 1.3616743126267706e-36,
+       3.1676159078008326e-35, 9.6968132599964307e-18, 1.320390153e-53},
+  };
+  for (const auto& c : cases) {
+    mg17::Model model({.alpha = c.alpha, .beta = korva::kNone, .gamma = c.gamma});
+    const korva::Fm fm = model.at(c.tau);
+    EXPECT_NEAR(fm.fm, c.fm, 1e-6 * c.fm) << c.what;
+    EXPECT_TRUE(fm.failed.empty()) << c.what;
+    EXPECT_EQ(fm.advice(), fm.cutoff && c.fm < 1e-4) << c.what;
+  }
+}
+
+TEST(Mg17Errors, ValuesBeyondTheModelAreReportedWithTheirLines) {
+  // Each report names the deck and the lines the value came from, in the
+  // layout of every report ("MG17.INP line(s) ...: ..."), and the listing
+  // ends with it; the model values stand in it where they were computed.
+  struct Case {
+    const char* what;
+    DeckText deck;
+    std::string report;
+    bool modelvalues;  // TAU, ALPHA and GAMMA are listed
+  };
+  const std::vector<Case> cases = {
+      // Water saturation from the melt point: 10^y beyond the range.
+      {"water saturation estimate",
+       DeckText().set(9, "02").set(12, "0.0000E+00").set(17, "-9.999E+99"),
+       "MG17.INP lines 3, 17 and 18: the saturation concentration in water "
+       "estimated from the molecular weight 1.00E+02, melting temperature "
+       "-1.00+100 and octanol-water coefficient 1.00E+03 is beyond the range "
+       "of numbers",
+       false},
+      {"partition coefficient estimate",
+       DeckText().set(12, "0.0000E+00").set(13, "1.00E-300").set(14, "1.00E+300"),
+       "MG17.INP lines 13 and 14: the estimated partition coefficient (the "
+       "saturation concentration 1.00+300 over 1.00-300) is beyond the range "
+       "of numbers",
+       false},
+      // The initial concentration stands for a polymer saturation of 0.
+      {"partition coefficient estimate from the initial concentration",
+       DeckText().set(8, "1.00E-300").set(12, "0.0000E+00").set(13, "0.0000E+00")
+           .set(16, "1.00E+300"),
+       "MG17.INP lines 3, 8 and 16: the estimated partition coefficient (the "
+       "saturation concentration 5.35+294 over 1.00-300) is beyond the range "
+       "of numbers",
+       false},
+      // GAMMA = h K l / D: 1/GAMMA is beyond the range.
+      {"GAMMA below the range",
+       DeckText().set(4, "1.00E+300").set(19, "1.00E-10"),
+       "MG17.INP lines 4, 6, 7, 12 and 19: GAMMA 5.00-312 is too small for "
+       "the model: its reciprocal is beyond the range of numbers",
+       false},
+      // FM is about GAMMA TAU = 1.8E-298 / 1.0E+08.
+      {"fraction below the range", DeckText().set(5, "1.00E-312"),
+       "MG17.INP lines 4-7, 10-12 and 19: TAU 3.60-316, ALPHA 5.00E+01 and "
+       "GAMMA 5.00E+05 give a fraction migrated below the range of numbers "
+       "(about 2.2E-308)",
+       true},
+  };
+  for (const auto& c : cases) {
+    std::string listing, report;
+    EXPECT_EQ(korva::runtext(korva::Module::MG17, c.deck.text(), mg17::evaluate,
+                             mg17::writelisting, listing, &report),
+              1)
+        << c.what;
+    EXPECT_EQ(report, c.report) << c.what;
+    const std::string tail = "      ERROR: " + c.report + "\r\n";
+    EXPECT_TRUE(listing.size() >= tail.size() &&
+                listing.compare(listing.size() - tail.size(), tail.size(),
+                                tail) == 0)
+        << c.what;
+    EXPECT_EQ(listing.find("      TAU  ") != std::string::npos, c.modelvalues)
+        << c.what;
+    EXPECT_EQ(listing.find("FRACTION MIGRATED"), std::string::npos) << c.what;
+  }
 }
 
 }  // namespace

@@ -244,7 +244,7 @@ TEST(Mg17FastPath, SettledOnlyAwayFromARoundingBoundary) {
       {1.0e-13, true},    // there the series itself gives the Laplace value
   };
   for (const Case& c : cases)
-    EXPECT_EQ(mg17::settled(c.fm), c.settled) << c.fm;
+    EXPECT_EQ(mg17::settled(c.fm, 0.5), c.settled) << c.fm;
 }
 
 }  // namespace

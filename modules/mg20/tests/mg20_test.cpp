@@ -1,14 +1,16 @@
-// MG20 tests: the root search against tabulated roots and an independent
-// bisection, its guard and failure line, the series against worked values
-// and against the Laplace-inversion evaluator, the cut-off mend, the fast
-// path against the full series, the Model's kept roots, and golden
-// listings of whole runs.
+// MG20 tests: the root search against tabulated roots, an independent
+// bisection and (for a small GAMMA) the first root's expansion, its guard
+// and failure line, the series against worked values and against the
+// Laplace-inversion evaluator, the cut-off mend, the short-time form
+// against the inversion and its limits, the small- and large-GAMMA limits,
+// the fast path against the full series, the Model's kept roots, the
+// bounds of every fraction over a coarse grid far beyond real decks, and
+// the error reports.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,10 +21,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using korva::testkit::lastvalue;
-using korva::testkit::readfile;
-using korva::testkit::samelisting;
 constexpr double kPi = 3.141592653589793;
 const std::string kFailure =
     " RUNTIME ERROR.Root search failed in ROOTBFI. N = ";
@@ -75,6 +74,23 @@ TEST(Rootbfi, AgreesWithBisectionAndNeverNearsTheGuard) {
   }
   EXPECT_LE(most, 20);  // measured 16; the guard is far away
   EXPECT_GT(mg20::kStepLimit, 10 * most);
+}
+
+// For a small GAMMA the first root is sqrt(GAMMA) (1 - GAMMA/6 + ...).
+// The first tangent step from 0.001 lands near 2 GAMMA/0.001, far left of
+// it, and the steps back double x: each was below 1.0E-12 while x was, so
+// for GAMMA below about 5.0E-16 the search stopped there (GAMMA 2.0E-22
+// printed FM -2.76E+02).
+TEST(Rootbfi, SmallGammaFirstRootIsItsSquareRoot) {
+  for (double gamma : {1.0e-6, 1.0e-8, 1.0e-10, 1.0e-12, 1.0e-14, 5.0e-16,
+                       2.0e-16, 1.0e-16}) {
+    const mg20::Root r = mg20::rootsearch(gamma, 1);
+    EXPECT_TRUE(r.settled) << gamma;
+    EXPECT_NEAR(r.beta, std::sqrt(gamma) * (1 - gamma / 6),
+                std::sqrt(gamma) * 1e-13)
+        << gamma;
+    EXPECT_LE(r.steps, 40) << gamma;
+  }
 }
 
 // The model's part of a listing (after GAMMA) for a result at TAU.
@@ -162,29 +178,146 @@ TEST(Dombfi, CutOffSeriesUsesTheLaplaceValue) {
   }
 }
 
-// The printed fraction migrated against the Laplace evaluator, over
+// The printed fraction migrated against the Laplace inversion, over
 // GAMMA 1.0E-04 .. 1.0E+06 and TAU 1.0E-08 .. 1.0E+03 (log-uniform,
 // fixed seed): the same three digits, or one unit apart in the last digit.
+// The value printed comes from the series or, where that is cut off and
+// on the fast path, from the short-time form: never from the inversion it
+// is held to.
 TEST(Dombfi, PrintedValueAgreesWithLaplaceInversion) {
   std::mt19937 gen(2026);
   std::uniform_real_distribution<double> lg(-4, 6), lt(-8, 3);
-  int cutoffs = 0;
+  int cutoffs = 0, shorttime = 0;
   for (int i = 0; i < 3000; ++i) {
     const double gamma = std::pow(10.0, lg(gen)), tau = std::pow(10.0, lt(gen));
+    SCOPED_TRACE(testing::Message() << "GAMMA " << gamma << " TAU " << tau);
     const korva::Fm r = mg20::DOMBFI(gamma, tau);
     ASSERT_TRUE(r.failed.empty());
     const double fm = r.fm;
-    const double printed = std::stod(korva::fmtvalue(fm));
     const double want = mg20::laplacefm(gamma, tau);
+    const bool evaluated = r.cutoff || r.terms == 0;
+    if (evaluated) {
+      ASSERT_EQ(fm, mg20::shorttimefm(gamma, tau));
+    } else {
+      ASSERT_NE(fm, want);  // a series sum, not the cancellation rule's value
+    }
+    const double printed = std::stod(korva::fmtvalue(fm));
     const double unit = std::pow(10.0, std::floor(std::log10(want)) - 2);
     ASSERT_LE(std::fabs(printed - want), 1.0001 * unit)
-        << "GAMMA " << gamma << " TAU " << tau << " printed " << printed
-        << " Laplace " << want;
+        << "printed " << printed << " Laplace " << want;
     // 1 - sum cancels: a few 1.0E-16 absolute for the smallest fractions.
-    ASSERT_NEAR(fm, want, want * 1e-5 + 1e-15) << "GAMMA " << gamma << " TAU " << tau;
-    cutoffs += mg20::series(gamma, tau).cutoff;
+    ASSERT_NEAR(fm, want, want * 1e-5 + 1e-15);
+    cutoffs += r.cutoff;
+    shorttime += evaluated;
   }
   EXPECT_GT(cutoffs, 100);  // the sample covers the cut-off path too
+  EXPECT_GT(shorttime, 1000);
+}
+
+// The short-time form against the inversion (an independent method) below
+// kShortTime, against the converged series just below it, and against its
+// limits: GAMMA TAU for GAMMA sqrt(TAU) far below 1, 2 sqrt(TAU/pi) -
+// 1/GAMMA far above it.
+TEST(ShortTime, AgreesWithTheInversionTheSeriesAndItsLimits) {
+  for (double gamma : {1.0e-4, 1.0, 1.0e3, 1.0e6}) {
+    for (double tau : {1.0e-8, 1.0e-6, 1.0e-4, 5.0e-3}) {
+      const double want = mg20::laplacefm(gamma, tau);
+      EXPECT_NEAR(mg20::shorttimefm(gamma, tau), want, want * 1e-9)
+          << "GAMMA " << gamma << " TAU " << tau;
+    }
+    const double tau = 0.99 * mg20::kShortTime;
+    const korva::RootSeries s = mg20::series(gamma, tau);
+    ASSERT_FALSE(s.cutoff);
+    EXPECT_NEAR(mg20::shorttimefm(gamma, tau), s.partial, s.partial * 1e-7)
+        << "GAMMA " << gamma;
+  }
+  struct Case {
+    double gamma, tau, fm;
+  };
+  const double rpi = std::sqrt(kPi);
+  const Case limits[] = {
+      {1.0, 1.0e-250, 1.0e-250},
+      {1.0e-100, 1.0e-30, 1.0e-130},
+      {1.0e200, 1.0e-300, 2 * 1.0e-150 / rpi - 1.0e-200},
+      {1.0e25, 1.0e-30, 2 * 1.0e-15 / rpi - 1.0e-25},
+      {1.0e140, 4.9e-320, 1.0e140 * 4.9e-320},  // a subnormal TAU
+  };
+  for (const Case& c : limits)
+    EXPECT_NEAR(mg20::shorttimefm(c.gamma, c.tau), c.fm, c.fm * 1e-10)
+        << "GAMMA " << c.gamma << " TAU " << c.tau;
+}
+
+// Below TAU 1.0E-200 the inversion underflows (it gave 0.00E+00 with the
+// advice): the cut-off series now prints the short-time value with it.
+TEST(ShortTime, TinyTauPrintsItsValueWithTheAdvice) {
+  for (double tau : {1.0e-210, 1.0e-250, 1.0e-300}) {
+    SCOPED_TRACE(tau);
+    const korva::Fm fm = mg20::DOMBFI(1.0e6, tau);
+    EXPECT_TRUE(fm.cutoff);
+    EXPECT_TRUE(fm.advice());
+    const std::string lines = modellines(1.0e6, tau, fm);
+    EXPECT_NE(lines.find("VERY CLOSE TO ZERO"), std::string::npos);
+    EXPECT_TRUE(lines.ends_with("FRACTION MIGRATED" + std::string(36, ' ') +
+                                korva::fmtvalue(1.0e6 * tau) + "\r\n"))
+        << lines;
+  }
+}
+
+// Up to GAMMA 1.0E-16 FM = 1 - exp(-GAMMA TAU), and the series is not
+// summed (GAMMA 2.0E-22 gave -2.76E+02; GAMMA 0 or a subnormal one 999
+// failure lines and 20 ms). The limit is reached at the rate the Model
+// assumes: within GAMMA/3 of the series for GAMMA 1.0E-04 and 1.0E-06.
+TEST(Dombfi, TinyGammaIsOneMinusExpOfGammaTau) {
+  for (double gamma : {1.0e-4, 1.0e-6}) {
+    for (double lt = -8; lt <= 9; lt += 0.5) {
+      const double tau = std::pow(10.0, lt);
+      const double fm = mg20::DOMBFI(gamma, tau).fm;
+      const double limit = -std::expm1(-gamma * tau);
+      EXPECT_NEAR(fm, limit, limit * gamma * 0.34) << gamma << " " << tau;
+    }
+  }
+  struct Case {
+    double gamma, tau, fm;
+  };
+  const Case cases[] = {
+      {2.0e-22, 3.6e-3, 7.2e-25},  {1.0e-20, 1.0e20, 1 - std::exp(-1.0)},
+      {1.0e-30, 1.0e40, 1.0},      {4.9e-324, 1.0e300, 4.9406564584124654e-24},
+      {0.0, 1.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "GAMMA " << c.gamma << " TAU " << c.tau);
+    const korva::Fm fm = mg20::DOMBFI(c.gamma, c.tau);
+    EXPECT_NEAR(fm.fm, c.fm, c.fm * 1e-3);
+    EXPECT_TRUE(fm.failed.empty());
+    EXPECT_FALSE(fm.cutoff);
+  }
+}
+
+// Worst case (GAMMA without limit): 1 - sum 2 exp(-u^2 TAU)/u^2,
+// u = (n - 1/2)pi, summed until the terms are below 1.0E-18.
+double unlimited(double tau) {
+  double sum = 0;
+  for (int n = 1;; ++n) {
+    const double u = (n - 0.5) * kPi;
+    const double t = 2 * std::exp(-u * u * tau) / (u * u);
+    sum += t;
+    if (t < 1e-18) break;
+  }
+  return 1 - sum;
+}
+
+// A GAMMA whose square overflows (it was an error report) is the
+// unlimited transfer, the worst case.
+TEST(Dombfi, LargeGammaGivesTheWorstCase) {
+  for (double gamma : {1.0e10, 1.0e150, 1.0e200, 1.7e308}) {
+    for (double tau : {3.6e-3, 0.1, 1.0, 10.0}) {
+      SCOPED_TRACE(testing::Message() << "GAMMA " << gamma << " TAU " << tau);
+      const korva::Fm fm = mg20::DOMBFI(gamma, tau);
+      EXPECT_TRUE(fm.failed.empty());
+      EXPECT_FALSE(fm.cutoff);  // the series itself, in a few terms
+      EXPECT_NEAR(fm.fm, unlimited(tau), 1e-9);
+    }
+  }
 }
 
 // A tiny fraction is 1 - SUM with SUM within rounding of 1: 1.00E-15
@@ -351,77 +484,155 @@ TEST(Core, EvaluateAtIsEvaluateAtEachTime) {
   }
 }
 
-// Golden listings: each deck under tests/golden run in memory and compared
-// byte for byte with its approved listing.
-TEST(Mg20, GoldenListings) {
-  int checked = 0;
-  for (const fs::path& inp : korva::testkit::goldendecks("tests/golden")) {
-    fs::path lis = inp;
-    lis.replace_extension(".LIS");
-    const std::string want = readfile(lis);
-    std::string got, report;
-    const int status = korva::runtext(korva::Module::MG20, readfile(inp),
-                                      mg20::evaluate, mg20::writelisting, got,
-                                      &report);
-    EXPECT_TRUE(samelisting(got, want)) << inp.filename();
-    // An error run ends its listing with the report standard error shows.
-    EXPECT_EQ(status != 0, !report.empty()) << inp.filename();
-    if (status != 0) {
-      EXPECT_TRUE(got.ends_with("      ERROR: " + report + "\r\n"))
-          << inp.filename();
+// Every fraction over a coarse grid far beyond real decks (GAMMA
+// 1.0E-40 .. 1.0E+25, TAU 1.0E-30 .. 1.0E+40, one point per decade), run
+// as decks: between 0 and 1, never falling as TAU grows, and no error (an
+// error would have to name its lines). Then the Model alone at the ends
+// of the range of numbers.
+TEST(Bounds, EveryFractionLiesInItsBoundsAndRisesWithTau) {
+  std::vector<double> hours;
+  for (int t = -30; t <= 40; ++t) hours.push_back(std::pow(10.0, t) / 3.6e-4);
+  int errors = 0, cutoffs = 0;
+  for (int g = -40; g <= 25; ++g) {
+    const korva::Inputs in = deck(24, std::pow(10.0, g) * 1.0e-8);
+    std::vector<korva::Result> out(hours.size());
+    mg20::evaluateat(in, hours, out);
+    double previous = 0;
+    for (std::size_t i = 0; i < hours.size(); ++i) {
+      const korva::Result& r = out[i];
+      SCOPED_TRACE(testing::Message() << "GAMMA 1.0E" << g << " TAU " << r.tau);
+      if (r.error) {
+        ++errors;
+        EXPECT_FALSE(r.error->lines.empty()) << r.error->message;
+        continue;
+      }
+      const double fm = r.fm.fm;
+      ASSERT_GE(fm, 0);
+      ASSERT_LE(fm, 1);
+      ASSERT_GE(fm, previous);
+      previous = fm;
+      cutoffs += r.fm.cutoff;
     }
-    ++checked;
   }
-  EXPECT_GT(checked, 0) << "no decks found under tests/golden";
+  EXPECT_EQ(errors, 0);
+  EXPECT_GT(cutoffs, 500);  // the grid reaches the evaluator's side too
+
+  const double gammas[] = {0.0, 4.9e-324, 1.0e-310, 1.0e-200, 1.0e200, 1.7e308};
+  const double taus[] = {4.9e-324, 1.0e-300, 1.0e-200, 1.0e-100, 1.0e-50,
+                         1.0,      1.0e50,   1.0e100,  1.0e300};
+  for (double gamma : gammas) {
+    mg20::Model m({.gamma = gamma});
+    double previous = 0;
+    for (double tau : taus) {
+      SCOPED_TRACE(testing::Message() << "GAMMA " << gamma << " TAU " << tau);
+      const korva::Fm fm = m.at(tau);
+      ASSERT_TRUE(fm.failed.empty());
+      ASSERT_GE(fm.fm, previous);
+      ASSERT_LE(fm.fm, 1);
+      previous = fm.fm;
+    }
+  }
 }
 
-// Zero GAMMA: the report names the value and why.
-TEST(Mg20, UndefinedGammaIsReported) {
-  // Lines 1-11, then 12 (K), 13-18, then 19 (KM), 20-28.
-  auto deck = [](const char* k, const char* line14, const char* km) {
-    return std::string("TITLE> X\r\n03\r\n1.0000E+02\r\n1.0000E-09\r\n"
-                       "2.4000E+01\r\n1.0000E-01\r\n01\r\n1.0000E-02\r\n"
-                       "01\r\n0\r\n0\r\n") +
-           k + "\r\n1.0000E-02\r\n" + line14 +
-           "\r\n0\r\n0\r\n0\r\n0\r\n" + km +
-           "\r\n01\r\n02\r\n1.0000E+01\r\n1.0000E+02\r\n0\r\n0\r\n"
-           "0\r\n0\r\n0";
-  };
+// A deck: lines 1-11, then 12 (K), 13-18, then 19 (KM), 20-28, with D on
+// line 4, the polymer saturation on line 8, the air saturation on line 14
+// and the surface length on line 22.
+std::string gammadeck(const char* d, const char* k, const char* air,
+                      const char* km, const char* length = "1.0000E+01",
+                      const char* polymer = "1.0000E-02") {
+  return std::string("TITLE> X\r\n03\r\n1.0000E+02\r\n") + d +
+         "\r\n2.4000E+01\r\n1.0000E-01\r\n01\r\n" + polymer +
+         "\r\n01\r\n0\r\n0\r\n" +
+         k + "\r\n1.0000E-02\r\n" + air + "\r\n0\r\n0\r\n0\r\n0\r\n" + km +
+         "\r\n01\r\n02\r\n" + length + "\r\n1.0000E+02\r\n0\r\n0\r\n0\r\n0\r\n0";
+}
+
+// Each report that ends a run before the model names the deck and its
+// lines in the one layout ("MG20.INP line 12: ...", "lines 8 and 13-18:
+// ..."), and the lines the front doors read from it.
+TEST(Mg20, ErrorReportsNameTheirLines) {
+  const char* d = "1.0000E-09";
   struct Case {
     const char* name;
     std::string deck;
     std::string expect;
+    std::vector<int> lines;
   };
   const Case cases[] = {
-      {"K estimated 0", deck("0", "0", "1.0000E-05"),
-       "the estimated partition coefficient 0.00E+00"},
-      {"negative K", deck("-5.000E-01", "0", "1.0000E-05"),
-       "line 12: the partition coefficient -5.00E-01"},
-      {"negative KM", deck("5.0000E-01", "0", "-1.000E-05"),
-       "line 19: the mass transfer coefficient -1.00E-05"},
-      {"KM estimate undefined", deck("5.0000E-01", "0", "0").replace(
-           deck("5.0000E-01", "0", "0").find("1.0000E+01"), 10, "0.0000E+00"),
-       "line 22: the surface length 0.00E+00"},
+      {"K estimated 0", gammadeck(d, "0", "0", "1.0000E-05"),
+       "MG20.INP lines 8 and 13-18: the estimated partition coefficient 0.00E+00",
+       {8, 13, 14, 15, 16, 17, 18}},
+      {"K estimated below 0", gammadeck(d, "0", "-1.000E-04", "1.0000E-05"),
+       "MG20.INP lines 3, 8 and 13-18: the estimated partition coefficient "
+       "-1.00E-02 is less than 0",
+       {3, 8, 13, 14, 15, 16, 17, 18}},
+      {"K estimate beyond numbers",
+       gammadeck(d, "0", "1.0E+300", "1.0000E-05", "1.0000E+01", "1.0E-300"),
+       "MG20.INP lines 8 and 14: the estimated partition coefficient (the saturation "
+       "concentration 1.00+300 over 1.00-300) is beyond the range of numbers",
+       {8, 14}},
+      {"negative K", gammadeck(d, "-5.000E-01", "0", "1.0000E-05"),
+       "MG20.INP line 12: the partition coefficient -5.00E-01", {12}},
+      {"negative KM", gammadeck(d, "5.0000E-01", "0", "-1.000E-05"),
+       "MG20.INP line 19: the mass transfer coefficient -1.00E-05", {19}},
+      {"KM estimate undefined", gammadeck(d, "5.0000E-01", "0", "0", "0.0000E+00"),
+       "MG20.INP line 22: the surface length 0.00E+00", {22}},
+      {"GAMMA beyond numbers", gammadeck("4.9E-324", "5.0000E-01", "0", "1.0000E-05"),
+       "MG20.INP lines 4, 6, 12 and 19: GAMMA (KM x K x thickness / D) is "
+       "beyond the range of numbers",
+       {4, 6, 12, 19}},
+      {"GAMMA below numbers", gammadeck(d, "1.0E-300", "0", "1.0E-300"),
+       "MG20.INP lines 4, 6, 12 and 19: GAMMA (KM x K x thickness / D) is "
+       "below the range of numbers",
+       {4, 6, 12, 19}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    korva::Deck deck = korva::deckfromtext("MG20.INP", c.deck);
+    const korva::Result r = mg20::evaluate(korva::readinputs(korva::Module::MG20, deck));
+    ASSERT_TRUE(r.error);
+    EXPECT_EQ(r.error->message.rfind(c.expect, 0), 0u) << r.error->message;
+    EXPECT_EQ(r.error->lines, c.lines);
     std::string listing, report;
     EXPECT_EQ(korva::runtext(korva::Module::MG20, c.deck, mg20::evaluate,
                              mg20::writelisting, listing, &report),
-              1)
-        << c.name;
-    EXPECT_NE(report.find(c.expect), std::string::npos) << c.name << ": " << report;
+              1);
+    EXPECT_EQ(report, r.error->message);
     EXPECT_EQ(listing.find("FRACTION MIGRATED"), std::string::npos);
   }
 }
 
-// The program itself: run in a folder holding its deck, it writes MG20.LIS.
-TEST(Mg20, ProgramWritesItsListing) {
-  const korva::testkit::TempDir dir("mg20_program_test");
-  ASSERT_FALSE(dir.path().empty());
-  fs::copy_file("tests/golden/AIR11.INP", dir / "MG20.INP");
-  EXPECT_EQ(korva::testkit::runprogram(dir.path(), "MG20"), 0);
-  EXPECT_TRUE(samelisting(readfile(dir / "MG20.LIS"),
-                          readfile("tests/golden/AIR11.LIS")));
+// Decks at the issue's extremes, run whole: a result line of the right
+// value, no failure line, no error.
+TEST(Mg20, ExtremeDecksPrintTheirFraction) {
+  // K 0.5, l 0.1: GAMMA = KM x 5.0E-02 / D; TAU = D x 8.64E+06.
+  struct Case {
+    const char* name;
+    std::string deck;
+    std::string fm;  // columns 60-69 of the result line
+    bool advice;
+  };
+  const Case cases[] = {
+      // GAMMA 2.0E-22, TAU 8.64E-03: GAMMA TAU.
+      {"GAMMA 2.0E-22", gammadeck("1.0000E-09", "5.0000E-01", "0", "4.0000E-30"),
+       "  1.73E-24", false},
+      // GAMMA 5.0E+203, TAU 8.64-204: 2 sqrt(TAU/pi).
+      {"GAMMA 5.0E+203", gammadeck("1.0E-210", "5.0000E-01", "0", "1.0000E-05"),
+       "  3.32-102", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string listing, report;
+    EXPECT_EQ(korva::runtext(korva::Module::MG20, c.deck, mg20::evaluate,
+                             mg20::writelisting, listing, &report),
+              0)
+        << report;
+    EXPECT_EQ(listing.find("RUNTIME ERROR"), std::string::npos);
+    EXPECT_EQ(listing.find("VERY CLOSE TO ZERO") != std::string::npos, c.advice);
+    EXPECT_TRUE(listing.ends_with("FRACTION MIGRATED" + std::string(36, ' ') +
+                                  c.fm + "\r\n"))
+        << listing;
+  }
 }
 
 }  // namespace

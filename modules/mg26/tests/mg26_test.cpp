@@ -1,15 +1,17 @@
-// MG26 tests: the root search against known roots and an independent
-// bisection, its guard and failure line, the series against worked values
-// and against the Laplace-inversion evaluator, the cut-off mend, the fast
-// path against the full series, the Model's kept roots, and golden
-// listings of whole runs.
+// MG26 tests: the root search against known roots, an independent
+// bisection and (for a large ALPHA) the roots' expansion near the
+// asymptote, its guard and failure line, the series against worked values
+// and against the Laplace-inversion evaluator, the cut-off mend, the
+// short-time form against the inversion and its limits, the fast path
+// against the full series, the Model's kept roots, the bounds of every
+// fraction over a coarse grid far beyond real decks, and the error
+// reports.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,10 +22,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using korva::testkit::lastvalue;
-using korva::testkit::readfile;
-using korva::testkit::samelisting;
 constexpr double kPi = 3.141592653589793;
 const std::string kFailure =
     " RUNTIME ERROR.Root search failed in ROOTMFF. N = ";
@@ -109,6 +108,25 @@ TEST(Rootmff, RealFailuresAreNotFound) {
   }
   EXPECT_EQ(mg26::rootsearch(1.0, 0).q, 0.0);
   EXPECT_TRUE(mg26::rootsearch(1.0, 0).found);
+}
+
+// Where ALPHA (n - 1/2)pi is large the n-th root lies a distance
+// e = atan(1/(ALPHA q)) right of the asymptote, e = 1/(ALPHA U) to a part
+// in 1/(ALPHA U^2): below 1.0E-10, closer than Newton's nearest start.
+// These used to be failures (from ALPHA 2.0E+11 on, and with errors up to
+// 1.0E-09 below that), and their terms drove FM below 0.
+TEST(Rootmff, LargeAlphaRootsLieJustRightOfTheAsymptote) {
+  for (double alpha : {1.0e10, 3.0e10, 2.0e11, 1.0e15, 2.0e19, 1.0e25,
+                       1.0e300, 1.7e308}) {
+    for (int n = 1; n < mg26::kTermLimit; ++n) {
+      const double u = (n - 0.5) * kPi;
+      const mg26::Root r = mg26::rootsearch(alpha, n);
+      ASSERT_TRUE(r.found) << "ALPHA " << alpha << " n " << n;
+      ASSERT_NEAR(r.q, u + 1 / (alpha * u), u * 1e-15)
+          << "ALPHA " << alpha << " n " << n;
+      ASSERT_LE(r.steps, 60) << "ALPHA " << alpha << " n " << n;
+    }
+  }
 }
 
 // The model's part of a listing (after ALPHA) for a result at TAU.
@@ -219,29 +237,116 @@ TEST(Dommff, NoFalseConvergenceForATinyAlpha) {
   EXPECT_NEAR(mg26::series(1e-12, 1e-10).fm, 1e-12, 1e-17);
 }
 
-// The printed fraction migrated against the Laplace evaluator, over
+// The printed fraction migrated against the Laplace inversion, over
 // ALPHA 1.0E-03 .. 1.0E+06 and TAU 1.0E-08 .. 1.0E+03 (log-uniform,
 // fixed seed): the same three digits, or one unit apart in the last digit
-// where the true value sits at a rounding boundary.
+// where the true value sits at a rounding boundary. The value printed
+// comes from the series or, where that is cut off and on the fast path,
+// from the short-time form: never from the inversion it is held to.
 TEST(Dommff, PrintedValueAgreesWithLaplaceInversion) {
   std::mt19937 gen(2026);
   std::uniform_real_distribution<double> la(-3, 6), lt(-8, 3);
-  int cutoffs = 0;
+  int cutoffs = 0, shorttime = 0;
   for (int i = 0; i < 3000; ++i) {
     const double alpha = std::pow(10.0, la(gen)), tau = std::pow(10.0, lt(gen));
+    SCOPED_TRACE(testing::Message() << "ALPHA " << alpha << " TAU " << tau);
     const korva::Fm r = mg26::DOMMFF(alpha, tau);
     ASSERT_TRUE(r.failed.empty());
+    const bool evaluated = r.cutoff || r.terms == 0;
+    if (evaluated) {
+      ASSERT_EQ(r.fm, mg26::shorttimefm(alpha, tau));
+    }
     const double fm = r.fm;
     const double printed = std::stod(korva::fmtvalue(fm));
     const double want = mg26::laplacefm(alpha, tau);
     const double unit = std::pow(10.0, std::floor(std::log10(want)) - 2);
     ASSERT_LE(std::fabs(printed - want), 1.0001 * unit)
-        << "ALPHA " << alpha << " TAU " << tau << " printed " << printed
-        << " Laplace " << want;
-    ASSERT_NEAR(fm, want, want * 1e-5) << "ALPHA " << alpha << " TAU " << tau;
-    cutoffs += mg26::series(alpha, tau).cutoff;
+        << "printed " << printed << " Laplace " << want;
+    ASSERT_NEAR(fm, want, want * 1e-5);
+    cutoffs += r.cutoff;
+    shorttime += evaluated;
   }
   EXPECT_GT(cutoffs, 100);  // the sample covers the cut-off path too
+  EXPECT_GT(shorttime, 1000);
+}
+
+// Worst case (ALPHA without limit): 1 - sum 2 exp(-u^2 TAU)/u^2,
+// u = (n - 1/2)pi, summed until the terms are below 1.0E-18.
+double unlimited(double tau) {
+  double sum = 0;
+  for (int n = 1;; ++n) {
+    const double u = (n - 0.5) * kPi;
+    const double t = 2 * std::exp(-u * u * tau) / (u * u);
+    sum += t;
+    if (t < 1e-18) break;
+  }
+  return 1 - sum;
+}
+
+// An external phase of practically unlimited capacity: FM is the worst
+// case, with no failure line (ALPHA 2.0E+19 used to give 23 failure lines
+// and -3.59E-01 at TAU 3.6E-03, 1.0E+300 gave -1.60E+301).
+TEST(Dommff, LargeAlphaGivesTheUnlimitedPhase) {
+  for (double alpha : {1.0e10, 2.0e11, 2.0e19, 2.0e21, 1.0e300}) {
+    for (double tau : {3.6e-3, 0.1, 1.0, 10.0}) {
+      SCOPED_TRACE(testing::Message() << "ALPHA " << alpha << " TAU " << tau);
+      const korva::Fm fm = mg26::DOMMFF(alpha, tau);
+      EXPECT_TRUE(fm.failed.empty());
+      EXPECT_FALSE(fm.cutoff);  // the series itself, in a few terms
+      EXPECT_NEAR(fm.fm, unlimited(tau), 1e-9);
+    }
+  }
+}
+
+// The short-time form against the inversion (an independent method) below
+// kShortTime, against the converged series just below it, and against its
+// own limits where the inversion no longer works: 2 sqrt(TAU/pi) for TAU
+// far below ALPHA^2, ALPHA far above it.
+TEST(ShortTime, AgreesWithTheInversionTheSeriesAndItsLimits) {
+  for (double alpha : {1.0e-3, 1.0, 1.0e3, 1.0e6}) {
+    for (double tau : {1.0e-8, 1.0e-6, 1.0e-4, 5.0e-3}) {
+      const double want = mg26::laplacefm(alpha, tau);
+      EXPECT_NEAR(mg26::shorttimefm(alpha, tau), want, want * 1e-9)
+          << "ALPHA " << alpha << " TAU " << tau;
+    }
+    const double tau = 0.99 * mg26::kShortTime;
+    const korva::RootSeries s = mg26::series(alpha, tau);
+    ASSERT_FALSE(s.cutoff);
+    EXPECT_NEAR(mg26::shorttimefm(alpha, tau), s.partial, s.partial * 1e-7)
+        << "ALPHA " << alpha;
+  }
+  struct Case {
+    double alpha, tau, fm;
+  };
+  const Case limits[] = {
+      {1.0, 1.0e-250, 2 * std::sqrt(1.0e-250) / std::sqrt(kPi)},
+      {50.0, 4.27e-317, 2 * std::sqrt(4.27e-317) / std::sqrt(kPi)},
+      {1.0e300, 1.0e-30, 2 * std::sqrt(1.0e-30) / std::sqrt(kPi)},
+      {1.0e-120, 1.0e-200, 1.0e-120},
+      {1.0e-300, 1.0e-30, 1.0e-300},
+  };
+  for (const Case& c : limits)
+    EXPECT_NEAR(mg26::shorttimefm(c.alpha, c.tau), c.fm, c.fm * 1e-12)
+        << "ALPHA " << c.alpha << " TAU " << c.tau;
+}
+
+// Below TAU 1.0E-200 the inversion underflows (it gave 0.00E+00 with the
+// advice, and a TAU of 4.27-317 ended in "a computed value is not a finite
+// number"): the cut-off series now prints the short-time value with the
+// advice.
+TEST(ShortTime, TinyTauPrintsItsValueWithTheAdvice) {
+  for (double tau : {1.0e-210, 1.0e-250, 4.27e-317}) {
+    SCOPED_TRACE(tau);
+    const korva::Fm fm = mg26::DOMMFF(50.0, tau);
+    EXPECT_TRUE(fm.cutoff);
+    EXPECT_TRUE(fm.advice());
+    const std::string lines = modellines(50.0, tau, fm);
+    EXPECT_NE(lines.find("VERY CLOSE TO ZERO"), std::string::npos);
+    EXPECT_TRUE(lines.ends_with("FRACTION MIGRATED" + std::string(36, ' ') +
+                                korva::fmtvalue(2 * std::sqrt(tau) / std::sqrt(kPi)) +
+                                "\r\n"))
+        << lines;
+  }
 }
 
 // The fast path against the full series it stands for, over ALPHA
@@ -387,75 +492,157 @@ TEST(Core, EvaluateAtIsEvaluateAtEachTime) {
   }
 }
 
-// Golden listings: each deck under tests/golden run in memory and compared
-// byte for byte with its approved listing.
-TEST(Mg26, GoldenListings) {
-  int checked = 0;
-  for (const fs::path& inp : korva::testkit::goldendecks("tests/golden")) {
-    fs::path lis = inp;
-    lis.replace_extension(".LIS");
-    const std::string want = readfile(lis);
-    std::string got, report;
-    const int status = korva::runtext(korva::Module::MG26, readfile(inp),
-                                      mg26::evaluate, mg26::writelisting, got,
-                                      &report);
-    EXPECT_TRUE(samelisting(got, want)) << inp.filename();
-    // An error run ends its listing with the report standard error shows.
-    EXPECT_EQ(status != 0, !report.empty()) << inp.filename();
-    if (status != 0) {
-      EXPECT_TRUE(got.ends_with("      ERROR: " + report + "\r\n"))
-          << inp.filename();
+// Every fraction over a coarse grid far beyond real decks (ALPHA
+// 1.0E-40 .. 1.0E+25, TAU 1.0E-30 .. 1.0E+40, one point per decade), run
+// as decks: between 0 and ALPHA/(1+ALPHA), never falling as TAU grows,
+// and no error (an error would have to name its lines). Then the Model
+// alone at the ends of the range of numbers.
+TEST(Bounds, EveryFractionLiesInItsBoundsAndRisesWithTau) {
+  std::vector<double> hours;
+  for (int t = -30; t <= 40; ++t) hours.push_back(std::pow(10.0, t) / 3.6e-4);
+  int errors = 0, cutoffs = 0;
+  for (int a = -40; a <= 25; ++a) {
+    const korva::Inputs in = deck(24, std::pow(10.0, a) * 1.0e-5);
+    std::vector<korva::Result> out(hours.size());
+    mg26::evaluateat(in, hours, out);
+    double previous = 0;
+    for (std::size_t i = 0; i < hours.size(); ++i) {
+      const korva::Result& r = out[i];
+      SCOPED_TRACE(testing::Message() << "ALPHA 1.0E" << a << " TAU " << r.tau);
+      if (r.error) {
+        ++errors;
+        EXPECT_FALSE(r.error->lines.empty()) << r.error->message;
+        continue;
+      }
+      const double alpha = r.model.alpha, fm = r.fm.fm;
+      ASSERT_GE(fm, 0);
+      ASSERT_LE(fm, alpha / (1 + alpha));
+      ASSERT_GE(fm, previous);
+      previous = fm;
+      cutoffs += r.fm.cutoff;
     }
-    ++checked;
   }
-  EXPECT_GT(checked, 0) << "no decks found under tests/golden";
+  EXPECT_EQ(errors, 0);
+  EXPECT_GT(cutoffs, 500);  // the grid reaches the evaluator's side too
+
+  const double alphas[] = {4.9e-324, 1.0e-310, 1.0e-200, 1.0e200, 1.7e308};
+  const double taus[] = {4.9e-324, 1.0e-300, 1.0e-200, 1.0e-100, 1.0e-50,
+                         1.0,      1.0e50,   1.0e100,  1.0e300};
+  for (double alpha : alphas) {
+    mg26::Model m({.alpha = alpha});
+    double previous = 0;
+    for (double tau : taus) {
+      SCOPED_TRACE(testing::Message() << "ALPHA " << alpha << " TAU " << tau);
+      const korva::Fm fm = m.at(tau);
+      ASSERT_TRUE(fm.failed.empty());
+      ASSERT_GE(fm.fm, previous);
+      ASSERT_LE(fm.fm, alpha / (1 + alpha));
+      previous = fm.fm;
+    }
+  }
 }
 
-// The error report of a run that cannot evaluate the model names the
-// value and why.
-TEST(Mg26, UndefinedAlphaIsReported) {
+// Each report that ends a run before the model names the deck and its
+// lines in the one layout ("MG26.INP line 11: ...", "lines 10-12: ..."),
+// and the lines the front doors read from it.
+TEST(Mg26, ErrorReportsNameTheirLines) {
+  // Lines 1-9, then 10-18 as given; 16 vapor pressure (torr), 14 the air
+  // saturation.
   const std::string head =
       "TITLE> X\r\n03\r\n1.0000E+02\r\n1.0000E-09\r\n2.4000E+01\r\n"
       "1.0000E-01\r\n01\r\n1.0000E-02\r\n01\r\n";
+  auto tail = [](const char* volume, const char* area, const char* k,
+                 const char* polymer, const char* air, const char* vp) {
+    return std::string(volume) + "\r\n" + area + "\r\n" + k + "\r\n" +
+           polymer + "\r\n" + air + "\r\n0\r\n" + vp + "\r\n0\r\n0";
+  };
   struct Case {
     const char* name;
     std::string tail;  // lines 10-18
     std::string expect;
+    std::vector<int> lines;
   };
   const Case cases[] = {
-      {"volume 0",
-       "0.0000E+00\r\n1.0000E+02\r\n5.0000E-01\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0",
-       "line 10: the volume of the external phase 0.00E+00"},
-      {"area 0",
-       "1.0000E-03\r\n0.0000E+00\r\n5.0000E-01\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0",
-       "line 11: the surface area 0.00E+00"},
-      {"negative K",
-       "1.0000E-03\r\n1.0000E+02\r\n-5.000E-01\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0",
-       "line 12: the partition coefficient -5.00E-01"},
-      {"K estimated 0",
-       "1.0000E-03\r\n1.0000E+02\r\n0\r\n1.0000E-02\r\n0\r\n0\r\n0\r\n0\r\n0",
-       "the estimated partition coefficient 0.00E+00"},
+      {"volume 0", tail("0", "1.0000E+02", "5.0000E-01", "0", "0", "0"),
+       "MG26.INP line 10: the volume of the external phase 0.00E+00", {10}},
+      {"area 0", tail("1.0000E-03", "0", "5.0000E-01", "0", "0", "0"),
+       "MG26.INP line 11: the surface area 0.00E+00", {11}},
+      {"negative K", tail("1.0000E-03", "1.0000E+02", "-5.000E-01", "0", "0", "0"),
+       "MG26.INP line 12: the partition coefficient -5.00E-01", {12}},
+      {"K estimated 0", tail("1.0000E-03", "1.0000E+02", "0", "1.0000E-02", "0", "0"),
+       "MG26.INP lines 13-18: the estimated partition coefficient 0.00E+00",
+       {13, 14, 15, 16, 17, 18}},
+      {"K estimated below 0",
+       tail("1.0000E-03", "1.0000E+02", "0", "1.0000E-02", "-1.000E-04", "0"),
+       "MG26.INP lines 3, 8 and 13-18: the estimated partition coefficient "
+       "-1.00E-02 is less than 0",
+       {3, 8, 13, 14, 15, 16, 17, 18}},
+      {"K estimate beyond numbers",
+       tail("1.0000E-03", "1.0000E+02", "0", "1.0E-300", "1.0E+300", "0"),
+       "MG26.INP lines 13 and 14: the estimated partition coefficient (the saturation "
+       "concentration 1.00+300 over 1.00-300) is beyond the range of numbers",
+       {13, 14}},
+      {"ALPHA beyond numbers", tail("1.0E+300", "1.0000E+02", "1.0E+300", "0", "0", "0"),
+       "MG26.INP lines 6 and 10-12: ALPHA (volume x 1.0E+06 x K / area / "
+       "thickness) is beyond the range of numbers",
+       {6, 10, 11, 12}},
+      {"ALPHA below numbers", tail("1.0E-300", "1.0000E+02", "1.0E-300", "0", "0", "0"),
+       "MG26.INP lines 6 and 10-12: ALPHA (volume x 1.0E+06 x K / area / "
+       "thickness) is below the range of numbers",
+       {6, 10, 11, 12}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    korva::Deck d = korva::deckfromtext("MG26.INP", head + c.tail);
+    const korva::Result r = mg26::evaluate(korva::readinputs(korva::Module::MG26, d));
+    ASSERT_TRUE(r.error);
+    EXPECT_EQ(r.error->message.rfind(c.expect, 0), 0u) << r.error->message;
+    EXPECT_EQ(r.error->lines, c.lines);
     std::string listing, report;
     EXPECT_EQ(korva::runtext(korva::Module::MG26, head + c.tail, mg26::evaluate,
                              mg26::writelisting, listing, &report),
-              1)
-        << c.name;
-    EXPECT_NE(report.find(c.expect), std::string::npos) << report;
-    EXPECT_NE(report.find("ALPHA"), std::string::npos) << report;
+              1);
+    EXPECT_EQ(report, r.error->message);
     EXPECT_EQ(listing.find("FRACTION MIGRATED"), std::string::npos);
   }
 }
 
-// The program itself: run in a folder holding its deck, it writes MG26.LIS.
-TEST(Mg26, ProgramWritesItsListing) {
-  const korva::testkit::TempDir dir("mg26_program_test");
-  ASSERT_FALSE(dir.path().empty());
-  fs::copy_file("tests/golden/GIVEN.INP", dir / "MG26.INP");
-  EXPECT_EQ(korva::testkit::runprogram(dir.path(), "MG26"), 0);
-  EXPECT_TRUE(samelisting(readfile(dir / "MG26.LIS"),
-                          readfile("tests/golden/GIVEN.LIS")));
+// Decks at the issue's extremes, run whole: a result line of the right
+// value, no failure line, no error.
+TEST(Mg26, ExtremeDecksPrintTheirFraction) {
+  // GIVEN: ALPHA = volume x 5.0E+04, TAU 8.64E-03 (D 1.0E-09) or
+  // 4.27-317 (D 4.9E-324).
+  auto given = [](const char* d, const char* volume) {
+    return "TITLE> X\r\n03\r\n1.0000E+02\r\n" + std::string(d) +
+           "\r\n2.4000E+01\r\n1.0000E-01\r\n01\r\n1.0000E-02\r\n01\r\n" +
+           volume +
+           "\r\n1.0000E+02\r\n5.0000E-01\r\n1.0000E-02\r\n0\r\n0\r\n0\r\n0\r\n0";
+  };
+  struct Case {
+    const char* name;
+    std::string deck;
+    std::string fm;  // columns 60-69 of the result line
+    bool advice;
+  };
+  const Case cases[] = {
+      {"ALPHA 2.0E+19", given("1.0000E-09", "4.0000E+14"), "  1.05E-01", false},
+      {"ALPHA 5.0E+20 (no more failure lines)", given("1.0000E-09", "1.0000E+16"),
+       "  1.05E-01", false},
+      {"TAU 4.27-317", given("4.9E-324", "1.0000E-03"), "  7.37-159", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string listing, report;
+    EXPECT_EQ(korva::runtext(korva::Module::MG26, c.deck, mg26::evaluate,
+                             mg26::writelisting, listing, &report),
+              0)
+        << report;
+    EXPECT_EQ(listing.find("RUNTIME ERROR"), std::string::npos);
+    EXPECT_EQ(listing.find("VERY CLOSE TO ZERO") != std::string::npos, c.advice);
+    EXPECT_TRUE(listing.ends_with("FRACTION MIGRATED" + std::string(36, ' ') +
+                                  c.fm + "\r\n"))
+        << listing;
+  }
 }
 
 }  // namespace
