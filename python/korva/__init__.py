@@ -16,6 +16,9 @@ Models
 ------
 evaluate               one scenario through its module, as the module program
                        runs it
+curve                  one scenario at many times
+time_to                the time at which the fraction migrated reaches a
+                       fraction
 fraction_migrated      a model's fraction migrated over NumPy arrays of TAU
                        and its model values
 
@@ -44,11 +47,13 @@ __all__ = [
     "InputError",
     "MODULES",
     "__version__",
+    "curve",
     "deck_fields",
     "evaluate",
     "fraction_migrated",
     "read_deck",
     "read_listing",
+    "time_to",
     "write_deck",
 ]
 
@@ -400,6 +405,101 @@ def evaluate(module, **fields):
     return _korva.evaluate(module, **fields)
 
 
+def curve(module, times_hours, **fields):
+    """Evaluate one scenario at many times, as korva-batch's --times does.
+
+    Each row is exactly what `evaluate` gives with ``time_hours`` set to
+    that time; what does not depend on the time (estimates, the roots of a
+    series) is found once, so a curve of 100 times costs little more than
+    one evaluation. The GIL is released while the core works.
+
+    Parameters
+    ----------
+    module : str
+        "MG23", "MG26", "MG20", "MG17", "MG31" or "MG29" (any case).
+    times_hours : array_like
+        The times, in hours: one sequence of finite numbers greater than 0.
+    **fields
+        The scenario, as for `evaluate`; ``time_hours`` is not used.
+
+    Returns
+    -------
+    dict
+        korva-batch's result columns with --times, in its order: first
+        ``time_hours`` (the times), then `evaluate`'s columns. Number
+        columns are float64 arrays (NaN where korva-batch leaves a cell
+        empty), text columns lists of str or None. ``pandas.DataFrame(...)``
+        takes the dict as it is.
+
+    Raises
+    ------
+    InputError
+        A bad field or time (named), or an error report or stop message of
+        the module at any of the times, as `evaluate` raises it.
+    TypeError
+        Times that are not real numbers.
+
+    Examples
+    --------
+    >>> import korva, numpy as np
+    >>> c = korva.curve("MG23", [1, 24, 168], polymer_type=3,
+    ...                 molecular_weight=100, thickness=0.1, sides=1)
+    >>> c["time_hours"]
+    array([  1.,  24., 168.])
+    >>> c["fm_printed"]
+    ['6.54E-02', '3.20E-01', '7.99E-01']
+    """
+    return _korva.curve(module, times_hours, **fields)
+
+
+def time_to(module, fraction, **fields):
+    """The time at which the fraction migrated reaches a fraction.
+
+    The fraction migrated rises with time in every model; the core finds
+    the time at which it reaches each fraction (to a relative 1.0E-07 in
+    hours), or finds that it never does: the fraction lies at or above the
+    value the model tends to (1 for MG23, ALPHA/(1+ALPHA) for MG26, ...).
+
+    Parameters
+    ----------
+    module : str
+        "MG23", "MG26", "MG20", "MG17", "MG31" or "MG29" (any case).
+    fraction : array_like
+        The fractions of the initial amount, greater than 0.
+    **fields
+        The scenario, as for `evaluate`. ``time_hours``, if given, is where
+        the search starts (without it, one hour); the answer does not
+        depend on it.
+
+    Returns
+    -------
+    numpy.ndarray or numpy.float64
+        The times in hours, in the fractions' shape (a NumPy scalar for a
+        scalar); ``inf`` where the fraction is never reached. A fraction not
+        greater than 0, or one the model fails on the way to, gives NaN and a
+        RuntimeWarning.
+
+    Raises
+    ------
+    InputError
+        A bad field, or an error report or stop message of the module for
+        the scenario.
+
+    Examples
+    --------
+    >>> import korva
+    >>> scenario = dict(polymer_type=3, molecular_weight=100, thickness=0.1, sides=1)
+    >>> hours = korva.time_to("MG23", [0.01, 0.1, 0.5], **scenario)
+    >>> [f"{h:.3g}" for h in hours]
+    ['0.0234', '2.34', '58.6']
+    >>> # ALPHA 0.05: the fraction migrated tends to 0.05/1.05 = 0.048.
+    >>> korva.time_to("MG26", [0.01, 0.1], phase=1, phase_volume=1e-6,
+    ...               surface_area=100, partition_coefficient=0.5, **scenario).round(4)
+    array([0.0332,    inf])
+    """
+    return _korva.time_to(module, fraction, **fields)
+
+
 _COLUMNS = """\
         korva-batch's result columns, in its order; None where it leaves a
         cell empty (a value the model does not have).
@@ -431,3 +531,4 @@ _COLUMNS = """\
 
 write_deck.__doc__ = write_deck.__doc__.replace("{fields}", _fieldtable())
 evaluate.__doc__ = evaluate.__doc__.replace("{fields}", _fieldtable()).replace("{columns}", _COLUMNS)
+curve.__doc__ = curve.__doc__.replace("{fields}", _fieldtable())

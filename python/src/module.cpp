@@ -14,6 +14,7 @@
 #include "frame.h"
 #include "inputs.h"
 #include "listingread.h"
+#include "overtime.h"
 #include "scenario.h"
 
 namespace py = pybind11;
@@ -189,6 +190,10 @@ PYBIND11_MODULE(_korva, m) {
         "The values of a listing's bytes as a dict.");
   m.def("evaluate", &korvapy::evaluate, py::arg("module"),
         "One scenario through its module's core: its result columns as a dict.");
+  m.def("curve", &korvapy::curve, py::arg("module"), py::arg("times_hours"),
+        "One scenario at each of the times: korva-batch's --times columns as arrays.");
+  m.def("time_to", &korvapy::timeto, py::arg("module"), py::arg("fraction"),
+        "The hours at which the fraction migrated reaches each fraction.");
   m.def("fraction_migrated", &korvapy::fractionmigrated, py::arg("model"), py::arg("tau"),
         py::arg("alpha"), py::arg("beta"), py::arg("gamma"), py::arg("threads"),
         "The model's fraction migrated over broadcast arrays, on at most `threads` "

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core.h"
+#include "curve.h"
 #include "fields.h"
 #include "listingread.h"
 #include "output.h"
@@ -35,8 +36,12 @@ std::vector<std::string> stopfields(korva::Stop s) {
 }  // namespace
 
 const korva::batch::Engine& engine() {
-  static const korva::batch::Engine e{korva::evaluate, korva::evaluateat, korva::listing,
-                                      korva::routemodule, korva::version};
+  static const korva::batch::Engine e{.evaluate = korva::evaluate,
+                                      .evaluateat = korva::evaluateat,
+                                      .listing = korva::listing,
+                                      .route = korva::routemodule,
+                                      .version = korva::version,
+                                      .course = korva::course};
   return e;
 }
 
@@ -51,7 +56,7 @@ void requirecompleted(korva::Module m, const korva::Inputs& in, const korva::Res
   throw InputFault{text, stopfields(r.stop)};
 }
 
-Columns::Columns(bool times) : columns(korva::batch::resultcolumns({.times = times})) {
+Columns::Columns(bool times) : columns(korva::batch::resultcolumns({.times = times, .curve = false, .reach = {}})) {
   // Every field is named by the caller: messages never call one missing.
   header.fields.set();
 }
