@@ -234,7 +234,7 @@ def test_files_that_are_no_deck(tmp_path):
     assert e.value.field == "module"
 
 
-@pytest.mark.parametrize("module", ["MG23"])
+@pytest.mark.parametrize("module", MODULES)
 def test_the_module_program_reads_what_read_deck_reads(module, tmp_path):
     # A written deck run by the module program: its listing echoes the
     # values read_deck gives (to the three digits it prints).
