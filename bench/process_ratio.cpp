@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   const char* hardest = "2.7778E-03";
   std::vector<Case> cases;
   for (const char* when : {typical, hardest}) {
-    const char* what = when == typical ? "typical (TAU 0.1)" : "hardest (TAU 1.0E-06)";
+    const char* what = when == typical ? "typical (TAU 0.1)" : "small (TAU 1.0E-06)";
     const std::string h = head("1.0000E-09", when);
     cases.push_back({"MG23", what, h});
     cases.push_back({"MG26", what, h + fluid.substr(0, fluid.find("\r\n1.0000E-03"))});

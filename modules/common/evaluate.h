@@ -14,6 +14,8 @@
 
 #include <cmath>
 #include <cstddef>
+#include <optional>
+#include <utility>
 #include <span>
 #include <string>
 
@@ -55,12 +57,26 @@ void evaluatemodel(Result& r, Model& model) {
   }
 }
 
+// The Model of r's values; one that refuses them ends the run as the model
+// would (the model values listed, then the report).
+template <class Model>
+std::optional<Model> makemodel(Result& r) {
+  try {
+    return std::optional<Model>(std::in_place, r.model);
+  } catch (const RunError& e) {
+    r.error = Error{e.what(), citedlines(e.what())};
+  } catch (const std::exception& e) {
+    r.error = Error{deckname(r.module) + ": internal error: " + e.what(), {}};
+  }
+  r.evaluated = true;
+  return std::nullopt;
+}
+
 template <class Model, class Prepare>
 Result evaluate(Module m, const Inputs& in, Prepare&& prepare) {
   Result r = guarded(m, [&](Result& out) { prepare(in, out); });
   if (r.error || r.stop != Stop::none) return r;
-  Model model(r.model);
-  evaluatemodel(r, model);
+  if (std::optional<Model> model = makemodel<Model>(r)) evaluatemodel(r, *model);
   return r;
 }
 
@@ -71,8 +87,13 @@ Result evaluate(Module m, const Inputs& in, Prepare&& prepare) {
 template <class Model, class Prepare>
 void evaluateat(Module m, const Inputs& in, std::span<const double> hours,
                 std::span<Result> out, Prepare&& prepare) {
-  const Result base = guarded(m, [&](Result& r) { prepare(in, r); });
-  if (base.error || base.stop != Stop::none) {
+  Result base = guarded(m, [&](Result& r) { prepare(in, r); });
+  std::optional<Model> model;
+  if (!base.error && base.stop == Stop::none) {
+    Result probe = base;
+    model = makemodel<Model>(probe);
+  }
+  if (!model) {
     for (std::size_t i = 0; i < hours.size(); ++i) {
       Inputs at = in;
       at.time_hours = hours[i];
@@ -81,7 +102,6 @@ void evaluateat(Module m, const Inputs& in, std::span<const double> hours,
     return;
   }
   // Only TAU depends on the time: every other check has passed already.
-  Model model(base.model);
   Inputs at = in;
   for (std::size_t i = 0; i < hours.size(); ++i) {
     Result& r = out[i];
@@ -97,7 +117,7 @@ void evaluateat(Module m, const Inputs& in, std::span<const double> hours,
     }
     r = base;
     r.tau = tau;
-    evaluatemodel(r, model);
+    evaluatemodel(r, *model);
   }
 }
 

@@ -438,6 +438,35 @@ TEST(Common, AModelThatGivesNoNumberIsAReportNamingItsLines) {
   EXPECT_EQ(r.error->lines, (std::vector<int>{4, 5, 6}));
 }
 
+// A Model that refuses its values ends the run with its report, the model
+// values having been reached, at one time and at many.
+struct RefusingModel {
+  explicit RefusingModel(const korva::ModelValues&) {
+    korva::fail(kMG23, "lines 4-6: no model for these values");
+  }
+  korva::Fm at(double) const { return {}; }
+};
+
+TEST(Common, AModelThatRefusesItsValuesIsAReport) {
+  korva::Inputs in = inputsof(kMG23, kDeck);
+  in.diffusivity = 1e-9;
+  auto prepare = [](const korva::Inputs& i, korva::Result& out) {
+    out.diffusivity = i.diffusivity;
+    out.tau = korva::computetau(kMG23, i, i.diffusivity);
+  };
+  const korva::Result r = korva::evaluate<RefusingModel>(kMG23, in, prepare);
+  ASSERT_TRUE(r.error.has_value());
+  EXPECT_TRUE(r.evaluated);
+  EXPECT_EQ(r.error->message, "MG23.INP lines 4-6: no model for these values");
+  const double hours[] = {1, 2};
+  korva::Result out[2];
+  korva::evaluateat<RefusingModel>(kMG23, in, hours, out, prepare);
+  for (const auto& o : out) {
+    ASSERT_TRUE(o.error.has_value());
+    EXPECT_EQ(o.error->message, r.error->message);
+  }
+}
+
 TEST(Cutoff, NoteOnlyWhenItsClaimIsTrue) {
   const std::string result = "      FRACTION MIGRATED" + std::string(36, ' ');
   korva::Listing note;

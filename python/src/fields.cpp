@@ -1,0 +1,195 @@
+// Keyword arguments to Inputs, by the deck layout, and the InputError type.
+#include "fields.h"
+
+#include <pybind11/numpy.h>
+
+#include <cmath>
+#include <exception>
+
+namespace korvapy {
+
+namespace {
+
+// The exception type lives as long as the interpreter; it is never released,
+// so that no destructor runs after Python has finalised.
+PyObject* g_inputerror = nullptr;
+
+constexpr std::size_t kTitleRead = 72;         // columns of line 1 a module reads
+constexpr std::string_view kTitlePrefix = "TITLE> ";
+
+std::string reprof(py::handle v) { return py::repr(v).cast<std::string>(); }
+
+[[noreturn]] void fault(const std::string& field, const std::string& why) {
+  throw InputFault{field + ": " + why, {field}};
+}
+
+bool istruth(py::handle v) {
+  if (PyBool_Check(v.ptr())) return true;
+  // NumPy's bool_ converts to a float without complaint; it is no number.
+  const std::string_view type = Py_TYPE(v.ptr())->tp_name;
+  return type == "numpy.bool_" || type == "numpy.bool";
+}
+
+// What every kind of field refuses alike.
+void refusenonnumber(const std::string& name, py::handle v) {
+  if (istruth(v)) fault(name, reprof(v) + " is a truth value, not a number");
+  if (PyUnicode_Check(v.ptr()) || PyBytes_Check(v.ptr()))
+    fault(name, reprof(v) + " is text, not a number");
+  if (py::isinstance<py::array>(v))
+    fault(name, "one value is needed, not an array");
+}
+
+double realof(const std::string& name, py::handle v) {
+  refusenonnumber(name, v);
+  const double d = PyFloat_AsDouble(v.ptr());
+  if (d == -1.0 && PyErr_Occurred()) {
+    PyErr_Clear();
+    fault(name, reprof(v) + " is not a number");
+  }
+  if (!std::isfinite(d)) fault(name, reprof(v) + " is not a finite number");
+  if (d < 0) fault(name, reprof(v) + " is less than 0");
+  return d == 0 ? 0.0 : d;  // -0 is 0
+}
+
+std::int32_t codeof(const std::string& name, py::handle v) {
+  refusenonnumber(name, v);
+  const std::string range = reprof(v) + " is not a code from 0 to 99";
+  if (PyIndex_Check(v.ptr())) {
+    py::object i = py::reinterpret_steal<py::object>(PyNumber_Index(v.ptr()));
+    if (!i) throw py::error_already_set();
+    int overflow = 0;
+    const long long c = PyLong_AsLongLongAndOverflow(i.ptr(), &overflow);
+    if (overflow || c < 0 || c > 99) fault(name, range);
+    return static_cast<std::int32_t>(c);
+  }
+  const double d = PyFloat_AsDouble(v.ptr());
+  if (d == -1.0 && PyErr_Occurred()) {
+    PyErr_Clear();
+    fault(name, reprof(v) + " is not a whole number");
+  }
+  // 2.0 from a table whose column became floats is the code 2.
+  if (!std::isfinite(d) || d != std::floor(d)) fault(name, reprof(v) + " is not a whole number");
+  if (d < 0 || d > 99) fault(name, range);
+  return static_cast<std::int32_t>(d);
+}
+
+std::string titleof(const std::string& name, py::handle v) {
+  if (!PyUnicode_Check(v.ptr())) fault(name, "the run title is text, not " + reprof(v));
+  const Py_ssize_t n = PyUnicode_GetLength(v.ptr());
+  std::string bytes;
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    const Py_UCS4 c = PyUnicode_ReadChar(v.ptr(), i);
+    const std::string at = "character " + std::to_string(i + 1);
+    if (c < 0x20 || (c >= 0x7f && c < 0xa0))
+      fault(name, at + " is a control character, which would break the deck's lines");
+    if (c > 0xff)
+      fault(name, at + " is not a Latin-1 character; a deck holds one byte a character");
+    bytes += static_cast<char>(c);
+  }
+  const std::size_t most = kTitleRead - kTitlePrefix.size();
+  if (bytes.size() > most)
+    fault(name, std::to_string(bytes.size()) + " characters; a module reads " +
+                    std::to_string(most) + " after \"TITLE> \"");
+  return std::string(kTitlePrefix) + bytes;
+}
+
+std::string fieldlist(korva::Module m) {
+  std::string s;
+  for (korva::Field f : korva::decklayout(m)) {
+    if (!s.empty()) s += ", ";
+    s += korva::fieldname(f);
+  }
+  return s;
+}
+
+void raise(const InputFault& f) {
+  py::object type = py::reinterpret_borrow<py::object>(g_inputerror);
+  py::object e = type(f.message);
+  py::tuple fields(f.fields.size());
+  for (std::size_t i = 0; i < f.fields.size(); ++i) fields[i] = py::str(f.fields[i]);
+  e.attr("field") = f.fields.empty() ? py::object(py::none()) : py::object(fields[0]);
+  e.attr("fields") = fields;
+  PyErr_SetObject(g_inputerror, e.ptr());
+}
+
+}  // namespace
+
+void addinputerror(py::module_& m) {
+  py::dict attrs;
+  attrs["field"] = py::none();
+  attrs["fields"] = py::tuple();
+  g_inputerror = PyErr_NewExceptionWithDoc(
+      "korva.InputError",
+      "A value korva cannot take, or an error the module reports.\n\n"
+      "A ValueError. The message names the field and says why; `field` is\n"
+      "that field's name (None where the message names none) and `fields`\n"
+      "every field it concerns. For an error the module reports, the\n"
+      "message is the module's own (\"MG26.INP line 11: ...\") and `fields`\n"
+      "are the fields on the deck lines it cites.",
+      PyExc_ValueError, attrs.ptr());
+  if (!g_inputerror) throw py::error_already_set();
+  m.add_object("InputError", py::handle(g_inputerror));
+  py::register_exception_translator([](std::exception_ptr p) {
+    try {
+      if (p) std::rethrow_exception(p);
+    } catch (const InputFault& f) {
+      raise(f);
+    }
+  });
+}
+
+korva::Module moduleof(py::handle name, const char* argument) {
+  if (!PyUnicode_Check(name.ptr()))
+    throw py::type_error(std::string(argument) + ": a module name (\"MG23\", ...) is needed, not " +
+                         reprof(name));
+  const std::string s = name.cast<std::string>();
+  if (const auto m = korva::findmodule(s)) return *m;
+  fault(argument, reprof(name) + " is not a module (MG23, MG26, MG20, MG17, MG31 or MG29)");
+}
+
+korva::Inputs inputsof(korva::Module m, const py::dict& fields) {
+  korva::Inputs in;
+  in.title = std::string(kTitlePrefix);
+  for (const auto& [key, value] : fields) {
+    const std::string name = py::str(key).cast<std::string>();
+    const auto f = korva::findfield(name);
+    const std::string module(korva::modulename(m));
+    if (!f)
+      fault(name, "no such field; the fields of an " + module + " deck are " + fieldlist(m));
+    if (korva::deckline(m, *f) == 0)
+      fault(name, module + " takes no " + name + "; its deck fields are " + fieldlist(m));
+    if (value.is_none()) continue;
+    switch (korva::fieldkind(*f)) {
+      case korva::Kind::text: in.title = titleof(name, value); break;
+      case korva::Kind::code: in.*korva::codemember(*f) = codeof(name, value); break;
+      case korva::Kind::real: in.*korva::realmember(*f) = realof(name, value); break;
+    }
+  }
+  return in;
+}
+
+py::tuple deckfields(korva::Module m) {
+  const auto layout = korva::decklayout(m);
+  py::tuple t(layout.size());
+  for (std::size_t i = 0; i < layout.size(); ++i) t[i] = py::str(std::string(korva::fieldname(layout[i])));
+  return t;
+}
+
+std::string fieldonline(korva::Module m, int line) {
+  const auto layout = korva::decklayout(m);
+  if (line < 1 || line > static_cast<int>(layout.size())) return "";
+  return std::string(korva::fieldname(layout[line - 1]));
+}
+
+std::string runtitle(const std::string& decktitle) {
+  if (decktitle.starts_with(kTitlePrefix)) return decktitle.substr(kTitlePrefix.size());
+  return decktitle;
+}
+
+py::str latin1(const std::string& bytes) {
+  PyObject* s = PyUnicode_DecodeLatin1(bytes.data(), static_cast<Py_ssize_t>(bytes.size()), nullptr);
+  if (!s) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(s);
+}
+
+}  // namespace korvapy

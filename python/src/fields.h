@@ -1,0 +1,49 @@
+// Python values to a deck's values and back, and the package's InputError:
+// keyword arguments become an Inputs record by the module's deck layout,
+// each value checked as a deck would carry it (codes 0-99, reals finite and
+// not negative, the run title printable text).
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include <string>
+#include <vector>
+
+#include "inputs.h"
+
+namespace korvapy {
+
+namespace py = pybind11;
+
+// Raised to Python as korva.InputError (a ValueError) with the message and
+// the fields it concerns (field: the first or None; fields: all of them).
+struct InputFault {
+  std::string message;
+  std::vector<std::string> fields;
+};
+
+// Creates korva.InputError in the extension module and installs the
+// translation of InputFault.
+void addinputerror(py::module_& m);
+
+// "MG23", "mg23": the module; InputFault naming the argument otherwise.
+korva::Module moduleof(py::handle name, const char* argument = "module");
+
+// The scenario of keyword arguments for module m. Every field left out, or
+// given as None, is 0 (an empty run title), as in a zero-filled scenario.
+// The run title is at most the 65 characters a module reads after "TITLE> ".
+korva::Inputs inputsof(korva::Module m, const py::dict& fields);
+
+// The names of a module's deck fields, line by line.
+py::tuple deckfields(korva::Module m);
+
+// The field on a deck line of module m (1-based); "" where there is none.
+std::string fieldonline(korva::Module m, int line);
+
+// The run title of a deck title: line 1 without the front-end's "TITLE> ".
+std::string runtitle(const std::string& decktitle);
+// Text as Latin-1 (one character a byte, as the deck and the listing count
+// columns) and back.
+py::str latin1(const std::string& bytes);
+
+}  // namespace korvapy

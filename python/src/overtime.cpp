@@ -1,0 +1,146 @@
+// Curves and times to a fraction, the GIL released while the core works.
+#include "overtime.h"
+
+#include <pybind11/numpy.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core.h"
+#include "curve.h"  // the core's
+#include "fields.h"
+#include "fraction.h"
+#include "scenario.h"
+
+namespace korvapy {
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+std::string text(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.17g", v);
+  return buf;
+}
+
+}  // namespace
+
+py::dict curve(py::handle module, py::handle times, const py::kwargs& fields) {
+  const korva::Module m = moduleof(module);
+  korva::batch::Scenario s;
+  s.in = inputsof(m, fields);
+  s.module = m;
+  s.where = std::string(korva::modulename(m));
+  const py::array_t<double> hours = realarray("times_hours", times);
+  if (hours.ndim() != 1)
+    throw InputFault{"times_hours: one sequence of times is needed, not an array of " +
+                         std::to_string(hours.ndim()) + " dimensions",
+                     {"times_hours"}};
+  const std::size_t n = static_cast<std::size_t>(hours.size());
+  for (std::size_t i = 0; i < n; ++i)
+    if (!(hours.data()[i] > 0) || !std::isfinite(hours.data()[i]))
+      throw InputFault{"times_hours: time " + std::to_string(i) + " is " + text(hours.data()[i]) +
+                           ", not a finite number of hours greater than 0",
+                       {"times_hours"}};
+
+  std::vector<korva::Result> results;
+  {
+    py::gil_scoped_release release;
+    // Checked at the first time, as korva-batch --times does: the same
+    // results as each time on its own.
+    korva::Inputs at = s.in;
+    if (n > 0) at.time_hours = hours.data()[0];
+    const korva::Course c = korva::course(m, at);
+    results = korva::curve(c, {hours.data(), n});
+  }
+  // A time at which the module reports an error or stops raises as
+  // evaluate() does at that time.
+  for (std::size_t i = 0; i < n; ++i) {
+    korva::Inputs at = s.in;
+    at.time_hours = hours.data()[i];
+    requirecompleted(m, at, results[i]);
+  }
+
+  static const Columns columns(true);
+  std::vector<korva::batch::Outcome> outcomes;
+  std::vector<korva::batch::Scenario> scenarios(n, s);
+  outcomes.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    scenarios[i].in.time_hours = hours.data()[i];
+    outcomes.push_back(columns.outcome(scenarios[i], results[i], hours.data()[i]));
+  }
+  py::dict out;
+  for (const auto& c : columns.columns) {
+    if (c.number) {
+      py::array_t<double> values(static_cast<py::ssize_t>(n));
+      double* v = values.mutable_data();
+      for (std::size_t i = 0; i < n; ++i) {
+        const py::object cell = Columns::cell(c, outcomes[i]);
+        v[i] = cell.is_none() ? kNaN : cell.cast<double>();
+      }
+      out[c.name.c_str()] = values;
+    } else {
+      py::list values;
+      for (std::size_t i = 0; i < n; ++i) values.append(Columns::cell(c, outcomes[i]));
+      out[c.name.c_str()] = values;
+    }
+  }
+  return out;
+}
+
+py::object timeto(py::handle module, py::handle fraction, const py::kwargs& fields) {
+  const korva::Module m = moduleof(module);
+  korva::Inputs in = inputsof(m, fields);
+  // The search starts from the scenario's own time; without one, an hour.
+  if (in.time_hours == 0) in.time_hours = 1;
+  const py::array_t<double> fractions = realarray("fraction", fraction);
+  const std::size_t n = static_cast<std::size_t>(fractions.size());
+  py::array_t<double> hours(std::vector<py::ssize_t>(fractions.shape(), fractions.shape() + fractions.ndim()));
+  double* out = hours.mutable_data();
+
+  korva::Course c;
+  std::size_t failed = 0;
+  std::string why;
+  {
+    py::gil_scoped_release release;
+    c = korva::course(m, in);
+    if (c.ready()) {
+      for (std::size_t i = 0; i < n; ++i) {
+        const double f = fractions.data()[i];
+        if (std::isnan(f)) {
+          out[i] = kNaN;
+          continue;
+        }
+        if (!(f > 0)) {
+          out[i] = kNaN;
+          if (!failed++) why = "fraction " + text(f) + " is not greater than 0";
+          continue;
+        }
+        const korva::TimeTo t = korva::timeto(c, f);
+        switch (t.reach) {
+          case korva::Reach::reached: out[i] = t.hours; break;
+          case korva::Reach::never: out[i] = kInf; break;
+          case korva::Reach::failed:
+            out[i] = kNaN;
+            if (!failed++) why = "fraction " + text(f) + ": " + t.error;
+            break;
+        }
+      }
+    }
+  }
+  if (!c.ready()) requirecompleted(m, in, c.result);
+  if (failed) {
+    const std::string message = "korva.time_to: " + std::to_string(failed) + " of " +
+                                std::to_string(n) + " fractions gave NaN; the first, " + why;
+    if (PyErr_WarnEx(PyExc_RuntimeWarning, message.c_str(), 1) != 0) throw py::error_already_set();
+  }
+  if (fractions.ndim() == 0) return py::object(hours[py::tuple()]);
+  return hours;
+}
+
+}  // namespace korvapy
