@@ -548,11 +548,80 @@ std::complex<double> fmweight(std::complex<double> q, double beta,
   return std::abs(g) < 1.0 ? g / (1.0 + g / t) : 1.0 / (1.0 / g + 1.0 / t);
 }
 
-double laplacefm(double beta, double alpha, double tau, int nodes) {
+namespace {
+
+// tanh(z)/z and its defect 1 - tanh(z)/z, each to its own last digits.
+// Formed as a difference the defect keeps none for a small z: below |z| 0.2
+// the Taylor series (terms falling by 0.016 each) gives it, and above the
+// difference loses at most two digits.
+struct TanhRatio {
+  std::complex<double> ratio, defect;
+};
+
+TanhRatio tanhratio(std::complex<double> z) {
+  if (std::abs(z) >= 0.2) {
+    const std::complex<double> t = ctanh(z) / z;
+    return {t, 1.0 - t};
+  }
+  static constexpr double c[] = {
+      1.0 / 3,         -2.0 / 15,
+      17.0 / 315,      -62.0 / 2835,
+      1382.0 / 155925, -21844.0 / 6081075,
+      929569.0 / 638512875, -6404582.0 / 10854718875.0,
+      443861162.0 / 1856156927625.0};
+  const std::complex<double> z2 = z * z;
+  std::complex<double> sum = 0.0;
+  for (int i = 8; i >= 0; --i) sum = sum * z2 + c[i];
+  const std::complex<double> defect = sum * z2;
+  return {1.0 - defect, defect};
+}
+
+}  // namespace
+
+// What is left to migrate, the equilibrium less FM, has the transform
+// s^(-3/2) (feq q - H(q)), feq = a'/(a'+1). With tq = tanh(q)/q,
+// dq = 1 - tq, dz the same of z = q a'/b and G = g/q = a' tanh(z)/z, that
+// is exactly q feq (dz tq + dq G) / (tq + G): terms that are all positive
+// on the real axis, so no digits cancel, where the difference as written
+// cancels all of them near equilibrium.
+std::complex<double> leftweight(std::complex<double> q, double beta,
+                                double alphap) {
+  const double feq = alphap / (alphap + 1.0);
+  const TanhRatio tq = tanhratio(q), tz = tanhratio(q * (alphap / beta));
+  const std::complex<double> g = alphap * tz.ratio;
+  if (std::abs(g) < 1.0)
+    return q * feq * (tz.defect * tq.ratio + tq.defect * g) / (tq.ratio + g);
+  return q * feq * (tz.defect * tq.ratio / g + tq.defect) /
+         (tq.ratio / g + 1.0);
+}
+
+// That noise, relative to the equilibrium, with a margin of 10.
+constexpr double kLeftNoise = 1.0e-11;
+
+double laplaceleft(double beta, double alpha, double tau, int nodes) {
   const double ap = kAlphaFactor * alpha;
   return talbotpower(
+      [&](std::complex<double> q) { return leftweight(q, beta, ap); }, tau,
+      nodes);
+}
+
+// Near the equilibrium the inversion's error, about 1.0E-12 of the
+// equilibrium, would put FM above it (1.0000000000002 at BETA 18.79, ALPHA
+// 5E+21, TAU 1E+30); there what is left, inverted on its own scale, gives FM.
+// What is left long past its last e-fold inverts to noise of either sign
+// on the equilibrium's scale (the inversion's error, up to about 1.0E-12
+// of it): that is nothing left within the inversion's accuracy, and FM is
+// the equilibrium.
+double laplacefm(double beta, double alpha, double tau, int nodes) {
+  const double ap = kAlphaFactor * alpha;
+  const double fm = talbotpower(
       [&](std::complex<double> q) { return fmweight(q, beta, ap); }, tau,
       nodes);
+  const double feq = ap / (ap + 1.0);
+  if (!(fm > 0.5 * feq)) return fm;
+  const double left = laplaceleft(beta, alpha, tau, nodes);
+  if (left < 0 && left > -kLeftNoise * feq) return feq;
+  return feq - left;
 }
 
 void checkdomain(double beta, double alpha, double tau) {

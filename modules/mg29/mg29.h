@@ -131,8 +131,15 @@ SeriesResult domseries(double beta, double alpha, double tau);
 // is s^(-3/2) fmweight(sqrt s).
 std::complex<double> fmweight(std::complex<double> q, double beta,
                               double alphap);
+// What is left, the equilibrium less FM, has the transform
+// s^(-3/2) leftweight(sqrt s); near equilibrium laplacefm inverts it.
+std::complex<double> leftweight(std::complex<double> q, double beta,
+                                double alphap);
 // nodes: 24 (kLaplaceNodes) or 32; std::invalid_argument for any other.
 double laplacefm(double beta, double alpha, double tau, int nodes);
+// What is left to migrate, a'/(a'+1) - FM, by the inversion of leftweight
+// (laplacefm's value above half the equilibrium).
+double laplaceleft(double beta, double alpha, double tau, int nodes);
 inline constexpr int kLaplaceNodes = 24;
 
 // RunError unless BETA, ALPHA and TAU are finite and greater than 0.

@@ -235,6 +235,9 @@ std::array<TalbotNode, kNodes> makenodes() {
 
 }  // namespace
 
+// The noise of what is left, inverted near 1, with a margin of 100.
+constexpr double kLeftNoise = 1.0e-11;
+
 // FM's transform is s^(-3/2) H(q), H = BETA tanh q / (tanh q + BETA), and
 // what is left in the sheet, 1 - FM, has s^(-3/2) (q - H(q)). BETA tanh q,
 // formed as such, underflowed at a small BETA (FM came out 0 from TAU
@@ -258,7 +261,12 @@ double domdfilaplace(double beta, double tau) {
     left += std::real(n.weight * ((q * v + w * (q / t - 1.0)) / d));
   }
   const double scale = kNodes * rootr;
-  return fm / scale > 0.5 ? 1.0 - left / scale : fm / scale;
+  if (!(fm / scale > 0.5)) return fm / scale;
+  // What is left long past the last e-fold of the sheet's own depletion
+  // (1E-20 at BETA 1E+16, TAU 1E+07) inverts to noise of either sign, up to
+  // about 1E-13: nothing left within the inversion's accuracy, FM is 1.
+  if (left < 0 && left / scale > -kLeftNoise) return 1.0;
+  return 1.0 - left / scale;
 }
 
 namespace {
@@ -388,6 +396,14 @@ korva::Fm DOMDFI(double beta, double tau) {
   if (s.cut_off)
     return {.fm = domdfilaplace(beta, tau), .cutoff = true, .terms = 0,
             .failed = {}};
+  // The terms carry ERFCA's error (3E-08 relative): next to 1 that puts
+  // the sum above it (1.000000004 at BETA 1E+10, TAU 1000). There the
+  // inverted value, which prints the same digits, is the fraction.
+  if (s.fm > 1.0) {
+    const double fl = domdfilaplace(beta, tau);
+    if (fl <= 1.0 && printsame(fl, s.fm))
+      return {.fm = fl, .cutoff = false, .terms = s.terms, .failed = {}};
+  }
   return {.fm = s.fm, .cutoff = false, .terms = s.terms, .failed = {}};
 }
 

@@ -601,8 +601,8 @@ std::optional<double> printedvalue(const std::string& listing) {
 // 1E-40 to 1E+24 and TAU 1E-30 to 1E+40, one point in two decades. Every
 // printed fraction lies between 0 and the equilibrium a'/(a'+1) and never
 // falls as TAU grows (the note, FM below 1.0E-04, stands only before any
-// printed value of 1.0E-04 or more); the values keep within 1.0E-08 of
-// that; a value the series gives agrees with the inversion; no root search
+// printed value of 1.0E-04 or more); the values never pass the equilibrium
+// and never fall by more than 1.0E-08; a value the series gives agrees with the inversion; no root search
 // fails; no error comes without its deck lines.
 TEST(Mg29Grid, EveryPrintedFractionIsInRangeAndRisesWithTau) {
   std::vector<double> hours;
@@ -637,7 +637,7 @@ TEST(Mg29Grid, EveryPrintedFractionIsInRangeAndRisesWithTau) {
         ASSERT_TRUE(r.completed());
         EXPECT_TRUE(r.fm.failed.empty()) << r.fm.failed.size() << " failed";
         EXPECT_GE(r.fm.fm, 0.0);
-        EXPECT_LE(r.fm.fm, final * (1 + 1e-8));
+        EXPECT_LE(r.fm.fm, final);
         EXPECT_GE(r.fm.fm, most * (1 - 1e-8));
         most = std::max(most, r.fm.fm);
         korva::Inputs at = in;
@@ -772,6 +772,33 @@ TEST(Mg29Laplace, InversionAgreesWithHighPrecisionReference) {
         mg29::laplacefm(c.beta, c.alpha, c.tau, mg29::kLaplaceNodes);
     EXPECT_NEAR(fm, c.fm, 1e-10 * c.fm)
         << "BETA " << c.beta << " ALPHA " << c.alpha << " TAU " << c.tau;
+  }
+}
+
+// Next to the equilibrium FM is the equilibrium less what is left, and what
+// is left must keep its own digits: inverted as the difference of the two
+// transforms it kept none, and FM came out 1.0000000000002 at BETA 18.79,
+// ALPHA 5E+21, TAU 1E+30. References: mpmath's Talbot method at 80 digits
+// of the difference as written.
+TEST(Mg29Laplace, WhatIsLeftKeepsItsDigitsNextToEquilibrium) {
+  struct Case {
+    double beta, alpha, tau, left;
+  } cases[] = {
+      {18.79, 5e21, 1e30, 3.002585553940053e-17},
+      {18.79, 5e21, 1e25, 9.495072264891681e-15},
+      {18.79, 5e21, 1e20, 3.002605553540057e-12},
+      {3.16, 1e6, 100.0, 0.01790401823755475},
+      {10.0, 1e5, 0.3, 0.4421057600843581},
+      {1.0, 1.0, 3.0, 0.0002472057208646274},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "BETA " << c.beta << " ALPHA "
+                                      << c.alpha << " TAU " << c.tau);
+    EXPECT_NEAR(mg29::laplaceleft(c.beta, c.alpha, c.tau, mg29::kLaplaceNodes),
+                c.left, 1e-9 * c.left);
+    const double ap = mg29::kAlphaFactor * c.alpha;
+    EXPECT_LE(mg29::laplacefm(c.beta, c.alpha, c.tau, mg29::kLaplaceNodes),
+              ap / (ap + 1));
   }
 }
 

@@ -102,7 +102,7 @@ TEST(Sweep, NoFractionOutsideZeroToOneAnywhere) {
 // grows (the note, FM below 1.0E-04, stands only before any printed value
 // of 1.0E-04 or more); the values themselves keep within the series'
 // stopping accuracy (1.0E-08) of that; no error is reported without the
-// deck lines that cause it.
+// deck lines that cause it; no value passes 1.
 TEST(Grid, EveryPrintedFractionIsInRangeAndRisesWithTau) {
   std::vector<double> hours;
   for (int e = -30; e <= 40; ++e) hours.push_back(std::pow(10.0, e) / 3600);
@@ -131,7 +131,7 @@ TEST(Grid, EveryPrintedFractionIsInRangeAndRisesWithTau) {
       }
       ASSERT_TRUE(r.completed());
       EXPECT_GE(r.fm.fm, 0.0);
-      EXPECT_LE(r.fm.fm, final * (1 + 1e-8));
+      EXPECT_LE(r.fm.fm, final);
       EXPECT_GE(r.fm.fm, most * (1 - 1e-8));
       most = std::max(most, r.fm.fm);
       korva::Inputs at = in;
@@ -228,7 +228,9 @@ TEST(LongTime, WhatIsLeftAgreesWithAnIndependentInversion) {
 // A BETA beyond any real one makes the solid a perfect sink: FM is that of
 // a sheet whose surface is held at 0, 1 - sum 8/(m^2 pi^2) exp(-m^2 pi^2
 // TAU/4) over odd m. From BETA about 1E+306, 2 BETA sqrt(TAU/pi) overflowed
-// and FM came out infinite.
+// and FM came out infinite. Next to 1 neither the series (ERFCA's error:
+// 1.000000004 at BETA 1E+10, TAU 1000) nor the inversion (its noise:
+// 1.0000000000000022 at BETA 7E+35, TAU 7.55E+04) may pass it.
 TEST(LongTime, HugeBetaIsThePerfectSink) {
   constexpr double pi = 3.141592653589793;
   auto sink = [](double tau) {
@@ -237,12 +239,13 @@ TEST(LongTime, HugeBetaIsThePerfectSink) {
       left += 8 / (m * m * pi * pi) * std::exp(-m * m * pi * pi * tau / 4);
     return 1 - left;
   };
-  for (double beta : {1.0e12, 1.0e306, 1.0e308})
-    for (double tau : {1.0e-2, 0.3, 3.0, 3.0e2, 3.0e4}) {
+  for (double beta : {1.0e10, 1.0e12, 1.0e16, 7.01e35, 1.0e306, 1.0e308})
+    for (double tau : {1.0e-2, 0.3, 3.0, 3.0e2, 1.0e3, 3.0e4, 7.55e4, 1.0e7}) {
       SCOPED_TRACE(::testing::Message() << "BETA " << beta << " TAU " << tau);
       for (const korva::Fm& f :
            {mg31::fraction(beta, tau), mg31::DOMDFI(beta, tau)}) {
         EXPECT_NEAR(f.fm, sink(tau), 2e-8);
+        EXPECT_LE(f.fm, 1.0);
       }
     }
 }
