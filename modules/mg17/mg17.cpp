@@ -371,6 +371,10 @@ SeriesResult series(double gamma, double alpha, double tau) {
   return series(roots, tau);
 }
 
+// Relative error of the Laplace value: below 1.5E-11 against a
+// cancellation-free long series over the test ranges; room to spare.
+constexpr double kInversionError = 1.0e-9;
+
 double laplacefm(double gamma, double alpha, double tau) {
   // Inverted at time 1 in u = s TAU, the transform then being
   // fbar(u/TAU)/TAU, and divided through by GAMMA:
@@ -385,7 +389,13 @@ double laplacefm(double gamma, double alpha, double tau) {
     const std::complex<double> coth = 1.0 / std::tanh(q);
     return tau / (u * u * (1 / gamma + coth / q + tau / (alpha * u)));
   };
-  return korva::talbot(fbar, 1.0);
+  const double fm = korva::talbot(fbar, 1.0);
+  // At the final value the inversion's error, on that value's scale, can
+  // stand above it (1.0000000000003734E-50 at ALPHA 1E-50, GAMMA 4.62E-42,
+  // TAU 7.2E-08, where the series is cut off): within that error FM is
+  // the final value.
+  const double final = alpha / (1 + alpha);
+  return fm > final && fm <= final * (1 + kInversionError) ? final : fm;
 }
 
 namespace {
@@ -408,9 +418,7 @@ korva::Fm seriesfm(RootTable& roots, double tau, double laplace) {
 }
 
 // The bounds the fast path reasons with.
-// Relative error of the Laplace value: below 1.5E-11 against a
-// cancellation-free long series over the test ranges; room to spare.
-constexpr double kLaplaceError = 1.0e-9;
+constexpr double kLaplaceError = kInversionError;
 // How far a running sum as the series computes it can stand from FM plus
 // the terms still to come: each subtraction rounds by at most 2^-53 of the
 // sum, and the running sums add up to less than 1000 FM + 6 (every term

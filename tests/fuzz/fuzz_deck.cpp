@@ -1,7 +1,9 @@
 // libFuzzer target: any bytes as a deck of any module, through the reader,
 // the core and the listing. The first byte picks the module; the rest is the
-// deck text. A crash, a sanitizer finding, an exception that escapes, or a
-// completed run whose listing holds no fraction is a failure.
+// deck text. A crash, a sanitizer finding, an exception that escapes, a
+// completed run whose fraction lies outside 0 to the model's final value,
+// or whose listing holds no fraction, is a failure.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <string_view>
 
 #include "core.h"
+#include "curve.h"
 #include "deck.h"
 #include "frame.h"
 #include "inputs.h"
@@ -29,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (listing.empty() || listing.substr(listing.size() - 2) != "\r\n") std::abort();
   if (r.completed()) {
     if (!(r.fm.fm >= 0 && r.fm.fm <= 1)) std::abort();
+    const double final = korva::finalfraction(m, r.model);
+    if (!std::isnan(final) && !(r.fm.fm <= final)) std::abort();
     if (listing.find("FRACTION MIGRATED") == std::string::npos &&
         listing.find("VERY CLOSE TO ZERO") == std::string::npos)
       std::abort();

@@ -527,7 +527,8 @@ TEST(Mg17Range, FractionFromZeroToTheFinalValueAndRisingWithTau) {
 
 TEST(Mg17Range, ExtremeValuesAgreeWithAnIndependentInversion) {
   // References: mpmath's Talbot inversion of GAMMA / (s (s + GAMMA q coth q
-  // + GAMMA/ALPHA)) at 50 digits. Each case was wrong before.
+  // + GAMMA/ALPHA)) at 50 digits. Each case was wrong before. None may
+  // pass the final value ALPHA/(1 + ALPHA).
   struct Case {
     const char* what;
     double gamma, alpha, tau, fm;
@@ -549,11 +550,15 @@ TEST(Mg17Range, ExtremeValuesAgreeWithAnIndependentInversion) {
        9.0847672410093784e-05, 6.126873243e-44},
       {"x^2 near c, ALPHA near GAMMA", 1.3616743126267706e-36,
        3.1676159078008326e-35, 9.6968132599964307e-18, 1.320390153e-53},
+      // Cut off where the phase is already at its final value ALPHA (1 -
+      // 4.7E-15): the inversion's error put it at 1.0000000000003734E-50.
+      {"cut off at the final value", 4.62e-42, 1e-50, 7.2e-8, 1e-50},
   };
   for (const auto& c : cases) {
     mg17::Model model({.alpha = c.alpha, .beta = korva::kNone, .gamma = c.gamma});
     const korva::Fm fm = model.at(c.tau);
     EXPECT_NEAR(fm.fm, c.fm, 1e-6 * c.fm) << c.what;
+    EXPECT_LE(fm.fm, c.alpha / (1 + c.alpha)) << c.what;
     EXPECT_TRUE(fm.failed.empty()) << c.what;
     EXPECT_EQ(fm.advice(), fm.cutoff && c.fm < 1e-4) << c.what;
   }
