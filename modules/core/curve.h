@@ -59,7 +59,8 @@ struct TimeTo {
 };
 
 // The time at which FM reaches the fraction (0 < fraction): bracketed in
-// decades of TAU from the scenario's own TAU, then bisected in log TAU.
+// decades of TAU from the scenario's own TAU, then narrowed by regula falsi
+// in log TAU (the Illinois step).
 // Never reached when the fraction is not below the final value, or when FM
 // stops changing below it (within rounding of the final value).
 TimeTo timeto(const Course& c, double fraction);
