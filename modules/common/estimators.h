@@ -1,7 +1,7 @@
 // The three property estimates shared by the modules: diffusion coefficient
 // (DPCALC), partition coefficient (KCALC) and mass transfer coefficient
-// (RKCALC). Arguments by reference in their fixed order; each writes its own
-// Each is a pure function: the listing lines of an estimate are written by
+// (RKCALC), arguments by reference in their fixed order. Each is a pure
+// function: the listing lines of an estimate are written by
 // the module's listing from the Result. Correlation constants are
 // single-precision values used as such. A RunError names module m's deck.
 #pragma once
