@@ -14,8 +14,6 @@ namespace korva::batch {
 
 namespace {
 
-constexpr std::size_t kBlock = 1 << 20;
-
 void onfield(void* data, std::size_t n, void* fields) {
   static_cast<Fields*>(fields)->add(static_cast<const char*>(data), n);
 }
@@ -25,7 +23,7 @@ int noblanks(unsigned char) { return 0; }
 }  // namespace
 
 RecordReader::RecordReader(std::FILE* f, std::string name)
-    : file_(f), name_(std::move(name)), block_(kBlock) {}
+    : file_(f), name_(std::move(name)), block_(kReadBlock) {}
 
 bool RecordReader::fill() {
   at_ = 0;
@@ -49,6 +47,7 @@ bool RecordReader::fill() {
 }
 
 bool RecordReader::read(RawRecords& out, std::size_t most) {
+  if (!broken_.empty()) throw ReadError(broken_);
   const std::size_t before = out.size();
   auto finish = [&](std::string_view rec) {
     if (!rec.empty() && rec.back() == '\r') rec.remove_suffix(1);
@@ -77,10 +76,13 @@ bool RecordReader::read(RawRecords& out, std::size_t most) {
       }
     } else {
       record_.append(p, nl ? nl + 1 : e);
-      if (record_.size() > kMaxRecordBytes)
-        throw ReadError(name_ + " row " + std::to_string(rows_ + 1) + ": a record of more than " +
-                        std::to_string(kMaxRecordBytes >> 20) +
-                        " MB, so a quote that is never closed");
+      if (record_.size() > kMaxRecordBytes) {
+        broken_ = name_ + " row " + std::to_string(rows_ + 1) + ": a record of more than " +
+                  std::to_string(kMaxRecordBytes >> 20) + " MB, so a quote that is never closed";
+        // The whole records before it go out first; the next call says why.
+        if (out.size() > before) return true;
+        throw ReadError(broken_);
+      }
     }
     at_ = static_cast<std::size_t>((nl ? nl + 1 : e) - block_.data());
   }

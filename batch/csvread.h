@@ -26,6 +26,7 @@ struct ReadError : std::runtime_error {
 };
 
 inline constexpr std::size_t kMaxRecordBytes = 16u << 20;
+inline constexpr std::size_t kReadBlock = 1u << 20;  // bytes per fread
 
 // Records as their raw text, back to back in one block, with the row number
 // of each in its file (the header is row 1; a blank line is no row).
@@ -63,6 +64,8 @@ class RecordReader {
 
   // Appends whole records to out until it holds at least `most` more (or
   // the file ends); false when the file has ended and none was added.
+  // ReadError when the file cannot be read on; the records found before
+  // that point are handed out first, by the call that finds it.
   bool read(RawRecords& out, std::size_t most);
 
   // Bytes of the file taken so far (for the progress bar).
@@ -82,6 +85,7 @@ class RecordReader {
   long rows_ = 0;
   std::string record_;  // the record being found
   bool quoted_ = false; // inside quotes at the end of record_
+  std::string broken_;  // why the file cannot be read on, once it is known
 };
 
 // A record's fields, back to back.

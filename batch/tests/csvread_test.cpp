@@ -75,15 +75,22 @@ TEST(CsvRead, WhatRfc4180Allows) {
 }
 
 TEST(CsvRead, RecordsAcrossReadBlocks) {
-  // Fields and records that straddle the reader's 64 KB blocks.
-  std::string big(200000, 'x');
+  // A field of more than two read blocks, with a quoted line break and a
+  // doubled quote each right on a block boundary, then many short records.
+  std::string big(2 * kReadBlock + 5000, 'x');
   big[1000] = ',';
+  const std::size_t open = std::string("h1,h2\n\"").size();
+  big[kReadBlock - open] = '\n';  // the first byte of block 2
+  big.replace(2 * kReadBlock - open - 1, 2, "\"\"");  // across blocks 2 and 3
   std::string text = "h1,h2\n\"" + big + "\",tail\n";
+  std::string want = big;
+  want.replace(2 * kReadBlock - open - 1, 2, "\"");
   for (int i = 0; i < 20000; ++i) text += std::to_string(i) + ",\"q\"\"" + std::to_string(i) + "\"\r\n";
+  ASSERT_GT(text.size(), 2 * kReadBlock);
   std::vector<long> rows;
   const Table t = readall(text, 100, &rows);
   ASSERT_EQ(t.size(), 20002u);
-  EXPECT_EQ(t[1][0], big);
+  EXPECT_EQ(t[1][0], want);
   EXPECT_EQ(t[1][1], "tail");
   EXPECT_EQ(t[20001], (std::vector<std::string>{"19999", "q\"19999"}));
   // Row numbers count records, the header being row 1.
@@ -111,6 +118,31 @@ TEST(CsvRead, ARecordWithoutEndIsNotKeptInMemory) {
   std::string text = "a\n\"";
   text.append(kMaxRecordBytes + 10, 'x');
   EXPECT_THROW(readall(text), ReadError);
+}
+
+TEST(CsvRead, RecordsBeforeARecordWithoutEndAreHandedOutFirst) {
+  // 100 rows and the header, all in the block being filled when the
+  // record without end is found: they come out, then the error.
+  std::string text = "a\n";
+  for (int i = 0; i < 100; ++i) text += std::to_string(i) + "\n";
+  text += "\"";
+  text.append(kMaxRecordBytes + 10, 'x');
+  std::FILE* f = fmemopen(text.data(), text.size(), "rb");
+  ASSERT_NE(f, nullptr);
+  RecordReader reader(f, "t.csv");
+  RawRecords r;
+  EXPECT_TRUE(reader.read(r, 128));
+  ASSERT_EQ(r.size(), 101u);
+  EXPECT_EQ(r.text(100), "99");
+  r.clear();
+  try {
+    reader.read(r, 128);
+    ADD_FAILURE() << "no error for the record without end";
+  } catch (const ReadError& e) {
+    EXPECT_NE(std::string(e.what()).find("t.csv row 102"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(r.empty());
+  std::fclose(f);
 }
 
 }  // namespace

@@ -151,6 +151,18 @@ TEST(Program, ExitStatuses) {
   // A file that is also the output is left as it was.
   EXPECT_EQ(readfile(dir / "ok.csv"), "thickness,time_hours,diffusivity,polymer_type\n0.1,24,1e-9,3\n");
   EXPECT_EQ(table(readfile(dir / "out.csv")).size(), 2u);
+  // A quote never closed ends the file with exit 2, but every row before
+  // it is written (they were lost when they shared its read block).
+  std::string open = "thickness,time_hours,diffusivity,polymer_type\n";
+  for (int i = 0; i < 100; ++i) open += "0.1," + std::to_string(i + 1) + ",1e-9,3\n";
+  open += "\"" + std::string((16u << 20) + 10, 'x');
+  writefile(dir / "open.csv", open);
+  const auto o = run(dir.path(), {"open.csv", "--module", "MG23"});
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.err.rfind("korva-batch: open.csv row 102: a record of more than 16 MB", 0), 0u) << o.err;
+  const auto ot = table(o.out);
+  ASSERT_EQ(ot.size(), 101u);
+  EXPECT_EQ(ot[100][column(ot, "time_hours")], "100");
 }
 
 TEST(Program, ErrorRowsForEveryKindOfBadInput) {
