@@ -43,7 +43,9 @@
 // root from whichever of tan x and -b tan(x/r) keeps more digits, and
 // b tan(x/r) its limit a' x where x/r is tiny (also for an r above the
 // range); a term counts down to e^-120 of the equilibrium (the model's
-// e^-120 itself is all of a tiny equilibrium).
+// e^-120 itself is all of a tiny equilibrium). Above half the equilibrium
+// the inversion gives what is left, a'/(a'+1) - FM, from its own transform
+// in a form with no cancelling digits, so FM never passes the equilibrium.
 // ACCURACY: roots within 1.0E-12 absolute in the scaled variable (x, or
 // x/r for r < 1). The stopping rule leaves up to 2.2E-07 of the sum
 // (measured worst over the range; the bound it sums is far above the

@@ -31,6 +31,9 @@
 // min(1, BETA)^2 = 1.0E+08 on, the long-time form of 1 - FM (two terms of
 // its expansion in 1/TAU) gives FM to the last bit, where the series'
 // rounding (growing with F0, above 5.6E+03 there) costs it its digits.
+// Above 1/2 the inversion gives 1 - FM from its own transform; a converged
+// sum that ERFCA's error puts above 1 gives way to the inverted value
+// (same printed digits), so FM never passes 1.
 // ACCURACY: ERFCA within 3E-08 relative (1.5E-07 just below 4, 1E-10 up to
 // 3). The stopping rule leaves at most 1.0E-08 of the sum (measured 7.3E-09
 // up to TAU 1.0E+03). The inversion agrees with the series' own limit
