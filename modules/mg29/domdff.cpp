@@ -559,6 +559,9 @@ struct TanhRatio {
 };
 
 TanhRatio tanhratio(std::complex<double> z) {
+  // z beyond the range of numbers (q a'/b with a'/b beyond it): tanh z is
+  // +-1, so the ratio is 0.
+  if (!std::isfinite(std::abs(z))) return {0.0, 1.0};
   if (std::abs(z) >= 0.2) {
     const std::complex<double> t = ctanh(z) / z;
     return {t, 1.0 - t};
@@ -587,8 +590,13 @@ TanhRatio tanhratio(std::complex<double> z) {
 std::complex<double> leftweight(std::complex<double> q, double beta,
                                 double alphap) {
   const double feq = alphap / (alphap + 1.0);
-  const TanhRatio tq = tanhratio(q), tz = tanhratio(q * (alphap / beta));
-  const std::complex<double> g = alphap * tz.ratio;
+  const std::complex<double> z = q * (alphap / beta);
+  const TanhRatio tq = tanhratio(q), tz = tanhratio(z);
+  // G as b tanh(z)/q where z is large: a' tanh(z)/z lost it to 0 once
+  // a'/b passed the range of numbers (FM -1.9E-13 at BETA 2.94E-154,
+  // ALPHA 7.65E+212, TAU 1.94E+307).
+  const std::complex<double> g =
+      std::abs(z) < 1.0 ? alphap * tz.ratio : beta * ctanh(z) / q;
   if (std::abs(g) < 1.0)
     return q * feq * (tz.defect * tq.ratio + tq.defect * g) / (tq.ratio + g);
   return q * feq * (tz.defect * tq.ratio / g + tq.defect) /

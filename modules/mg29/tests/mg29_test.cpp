@@ -802,6 +802,25 @@ TEST(Mg29Laplace, WhatIsLeftKeepsItsDigitsNextToEquilibrium) {
   }
 }
 
+// With r = BETA/a' below the range of numbers the solid is semi-infinite
+// on the time scale of the sheet: H(q) is BETA tanh q / (tanh q + BETA),
+// the model of MG31, whose values (its own code) are the reference. What
+// is left came out as 1 there (a'/b beyond the range lost G to 0), and FM
+// as -1.9E-13 at TAU 1.94E+307.
+TEST(Mg29Laplace, AnRBelowTheRangeIsTheSemiInfiniteSolid) {
+  struct Case {
+    double tau, fm;
+  } cases[] = {
+      {1e306, 0.26125585228074766},
+      {1e307, 0.5524210806496477},
+      {1.94e307, 0.6413494605408537},
+  };
+  for (const Case& c : cases) {
+    mg29::Model model({.alpha = 7.65e212, .beta = 2.94e-154});
+    EXPECT_NEAR(model.at(c.tau).fm, c.fm, 1e-10 * c.fm) << "TAU " << c.tau;
+  }
+}
+
 TEST(Mg29Laplace, NodeCountDoesNotMatterAcrossTheRange) {
   // 24 and 32 nodes tell the same value everywhere in the range.
   std::mt19937_64 gen(2912);
