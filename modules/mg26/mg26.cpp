@@ -123,7 +123,7 @@ Root rootsearch(double alpha, std::int32_t n) {
 
 double laplacefm(double alpha, double tau) {
   using C = std::complex<double>;
-  const double fm = korva::talbot(
+  return korva::talbot(
       [alpha](C s) {
         const C q = std::sqrt(s);
         const C t = std::tanh(q);
@@ -133,10 +133,6 @@ double laplacefm(double alpha, double tau) {
         return alpha * t / (s * (t + alpha * q));
       },
       tau);
-  // At the final value the inversion's error, on that value's scale, can
-  // stand above it: within that error FM is the final value.
-  const double final = alpha / (1 + alpha);
-  return fm > final && fm <= final * (1 + korva::kLaplaceError) ? final : fm;
 }
 
 double shorttimefm(double alpha, double tau) {
