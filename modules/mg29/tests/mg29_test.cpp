@@ -598,18 +598,19 @@ std::optional<double> printedvalue(const std::string& listing) {
 }
 
 // Over the whole grid, as the core evaluates a deck's curve: BETA and ALPHA
-// 1E-40 to 1E+24 and TAU 1E-30 to 1E+40, one point in two decades. Every
+// 1E-40 to 1E+26 and TAU 1E-30 to 1E+40, one point in two decades. Every
 // printed fraction lies between 0 and the equilibrium a'/(a'+1) and never
 // falls as TAU grows (the note, FM below 1.0E-04, stands only before any
 // printed value of 1.0E-04 or more); the values never pass the equilibrium
-// and never fall by more than 1.0E-08; a value the series gives agrees with the inversion; no root search
-// fails; no error comes without its deck lines.
+// and never fall by more than 1.0E-08; a value the series gives agrees
+// with the inversion; no root search fails; no error comes without its
+// deck lines.
 TEST(Mg29Grid, EveryPrintedFractionIsInRangeAndRisesWithTau) {
   std::vector<double> hours;
   for (int e = -30; e <= 40; e += 2) hours.push_back(std::pow(10.0, e) / 3600);
   int printed = 0, notes = 0, compared = 0;
-  for (int eb = -40; eb <= 24; eb += 2)
-    for (int ea = -40; ea <= 24; ea += 2) {
+  for (int eb = -40; eb <= 26; eb += 2)
+    for (int ea = -40; ea <= 26; ea += 2) {
       const double beta = std::pow(10.0, eb), alpha = std::pow(10.0, ea);
       // D = Ds = 1, l = 1, A = 1: TAU = 3600 t, BETA = K, ALPHA = 1E+06 V K.
       const korva::Inputs in{
