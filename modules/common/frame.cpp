@@ -140,29 +140,33 @@ std::string fieldlines(Module m, std::initializer_list<Field> fields) {
 
 std::string modellines(Module m) {
   using F = Field;
+  // TAU's lines (D as given, time, thickness and the sides that make l),
+  // then those of the model's other values.
+  auto with = [m](std::initializer_list<Field> more) {
+    std::vector<int> lines;
+    for (auto fields : {std::initializer_list<Field>{F::diffusivity,
+                                                     F::time_hours,
+                                                     F::thickness, F::sides},
+                        more})
+      for (Field f : fields)
+        if (const int n = deckline(m, f)) lines.push_back(n);
+    return linestext(lines);
+  };
   switch (m) {
     case Module::MG23:
-      return fieldlines(m, {F::diffusivity, F::time_hours, F::thickness});
+      return with({});
     case Module::MG26:
-      return fieldlines(m, {F::diffusivity, F::time_hours, F::thickness,
-                            F::phase_volume, F::surface_area,
-                            F::partition_coefficient});
+      return with({F::phase_volume, F::surface_area, F::partition_coefficient});
     case Module::MG20:
-      return fieldlines(m, {F::diffusivity, F::time_hours, F::thickness,
-                            F::partition_coefficient,
-                            F::mass_transfer_coefficient});
+      return with({F::partition_coefficient, F::mass_transfer_coefficient});
     case Module::MG17:
-      return fieldlines(m, {F::diffusivity, F::time_hours, F::thickness,
-                            F::phase_volume, F::surface_area,
-                            F::partition_coefficient,
-                            F::mass_transfer_coefficient});
+      return with({F::phase_volume, F::surface_area, F::partition_coefficient,
+                   F::mass_transfer_coefficient});
     case Module::MG31:
-      return fieldlines(m, {F::diffusivity, F::time_hours, F::thickness,
-                            F::partition_coefficient, F::phase_diffusivity});
+      return with({F::partition_coefficient, F::phase_diffusivity});
     case Module::MG29:
-      return fieldlines(m, {F::diffusivity, F::time_hours, F::thickness,
-                            F::phase_volume, F::surface_area,
-                            F::partition_coefficient, F::phase_diffusivity});
+      return with({F::phase_volume, F::surface_area, F::partition_coefficient,
+                   F::phase_diffusivity});
   }
   return "";
 }
@@ -191,10 +195,19 @@ double computetau(Module m, const Inputs& in, double d) {
   const double tau = d * in.seconds() / in.length() / in.length();
   // Only hand-edited extremes overflow or underflow. A TAU rounded to 0
   // would be summed as no time at all (MG26 then printed ALPHA as FM).
-  if (!std::isfinite(tau))
-    fail(m, "lines 4-6: TAU = D*t/l^2 is beyond the range of numbers");
-  if (!(tau > 0))
-    fail(m, "lines 4-6: TAU = D*t/l^2 is below the range of numbers");
+  if (!(tau > 0) || !std::isfinite(tau)) {
+    // The lines TAU comes from: D as given or those of its estimate, the
+    // time, the thickness and the sides that make l.
+    using F = Field;
+    const std::string lines =
+        in.diffusivity != 0
+            ? fieldlines(m, {F::diffusivity, F::time_hours, F::thickness,
+                             F::sides})
+            : fieldlines(m, {F::polymer_type, F::molecular_weight,
+                             F::time_hours, F::thickness, F::sides});
+    fail(m, lines + ": TAU = D*t/l^2 is " +
+                (tau > 0 ? "beyond" : "below") + " the range of numbers");
+  }
   return tau;
 }
 

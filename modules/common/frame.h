@@ -35,8 +35,8 @@ std::vector<int> citedlines(std::string_view message);
 std::string linestext(std::vector<int> lines);
 // The lines of fields in a module's deck, as linestext gives them.
 std::string fieldlines(Module m, std::initializer_list<Field> fields);
-// The lines the model values of a module come from (TAU's lines 4-6 and
-// the module's own).
+// The lines the model values of a module come from (TAU's lines 4-7: D,
+// time, thickness, sides; and the module's own).
 std::string modellines(Module m);
 
 // Runs a core's body on a fresh Result: a RunError (or any other failure)

@@ -318,10 +318,15 @@ TEST(Common, TauAndItsUndefinedCases) {
       {0.05, 2, 0, 0,  // an estimate that underflowed
        "MG23.INP line 3: the molecular weight 1.00E+02 gives an estimated "
        "diffusion coefficient of 0.00E+00, so TAU cannot be computed"},
+      // TAU's lines: D, the time, the thickness and the sides that make l;
+      // with D estimated, the lines of the estimate instead of line 4.
       {1e-300, 9e99, 9e99, 9e99,
-       "MG23.INP lines 4-6: TAU = D*t/l^2 is beyond the range of numbers"},
+       "MG23.INP lines 4-7: TAU = D*t/l^2 is beyond the range of numbers"},
+      {1e-300, 9e99, 0, 9e99,
+       "MG23.INP lines 2, 3 and 5-7: TAU = D*t/l^2 is beyond the range of "
+       "numbers"},
       {1e99, 1e-99, 1e-99, 1e-99,  // 3.6E-394 rounds to 0
-       "MG23.INP lines 4-6: TAU = D*t/l^2 is below the range of numbers"},
+       "MG23.INP lines 4-7: TAU = D*t/l^2 is below the range of numbers"},
   };
   for (const auto& k : cases) {
     c.thickness = k.thickness;
@@ -405,12 +410,12 @@ TEST(Common, LinesAsAReportNamesThem) {
   // A field a deck does not carry is not named.
   EXPECT_EQ(korva::fieldlines(kMG23, {F::thickness, F::phase_volume}), "line 6");
   const std::pair<korva::Module, const char*> model[] = {
-      {korva::Module::MG23, "lines 4-6"},
-      {korva::Module::MG26, "lines 4-6 and 10-12"},
-      {korva::Module::MG20, "lines 4-6, 12 and 19"},
-      {korva::Module::MG17, "lines 4-6, 10-12 and 19"},
-      {korva::Module::MG31, "lines 4-6, 10 and 19"},
-      {korva::Module::MG29, "lines 4-6, 10-12 and 21"},
+      {korva::Module::MG23, "lines 4-7"},
+      {korva::Module::MG26, "lines 4-7 and 10-12"},
+      {korva::Module::MG20, "lines 4-7, 12 and 19"},
+      {korva::Module::MG17, "lines 4-7, 10-12 and 19"},
+      {korva::Module::MG31, "lines 4-7, 10 and 19"},
+      {korva::Module::MG29, "lines 4-7, 10-12 and 21"},
   };
   for (auto [m, text] : model) EXPECT_EQ(korva::modellines(m), text);
 }
@@ -433,9 +438,9 @@ TEST(Common, AModelThatGivesNoNumberIsAReportNamingItsLines) {
   ASSERT_TRUE(r.error.has_value());
   EXPECT_TRUE(r.evaluated);
   EXPECT_EQ(r.error->message,
-            "MG23.INP lines 4-6: the model gives no fraction migrated for "
+            "MG23.INP lines 4-7: the model gives no fraction migrated for "
             "these values (TAU = 1.15E-02)");
-  EXPECT_EQ(r.error->lines, (std::vector<int>{4, 5, 6}));
+  EXPECT_EQ(r.error->lines, (std::vector<int>{4, 5, 6, 7}));
 }
 
 // A Model that refuses its values ends the run with its report, the model

@@ -310,7 +310,7 @@ TEST(Mg29Errors, ModelValuesOutsideTheModelAreReported) {
     ADD_FAILURE() << "no report";
   } catch (const korva::RunError& e) {
     EXPECT_STREQ(e.what(),
-                 "MG29.INP lines 4-6, 10-12 and 21: BETA 2.00E+00, ALPHA "
+                 "MG29.INP lines 4-7, 10-12 and 21: BETA 2.00E+00, ALPHA "
                  "0.00E+00 and TAU 5.00E-01 are outside the model (each a "
                  "number greater than 0)");
   }

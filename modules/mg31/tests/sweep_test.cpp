@@ -283,7 +283,7 @@ TEST(Domdfi, RejectsInputsOutsideTheModel) {
     ADD_FAILURE() << "no report";
   } catch (const korva::RunError& e) {
     EXPECT_STREQ(e.what(),
-                 "MG31.INP lines 4-6, 10 and 19: BETA -1.00E+00 and TAU "
+                 "MG31.INP lines 4-7, 10 and 19: BETA -1.00E+00 and TAU "
                  "2.00E+00 are outside the model (BETA >= 0, TAU > 0)");
   }
 }
