@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "calcsupport.h"
 #include "frame.h"
@@ -27,17 +28,23 @@ double RKCALC(const Inputs& in, double vp_atm, Module m) {
   double km = 0;
   const std::string why =
       ", so the mass transfer coefficient cannot be estimated";
-  auto positive = [&](double v, int line, const char* what) {
+  // The fields the estimate is made from, for a report on its value.
+  std::vector<Field> used;
+  auto take = [&](Field f) { used.push_back(f); };
+  auto positive = [&](double v, Field f, const char* what) {
+    take(f);
     if (!(v > 0))
-      fail(m, lineof(line) + ": the " + what + " " + fmttrim(v) +
+      fail(m, lineof(deckline(m, f)) + ": the " + what + " " + fmttrim(v) +
            " is not greater than 0" + why);
   };
   if (in.phase == 2) {
+    take(Field::flow_type);
+    take(Field::water_velocity);
     if (in.flow_type == 1) {
-      positive(pipe_diameter, 28, "pipe diameter");
+      positive(pipe_diameter, Field::pipe_diameter, "pipe diameter");
       const double re = 100 * water_velocity * pipe_diameter;
       if (re <= sp(2100.0f)) {
-        positive(mw, 3, "molecular weight");
+        positive(mw, Field::molecular_weight, "molecular weight");
         const double dw = sp(7.45e-05f) / std::pow(mw, sp(0.408f));
         km = sp(3.65f) * dw / pipe_diameter;
       } else {
@@ -45,7 +52,7 @@ double RKCALC(const Inputs& in, double vp_atm, Module m) {
              std::pow(pipe_diameter, sp(0.2f));
       }
     } else {
-      positive(plate_length, 27, "plate length");
+      positive(plate_length, Field::plate_length, "plate length");
       const double re = 100 * water_velocity * plate_length;
       if (re <= sp(1.0e+06f)) {
         km = sp(0.00052f) * std::pow(water_velocity / plate_length, sp(0.5f));
@@ -55,10 +62,13 @@ double RKCALC(const Inputs& in, double vp_atm, Module m) {
       }
     }
   } else {
+    take(Field::molecular_weight);
+    take(Field::position);
+    take(Field::location);
     const double m = std::pow(mw, sp(0.333f)) + sp(2.5f);
     const double s = std::pow(m, sp(1.33f));
-    positive(surface_length, 22, "surface length");
-    positive(air_velocity, 23, "air flow velocity");
+    positive(surface_length, Field::surface_length, "surface length");
+    positive(air_velocity, Field::air_velocity, "air flow velocity");
     const double k0 = 2 * std::pow(air_velocity, sp(0.5f)) /
                       (s * std::pow(surface_length, sp(0.5f)));
     double k2 = 0, k3 = 0;
@@ -67,8 +77,8 @@ double RKCALC(const Inputs& in, double vp_atm, Module m) {
       k2 = sp(1.3f) * k1;
     }
     if (in.position == 2) {
-      positive(surface_height, 24, "surface height");
-      positive(vp_atm, 16, "vapor pressure in atmospheres");
+      positive(surface_height, Field::surface_height, "surface height");
+      positive(vp_atm, Field::vapor_pressure, "vapor pressure in atmospheres");
       k3 = std::pow(vp_atm * sp(0.41f) / surface_height, sp(0.25f));
     }
     if (in.position == 1 && in.location == 1) km = 1 / (1 / k2 + 1 / k0);
@@ -77,9 +87,13 @@ double RKCALC(const Inputs& in, double vp_atm, Module m) {
       km = 1 / (1 / k3 + 1 / k2 + 1 / k0);
     else km = k0;
   }
-  if (!std::isfinite(km) || !(km > 0))
-    fail(m, "lines 19-28: the estimated mass transfer coefficient is not a "
-         "positive number" + why);
+  if (!std::isfinite(km) || !(km > 0)) {
+    std::vector<int> lines;
+    for (Field f : used)
+      if (const int n = deckline(m, f)) lines.push_back(n);
+    fail(m, linestext(lines) + ": the estimated mass transfer coefficient "
+         "is not a positive number" + why);
+  }
   return km;
 }
 

@@ -160,7 +160,10 @@ TEST(Rkcalc, UndefinedEstimatesAreReported) {
       {"pipe diameter", water(1, 20, 0), "line 28: the pipe diameter 0.00E+00"},
       {"laminar pipe molecular weight", pipe_nomw, "line 3: the molecular weight"},
       {"molecular weight unused when turbulent", turbulent_nomw, ""},
-      {"plate velocity 0 gives 0", water(2, 0, 10), "not a positive number"},
+      // The report names the lines the estimate is made from.
+      {"plate velocity 0 gives 0", water(2, 0, 10),
+       "MG20.INP lines 25-27: the estimated mass transfer coefficient is not a "
+       "positive number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
