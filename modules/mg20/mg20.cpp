@@ -215,10 +215,7 @@ korva::Fm Model::at(double tau) {
   // (Only for a GAMMA of the model: a direct call with another one gets
   // the series' value and its search failures as they are.)
   if (fast && !(f.fm >= 0 && f.fm <= 1))
-    fail(korva::citelines(kModule, {Field::diffusivity, Field::time_hours,
-                                    Field::thickness,
-                                    Field::partition_coefficient,
-                                    Field::mass_transfer_coefficient}) +
+    fail(korva::modellines(kModule) +
          ": the fraction migrated cannot be computed for TAU " +
          korva::fmttrim(tau) + " and GAMMA " + korva::fmttrim(gamma) +
          " (the series gives a value outside 0 to 1)");

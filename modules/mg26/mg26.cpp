@@ -247,10 +247,7 @@ korva::Fm Model::at(double tau) {
   // one gets the series' value and its search failures as they are.)
   const double first = alpha / (1 + alpha);
   if (std::isfinite(alpha) && alpha > 0 && !(f.fm >= 0 && f.fm <= first))
-    fail(korva::citelines(kModule, {Field::diffusivity, Field::time_hours,
-                                    Field::thickness, Field::phase_volume,
-                                    Field::surface_area,
-                                    Field::partition_coefficient}) +
+    fail(korva::modellines(kModule) +
          ": the fraction migrated cannot be computed for TAU " +
          korva::fmttrim(tau) + " and ALPHA " + korva::fmttrim(alpha) +
          " (the series gives a value outside 0 to ALPHA/(1+ALPHA))");
