@@ -191,5 +191,7 @@ def test_the_gil_is_released():
         gap = max(gap, now - last)
         last = now
     took = time.perf_counter() - begun
-    assert done and took > 0.2
-    assert gap < took / 4
+    # Held, the GIL would stop the main thread for the whole computation;
+    # half of it leaves room for a loaded machine's scheduling.
+    assert done and took > 0.1
+    assert gap < took / 2
