@@ -37,6 +37,10 @@ struct KcalcInputs {
 // (saturation in water or air, the note on a solid phase's 0, K).
 double KCALC(const KcalcInputs& in, Result& r, Module m,
              const KcalcLines& lines);
+// KCALC on a deck's values as module m reads them: the vapour pressure in
+// torr, the lines of m's layout, and the external phase's saturation as 0
+// where m's deck has no such line.
+double KCALC(Module m, const Inputs& in, Result& r);
 
 // Mass transfer coefficient (cm/s) from the flow situation (deck lines
 // 19-28 and the molecular weight; vp_atm the vapour pressure in

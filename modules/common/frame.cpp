@@ -131,11 +131,15 @@ std::string linestext(std::vector<int> lines) {
   return out;
 }
 
-std::string fieldlines(Module m, std::initializer_list<Field> fields) {
+std::string fieldlines(Module m, std::span<const Field> fields) {
   std::vector<int> lines;
   for (Field f : fields)
     if (const int n = deckline(m, f)) lines.push_back(n);
   return linestext(lines);
+}
+
+std::string fieldlines(Module m, std::initializer_list<Field> fields) {
+  return fieldlines(m, std::span<const Field>(fields.begin(), fields.size()));
 }
 
 std::string modellines(Module m) {
@@ -143,14 +147,10 @@ std::string modellines(Module m) {
   // TAU's lines (D as given, time, thickness and the sides that make l),
   // then those of the model's other values.
   auto with = [m](std::initializer_list<Field> more) {
-    std::vector<int> lines;
-    for (auto fields : {std::initializer_list<Field>{F::diffusivity,
-                                                     F::time_hours,
-                                                     F::thickness, F::sides},
-                        more})
-      for (Field f : fields)
-        if (const int n = deckline(m, f)) lines.push_back(n);
-    return linestext(lines);
+    std::vector<Field> f{F::diffusivity, F::time_hours, F::thickness,
+                         F::sides};
+    f.insert(f.end(), more);
+    return fieldlines(m, f);
   };
   switch (m) {
     case Module::MG23:

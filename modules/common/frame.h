@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +34,9 @@ std::vector<int> citedlines(std::string_view message);
 // "lines 4-6 and 10-12", "lines 3, 17 and 18" (sorted, runs of three or
 // more joined).
 std::string linestext(std::vector<int> lines);
-// The lines of fields in a module's deck, as linestext gives them.
+// The lines of fields in a module's deck, as linestext gives them (a
+// field the deck does not carry is left out).
+std::string fieldlines(Module m, std::span<const Field> fields);
 std::string fieldlines(Module m, std::initializer_list<Field> fields);
 // The lines the model values of a module come from (TAU's lines 4-7: D,
 // time, thickness, sides; and the module's own).

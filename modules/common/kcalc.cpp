@@ -100,4 +100,26 @@ double KCALC(const KcalcInputs& in, Result& r, Module m,
   return k;
 }
 
+double KCALC(Module m, const Inputs& in, Result& r) {
+  const auto carried = [m](Field f, double v) {
+    return deckline(m, f) ? v : 0.0;
+  };
+  using F = Field;
+  return KCALC(
+      {.kow = in.octanol_water_coefficient,
+       .melt = in.melt_temperature,
+       .vp_atm = in.vapor_pressure / 760,
+       .mw = in.molecular_weight,
+       .phase_sat = carried(F::phase_saturation, in.phase_saturation),
+       .initial = in.initial_concentration,
+       .water_sat = in.water_saturation,
+       .air_sat = in.air_saturation,
+       .polymer_sat = in.polymer_saturation,
+       .phase = in.phase},
+      r, m,
+      {.octanol = deckline(m, F::octanol_water_coefficient),
+       .polymer_saturation = deckline(m, F::polymer_saturation),
+       .initial = deckline(m, F::initial_concentration)});
+}
+
 }  // namespace korva

@@ -87,13 +87,9 @@ double RKCALC(const Inputs& in, double vp_atm, Module m) {
       km = 1 / (1 / k3 + 1 / k2 + 1 / k0);
     else km = k0;
   }
-  if (!std::isfinite(km) || !(km > 0)) {
-    std::vector<int> lines;
-    for (Field f : used)
-      if (const int n = deckline(m, f)) lines.push_back(n);
-    fail(m, linestext(lines) + ": the estimated mass transfer coefficient "
+  if (!std::isfinite(km) || !(km > 0))
+    fail(m, fieldlines(m, used) + ": the estimated mass transfer coefficient "
          "is not a positive number" + why);
-  }
   return km;
 }
 

@@ -3,8 +3,8 @@
 // root, bounds on the terms and on the tail, and the Laplace evaluator; the
 // summing, the root table a Model keeps between times, and the rule that
 // decides when the evaluator may stand for the series live here once. So
-// do the scaled complementary error function their short-time forms are
-// made of, and the text that cites deck lines in their error reports.
+// does the scaled complementary error function their short-time forms are
+// made of.
 #pragma once
 
 #include <algorithm>
@@ -20,33 +20,6 @@
 #include "result.h"
 
 namespace korva {
-
-// "line 11", "lines 10-12", "lines 8 and 13-18", "lines 4, 6, 12 and 19":
-// the deck lines of the fields, in order, runs of three or more
-// neighbours as ranges.
-inline std::string citelines(Module m, std::initializer_list<Field> fields) {
-  std::vector<int> n;
-  for (Field f : fields) n.push_back(deckline(m, f));
-  std::sort(n.begin(), n.end());
-  n.erase(std::unique(n.begin(), n.end()), n.end());
-  std::vector<std::string> runs;
-  for (std::size_t i = 0; i < n.size();) {
-    std::size_t j = i;
-    while (j + 1 < n.size() && n[j + 1] == n[j] + 1) ++j;
-    if (j < i + 2) j = i;  // a pair stays two lines
-    std::string run = std::to_string(n[i]);
-    if (j > i) run += '-';
-    if (j > i) run += std::to_string(n[j]);
-    runs.push_back(run);
-    i = j + 1;
-  }
-  std::string s = n.size() == 1 ? "line " : "lines ";
-  for (std::size_t i = 0; i < runs.size(); ++i) {
-    if (i > 0) s += i + 1 == runs.size() ? " and " : ", ";
-    s += runs[i];
-  }
-  return s;
-}
 
 // The scaled complementary error function erfcx(z) = exp(z^2) erfc(z) and
 // its power series erfcx(z) = sum_k (-z)^k / Gamma(1 + k/2), k = 0, 1, ...

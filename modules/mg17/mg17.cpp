@@ -373,7 +373,7 @@ SeriesResult series(double gamma, double alpha, double tau) {
 
 // Relative error of the Laplace value: below 1.5E-11 against a
 // cancellation-free long series over the test ranges; room to spare.
-constexpr double kInversionError = 1.0e-9;
+constexpr double kLaplaceError = 1.0e-9;
 
 double laplacefm(double gamma, double alpha, double tau) {
   // Inverted at time 1 in u = s TAU, the transform then being
@@ -395,7 +395,7 @@ double laplacefm(double gamma, double alpha, double tau) {
   // TAU 7.2E-08, where the series is cut off): within that error FM is
   // the final value.
   const double final = alpha / (1 + alpha);
-  return fm > final && fm <= final * (1 + kInversionError) ? final : fm;
+  return fm > final && fm <= final * (1 + kLaplaceError) ? final : fm;
 }
 
 namespace {
@@ -417,8 +417,7 @@ korva::Fm seriesfm(RootTable& roots, double tau, double laplace) {
           .failed = std::move(r.failed)};
 }
 
-// The bounds the fast path reasons with.
-constexpr double kLaplaceError = kInversionError;
+// The bounds the fast path reasons with (and kLaplaceError above).
 // How far a running sum as the series computes it can stand from FM plus
 // the terms still to come: each subtraction rounds by at most 2^-53 of the
 // sum, and the running sums add up to less than 1000 FM + 6 (every term
@@ -569,32 +568,10 @@ std::string trimmed(double v) {
   return korva::fmttrim(v);
 }
 
-int line(Field f) { return korva::deckline(kModule, f); }
-
 // "line 12", "lines 12 and 19", "lines 6, 7 and 10-12": the deck lines of
-// the fields, in order, three or more in a row as a range.
-std::string cite(std::vector<Field> fields) {
-  std::vector<int> n;
-  for (Field f : fields) n.push_back(line(f));
-  std::sort(n.begin(), n.end());
-  n.erase(std::unique(n.begin(), n.end()), n.end());
-  std::vector<std::string> parts;
-  for (std::size_t i = 0; i < n.size();) {
-    std::size_t j = i;
-    while (j + 1 < n.size() && n[j + 1] == n[j] + 1) ++j;
-    if (j >= i + 2) {
-      parts.push_back(std::to_string(n[i]) + "-" + std::to_string(n[j]));
-    } else {
-      for (std::size_t k = i; k <= j; ++k) parts.push_back(std::to_string(n[k]));
-    }
-    i = j + 1;
-  }
-  std::string out = parts.size() == 1 && n.size() == 1 ? "line " : "lines ";
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i) out += i + 1 == parts.size() ? " and " : ", ";
-    out += parts[i];
-  }
-  return out;
+// the fields, three or more in a row as a range.
+std::string cite(const std::vector<Field>& fields) {
+  return korva::fieldlines(kModule, fields);
 }
 
 // The fields a value comes from: D (given, or estimated from the molecular
@@ -666,24 +643,6 @@ void requireinverse(double v, Where&& where) {
                              "is beyond the range of numbers");
 }
 
-// The partition coefficient estimate (its reports name their lines).
-double estimatek(const korva::Inputs& in, double p, korva::Result& r) {
-  return korva::KCALC(
-        {.kow = in.octanol_water_coefficient,
-         .melt = in.melt_temperature,
-         .vp_atm = p,
-         .mw = in.molecular_weight,
-         .phase_sat = 0,  // no solid external phase
-         .initial = in.initial_concentration,
-         .water_sat = in.water_saturation,
-         .air_sat = in.air_saturation,
-         .polymer_sat = in.polymer_saturation,
-         .phase = in.phase},
-        r, kModule,
-        {.octanol = line(Field::octanol_water_coefficient),
-         .polymer_saturation = line(Field::polymer_saturation),
-         .initial = line(Field::initial_concentration)});
-}
 
 // What the model gave must be a number that can be listed: a fraction
 // below the smallest number of full precision keeps too few digits (and
@@ -721,9 +680,8 @@ void prepare(const korva::Inputs& in, korva::Result& r) {
         korva::DPCALC(in.molecular_weight, in.polymer_type, kModule);
   r.diffusivity = d;
 
-  const double p = in.vapor_pressure / 760;
   double k = in.partition_coefficient;
-  if (k == 0) k = estimatek(in, p, r);
+  if (k == 0) k = korva::KCALC(kModule, in, r);
   r.partition_coefficient = k;
 
   // A given coefficient needs no velocity: a velocity of 0 then passes the
@@ -739,7 +697,7 @@ void prepare(const korva::Inputs& in, korva::Result& r) {
 
   // (The estimate is a finite number greater than 0, or RKCALC reports it.)
   double h = in.mass_transfer_coefficient;
-  if (h == 0) r.mass_transfer_estimate = h = korva::RKCALC(in, p, kModule);
+  if (h == 0) r.mass_transfer_estimate = h = korva::RKCALC(in, in.vapor_pressure / 760, kModule);
   r.mass_transfer_coefficient = h;
 
   // Every value the model divides by must be positive; say which one is not.

@@ -325,10 +325,10 @@ void prepare(const korva::Inputs& in, korva::Result& r) {
       "cannot be evaluated";
   if (!(k > 0)) {
     if (given != 0)
-      fail(korva::citelines(kModule, {Field::partition_coefficient}) +
+      fail(korva::fieldlines(kModule, {Field::partition_coefficient}) +
            ": the partition coefficient " + korva::fmttrim(k) + undefined);
     if (k == 0)
-      fail(korva::citelines(kModule, {Field::initial_concentration,
+      fail(korva::fieldlines(kModule, {Field::initial_concentration,
                                       Field::polymer_saturation,
                                       Field::air_saturation,
                                       Field::water_saturation,
@@ -340,7 +340,7 @@ void prepare(const korva::Inputs& in, korva::Result& r) {
            undefined);
     // A negative estimate comes from a negative concentration or vapor
     // pressure in the deck.
-    fail(korva::citelines(kModule, {Field::molecular_weight,
+    fail(korva::fieldlines(kModule, {Field::molecular_weight,
                                     Field::initial_concentration,
                                     Field::polymer_saturation,
                                     Field::air_saturation,
@@ -360,13 +360,13 @@ void prepare(const korva::Inputs& in, korva::Result& r) {
 
   const double tau = korva::computetau(kModule, in, d);
   if (!(km > 0))
-    fail(korva::citelines(kModule, {Field::mass_transfer_coefficient}) +
+    fail(korva::fieldlines(kModule, {Field::mass_transfer_coefficient}) +
          ": the mass transfer coefficient " + korva::fmttrim(km) + undefined);
   const double gamma = km * k * in.length() / d;
   // Only hand-edited extremes leave the range of numbers. A GAMMA rounded
   // to 0 would be taken as no mass transfer at all, whatever TAU.
   auto gammalines = [] {
-    return korva::citelines(kModule, {Field::diffusivity, Field::thickness,
+    return korva::fieldlines(kModule, {Field::diffusivity, Field::thickness,
                                       Field::partition_coefficient,
                                       Field::mass_transfer_coefficient});
   };

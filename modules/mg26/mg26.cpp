@@ -317,41 +317,27 @@ void prepare(const korva::Inputs& in, korva::Result& r) {
   const double given = in.partition_coefficient;
   double k = given;
   if (k == 0) {
-    k = korva::KCALC(
-        {.kow = in.octanol_water_coefficient,
-         .melt = in.melt_temperature,
-         .vp_atm = in.vapor_pressure / 760,
-         .mw = in.molecular_weight,
-         .phase_sat = 0,  // no solid external phase
-         .initial = in.initial_concentration,
-         .water_sat = in.water_saturation,
-         .air_sat = in.air_saturation,
-         .polymer_sat = in.polymer_saturation,
-         .phase = in.phase},
-        r, kModule,
-        {.octanol = korva::deckline(kModule, Field::octanol_water_coefficient),
-         .polymer_saturation = korva::deckline(kModule, Field::polymer_saturation),
-         .initial = korva::deckline(kModule, Field::initial_concentration)});
+    k = korva::KCALC(kModule, in, r);
   }
 
   const double tau = korva::computetau(kModule, in, d);
   const double volume = in.phase_volume, area = in.surface_area;
   const std::string undefined = " is not greater than 0, so ALPHA ";
   if (!(volume > 0))
-    fail(korva::citelines(kModule, {Field::phase_volume}) +
+    fail(korva::fieldlines(kModule, {Field::phase_volume}) +
          ": the volume of the external phase " + korva::fmttrim(volume) +
          undefined + "is not positive and the model cannot be evaluated");
   if (!(area > 0))
-    fail(korva::citelines(kModule, {Field::surface_area}) +
+    fail(korva::fieldlines(kModule, {Field::surface_area}) +
          ": the surface area " + korva::fmttrim(area) + undefined +
          "cannot be computed");
   if (!(k > 0)) {
     if (given != 0)
-      fail(korva::citelines(kModule, {Field::partition_coefficient}) +
+      fail(korva::fieldlines(kModule, {Field::partition_coefficient}) +
            ": the partition coefficient " + korva::fmttrim(k) + undefined +
            "is not positive and the model cannot be evaluated");
     if (k == 0)
-      fail(korva::citelines(kModule, {Field::polymer_saturation,
+      fail(korva::fieldlines(kModule, {Field::polymer_saturation,
                                       Field::air_saturation,
                                       Field::water_saturation,
                                       Field::vapor_pressure,
@@ -362,7 +348,7 @@ void prepare(const korva::Inputs& in, korva::Result& r) {
            undefined + "is not positive and the model cannot be evaluated");
     // A negative estimate comes from a negative concentration or vapor
     // pressure in the deck.
-    fail(korva::citelines(kModule, {Field::molecular_weight,
+    fail(korva::fieldlines(kModule, {Field::molecular_weight,
                                     Field::initial_concentration,
                                     Field::polymer_saturation,
                                     Field::air_saturation,
@@ -378,7 +364,7 @@ void prepare(const korva::Inputs& in, korva::Result& r) {
   // Only hand-edited extremes leave the range of numbers. An ALPHA rounded
   // to 0 would be taken as no external phase at all.
   auto alphalines = [] {
-    return korva::citelines(kModule, {Field::thickness, Field::phase_volume,
+    return korva::fieldlines(kModule, {Field::thickness, Field::phase_volume,
                                       Field::surface_area,
                                       Field::partition_coefficient});
   };

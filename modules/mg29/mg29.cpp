@@ -25,9 +25,7 @@ std::string lineof(Field f) { return "line " + std::to_string(line(f)); }
 
 // The lines of fields in MG29's deck, as a report names them.
 std::string linesof(const std::vector<Field>& fields) {
-  std::vector<int> lines;
-  for (Field f : fields) lines.push_back(line(f));
-  return linestext(lines);
+  return fieldlines(kModule, fields);
 }
 
 // MG29's labels of the partition-coefficient echo.
@@ -117,9 +115,9 @@ std::string ksource(const Inputs& in) {
         return lineof(Field::water_saturation) +
                ": the saturation concentration in water " +
                fmttrim(in.water_saturation);
-      return "lines " + std::to_string(line(Field::molecular_weight)) + ", " +
-             std::to_string(line(Field::melt_temperature)) + " and " +
-             std::to_string(line(Field::octanol_water_coefficient)) +
+      return fieldlines(kModule, {Field::molecular_weight,
+                                  Field::melt_temperature,
+                                  Field::octanol_water_coefficient}) +
              ": the water saturation estimate from the molecular weight " +
              fmttrim(in.molecular_weight) + ", melting temperature " +
              fmttrim(in.melt_temperature) + " and octanol-water coefficient " +
@@ -141,22 +139,6 @@ std::string ksource(const Inputs& in) {
   }
 }
 
-double estimatek(const Inputs& in, Result& r) {
-  return KCALC({.kow = in.octanol_water_coefficient,
-                .melt = in.melt_temperature,
-                .vp_atm = in.vapor_pressure / 760,
-                .mw = in.molecular_weight,
-                .phase_sat = in.phase_saturation,
-                .initial = in.initial_concentration,
-                .water_sat = in.water_saturation,
-                .air_sat = in.air_saturation,
-                .polymer_sat = in.polymer_saturation,
-                .phase = in.phase},
-               r, kModule,
-               {.octanol = line(Field::octanol_water_coefficient),
-                .polymer_saturation = line(Field::polymer_saturation),
-                .initial = line(Field::initial_concentration)});
-}
 
 // ALPHA and BETA must be > 0: r = BETA/ALPHA' and the series need both.
 void checkmodel(const Inputs& in, double k, double ds, double alpha,
@@ -213,7 +195,7 @@ void prepare(const Inputs& in, Result& r) {
     r.diffusivity_estimate = dp =
         DPCALC(in.molecular_weight, in.polymer_type, kModule);
   const double k = in.partition_coefficient != 0 ? in.partition_coefficient
-                                                 : estimatek(in, r);
+                                                 : KCALC(kModule, in, r);
   // No check of the solid code: 0 and codes above 6 take DPCALC's rule for
   // codes outside 1-6.
   double ds = in.phase_diffusivity;

@@ -24,9 +24,7 @@ std::string lineof(Field f) { return "line " + std::to_string(line(f)); }
 
 // The lines of fields in MG31's deck, as a report names them.
 std::string linesof(const std::vector<Field>& fields) {
-  std::vector<int> lines;
-  for (Field f : fields) lines.push_back(line(f));
-  return linestext(lines);
+  return fieldlines(kModule, fields);
 }
 
 // The fields an estimated K comes from, as KCALC's reports name them: the
@@ -110,22 +108,6 @@ std::string negativek(const Inputs& in) {
   }
 }
 
-double estimatek(const Inputs& in, Result& r) {
-  return KCALC({.kow = in.octanol_water_coefficient,
-                .melt = in.melt_temperature,
-                .vp_atm = in.vapor_pressure / 760,
-                .mw = in.molecular_weight,
-                .phase_sat = in.phase_saturation,
-                .initial = in.initial_concentration,
-                .water_sat = in.water_saturation,
-                .air_sat = in.air_saturation,
-                .polymer_sat = in.polymer_saturation,
-                .phase = in.phase},
-               r, kModule,
-               {.octanol = line(Field::octanol_water_coefficient),
-                .polymer_saturation = line(Field::polymer_saturation),
-                .initial = line(Field::initial_concentration)});
-}
 
 // MG31's labels of the partition-coefficient echo.
 constexpr PartitionWording kPartitionWording{
@@ -164,7 +146,7 @@ void prepare(const Inputs& in, Result& r) {
         DPCALC(in.molecular_weight, in.polymer_type, kModule);
 
   const bool k_estimated = in.partition_coefficient == 0;
-  const double k = k_estimated ? estimatek(in, r) : in.partition_coefficient;
+  const double k = k_estimated ? KCALC(kModule, in, r) : in.partition_coefficient;
 
   if (solidstops(in)) {
     r.stop = Stop::solid;
