@@ -54,4 +54,22 @@ void writetransfer(Listing& l, const TransferValues& v) {
   }
 }
 
+PartitionValues partitionvalues(const Inputs& in) {
+  return {.phase = in.phase, .given = in.partition_coefficient,
+          .polymer_sat = in.polymer_saturation,
+          .fallback = in.initial_concentration, .air_sat = in.air_saturation,
+          .water_sat = in.water_saturation, .vapor_pressure = in.vapor_pressure,
+          .melt = in.melt_temperature, .kow = in.octanol_water_coefficient,
+          .solid_sat = in.phase_saturation};
+}
+
+TransferValues transfervalues(const Inputs& in) {
+  return {.phase = in.phase, .given = in.mass_transfer_coefficient,
+          .position = in.position, .location = in.location,
+          .surface_length = in.surface_length, .air_velocity = in.air_velocity,
+          .surface_height = in.surface_height,
+          .water_velocity = in.water_velocity, .flow_type = in.flow_type,
+          .plate_length = in.plate_length, .pipe_diameter = in.pipe_diameter};
+}
+
 }  // namespace korva

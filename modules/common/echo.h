@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "inputs.h"
 #include "listing.h"
 
 namespace korva {
@@ -60,5 +61,10 @@ struct TransferValues {
 // The given coefficient line, or the air-flow lines (any phase but water)
 // or the water-flow lines its estimate uses.
 void writetransfer(Listing& l, const TransferValues& v);
+
+// The echoes' values as a deck holds them (MG20's deck holds the two
+// polymer concentrations the other way round: it fills its own).
+PartitionValues partitionvalues(const Inputs& in);
+TransferValues transfervalues(const Inputs& in);
 
 }  // namespace korva

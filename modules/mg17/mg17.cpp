@@ -799,19 +799,8 @@ void writeinputs(Listing& l, const korva::Inputs& in) {
   if (in.phase == 1) korva::choiceline(l, "EXTERNAL PHASE IS", "  AIR");
   if (in.phase == 2) korva::choiceline(l, "EXTERNAL PHASE IS", "  WATER");
 
-  korva::writepartition(l, kPartitionWording,
-      {.phase = in.phase, .given = in.partition_coefficient,
-       .polymer_sat = in.polymer_saturation,
-       .fallback = in.initial_concentration, .air_sat = in.air_saturation,
-       .water_sat = in.water_saturation, .vapor_pressure = in.vapor_pressure,
-       .melt = in.melt_temperature, .kow = in.octanol_water_coefficient});
-  korva::writetransfer(l,
-      {.phase = in.phase, .given = in.mass_transfer_coefficient,
-       .position = in.position, .location = in.location,
-       .surface_length = in.surface_length, .air_velocity = in.air_velocity,
-       .surface_height = in.surface_height, .water_velocity = in.water_velocity,
-       .flow_type = in.flow_type, .plate_length = in.plate_length,
-       .pipe_diameter = in.pipe_diameter});
+  korva::writepartition(l, kPartitionWording, korva::partitionvalues(in));
+  korva::writetransfer(l, korva::transfervalues(in));
 }
 
 void writestagnant(Listing& l, double velocity) {

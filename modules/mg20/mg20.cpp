@@ -406,13 +406,7 @@ void writelisting(const korva::Inputs& in, const korva::Result& r,
        .melt = in.melt_temperature, .kow = in.octanol_water_coefficient});
   // (The velocity a given coefficient lets pass as 10 is not echoed: the
   // echo then shows the coefficient alone.)
-  korva::writetransfer(l,
-      {.phase = in.phase, .given = in.mass_transfer_coefficient,
-       .position = in.position, .location = in.location,
-       .surface_length = in.surface_length, .air_velocity = in.air_velocity,
-       .surface_height = in.surface_height,
-       .water_velocity = in.water_velocity, .flow_type = in.flow_type,
-       .plate_length = in.plate_length, .pipe_diameter = in.pipe_diameter});
+  korva::writetransfer(l, korva::transfervalues(in));
   korva::writeoutputheader(l, kModule);
   if (r.stop == korva::Stop::category) return korva::writecategorystop(l);
   korva::writediffusivityestimate(l, r.diffusivity_estimate);

@@ -397,12 +397,7 @@ void writelisting(const korva::Inputs& in, const korva::Result& r,
   korva::valueline(l, "SURFACE AREA OF POLYMER (CM2)", in.surface_area);
   if (in.phase == 1) korva::choiceline(l, "EXTERNAL PHASE IS", "  AIR");
   if (in.phase == 2) korva::choiceline(l, "EXTERNAL PHASE IS", "  WATER");
-  korva::writepartition(l, kPartitionWording,
-      {.phase = in.phase, .given = in.partition_coefficient,
-       .polymer_sat = in.polymer_saturation,
-       .fallback = in.initial_concentration, .air_sat = in.air_saturation,
-       .water_sat = in.water_saturation, .vapor_pressure = in.vapor_pressure,
-       .melt = in.melt_temperature, .kow = in.octanol_water_coefficient});
+  korva::writepartition(l, kPartitionWording, korva::partitionvalues(in));
   korva::writeoutputheader(l, kModule);
   if (r.stop == korva::Stop::category) return korva::writecategorystop(l);
   korva::writediffusivityestimate(l, r.diffusivity_estimate);

@@ -238,13 +238,7 @@ void writelisting(const Inputs& in, const Result& r, Listing& l) {
   valueline(l, "SURFACE AREA OF POLYMER (CM2)", in.surface_area);
   if (auto t = phasetext(in.phase); !t.empty())
     choiceline(l, "EXTERNAL PHASE IS", t);
-  writepartition(l, kPartitionWording,
-      {.phase = in.phase, .given = in.partition_coefficient,
-       .polymer_sat = in.polymer_saturation,
-       .fallback = in.initial_concentration, .air_sat = in.air_saturation,
-       .water_sat = in.water_saturation, .vapor_pressure = in.vapor_pressure,
-       .melt = in.melt_temperature, .kow = in.octanol_water_coefficient,
-       .solid_sat = in.phase_saturation});
+  writepartition(l, kPartitionWording, partitionvalues(in));
 
   writeoutputheader(l, kModule);
   if (r.stop == Stop::category) return writecategorystop(l);

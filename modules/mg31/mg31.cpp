@@ -206,13 +206,7 @@ void writelisting(const Inputs& in, const Result& r, Listing& l) {
     choiceline(l, "EXTERNAL PHASE IS", t);
   if (auto t = solidtext(in.solid_type); !t.empty())
     choiceline(l, "EXTERNAL PHASE POLYMER CATEGORY  :", t);
-  writepartition(l, kPartitionWording,
-      {.phase = in.phase, .given = in.partition_coefficient,
-       .polymer_sat = in.polymer_saturation,
-       .fallback = in.initial_concentration, .air_sat = in.air_saturation,
-       .water_sat = in.water_saturation, .vapor_pressure = in.vapor_pressure,
-       .melt = in.melt_temperature, .kow = in.octanol_water_coefficient,
-       .solid_sat = in.phase_saturation});
+  writepartition(l, kPartitionWording, partitionvalues(in));
 
   writeoutputheader(l, kModule);
   if (r.stop == Stop::category) return writecategorystop(l);
