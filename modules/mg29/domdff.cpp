@@ -15,6 +15,7 @@
 
 #include "deck.h"
 #include "frame.h"
+#include "laplace.h"
 #include "mg29.h"
 
 namespace mg29 {
@@ -73,14 +74,6 @@ Fvals cotangentform(double x, double beta, double alphap, double r) {
   return {k1 + k2 / beta, -q1 * q1 - q2 * q2 / (beta * r), 0.0};
 }
 
-// tanh for complex z without overflow: |Re z| > 20 leaves tanh z = +-1 to
-// well below double precision.
-std::complex<double> ctanh(std::complex<double> z) {
-  const double x = z.real(), y = z.imag();
-  if (std::abs(x) > 20.0) return {x > 0 ? 1.0 : -1.0, 0.0};
-  const double d = std::cosh(2.0 * x) + std::cos(2.0 * y);
-  return {std::sinh(2.0 * x) / d, std::sin(2.0 * y) / d};
-}
 
 }  // namespace
 
@@ -481,51 +474,11 @@ SeriesResult domseries(double beta, double alpha, double tau) {
 
 namespace {
 
-// The fixed Talbot inversion (as korva::talbot, m nodes) of s^(-3/2)
-// h(sqrt s), with the power taken out of the transform: on the contour
-// s = r sigma, r = 2m/(5t), so r s^(-3/2) = r^(-1/2) sigma^(-3/2). Formed
-// directly, s q overflowed below TAU 1E-200 (FM came out 0 at TAU 1E-300).
-// The contour's nodes, which do not depend on t (r t = 2m/5): sqrt(sigma)
-// and the weight exp(r t sigma) (1 + i sigma') / (sigma sqrt(sigma)), the
-// first halved. Made once for each node count and never changed.
-struct TalbotNode {
-  std::complex<double> root, weight;
-};
-
-std::vector<TalbotNode> makenodes(int m) {
-  using C = std::complex<double>;
-  const double rt = 2.0 * m / 5.0;
-  std::vector<TalbotNode> nodes{{C(1.0), C(0.5 * std::exp(rt))}};
-  for (int k = 1; k < m; ++k) {
-    const double theta = k * kPi / m;
-    const double cot = 1.0 / std::tan(theta);
-    const C sigma(theta * cot, theta);
-    const C root = std::sqrt(sigma);
-    const double dsigma = theta + (theta * cot - 1.0) * cot;
-    nodes.push_back({root, std::exp(rt * sigma) / (sigma * root) *
-                               C(1.0, dsigma)});
-  }
-  return nodes;
-}
-
-const std::vector<TalbotNode>& talbotnodes(int m) {
-  static const std::vector<TalbotNode> n24 = makenodes(24);
-  static const std::vector<TalbotNode> n32 = makenodes(32);
-  if (m == 24) return n24;
-  if (m == 32) return n32;
-  throw std::invalid_argument("Talbot inversion with " + std::to_string(m) +
-                              " nodes");
-}
-
-template <class H>
-double talbotpower(H&& h, double t, int m) {
-  // sqrt(r), formed so that a TAU below the normal numbers keeps it finite.
-  const double rootr = std::sqrt(2.0 * m / 5.0) / std::sqrt(t);
-  double sum = 0.0;
-  for (const TalbotNode& n : talbotnodes(m))
-    sum += std::real(n.weight * h(rootr * n.root));
-  return sum / (m * rootr);
-}
+// The inversion of s^(-3/2) h(sqrt s) with the power taken out of the
+// transform (korva::talbotsqrt): formed directly, s q overflowed below TAU
+// 1E-200 (FM came out 0 at TAU 1E-300).
+using korva::ctanh;
+using korva::talbotsqrt;
 
 // tanh(z)/z, 1 at 0.
 std::complex<double> tanhc(std::complex<double> z) {
@@ -608,7 +561,7 @@ constexpr double kLeftNoise = 1.0e-11;
 
 double laplaceleft(double beta, double alpha, double tau, int nodes) {
   const double ap = kAlphaFactor * alpha;
-  return talbotpower(
+  return talbotsqrt(
       [&](std::complex<double> q) { return leftweight(q, beta, ap); }, tau,
       nodes);
 }
@@ -622,7 +575,7 @@ double laplaceleft(double beta, double alpha, double tau, int nodes) {
 // the equilibrium.
 double laplacefm(double beta, double alpha, double tau, int nodes) {
   const double ap = kAlphaFactor * alpha;
-  const double fm = talbotpower(
+  const double fm = talbotsqrt(
       [&](std::complex<double> q) { return fmweight(q, beta, ap); }, tau,
       nodes);
   const double feq = ap / (ap + 1.0);

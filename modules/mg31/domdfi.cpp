@@ -194,44 +194,8 @@ SeriesSum domdfisum(double beta, double tau) {
 
 namespace {
 
-// tanh for complex z without overflow: |Re z| > 20 leaves tanh z = +-1 to
-// well below double precision.
-std::complex<double> ctanh(std::complex<double> z) {
-  const double x = z.real(), y = z.imag();
-  if (std::abs(x) > 20.0) return {x > 0 ? 1.0 : -1.0, 0.0};
-  const double d = std::cosh(2.0 * x) + std::cos(2.0 * y);
-  return {std::sinh(2.0 * x) / d, std::sin(2.0 * y) / d};
-}
-
-// The fixed Talbot inversion (as korva::talbot) of transforms
-// s^(-3/2) h(sqrt s), with the power taken out: on the contour s = r sigma,
-// r = 2M/(5t), so r s^(-3/2) = r^(-1/2) sigma^(-3/2). Formed directly, s q
-// overflows below TAU 1.0E-200 and underflows above 1.0E+200 (the fraction
-// came out 0 or NaN there); this way every TAU a deck can give keeps its
-// digits. The nodes do not depend on t (r t = 2M/5): sqrt(sigma) and the
-// weight exp(r t sigma) (1 + i sigma') / (sigma sqrt(sigma)), the first
-// halved, made once and never changed.
-struct TalbotNode {
-  std::complex<double> root, weight;
-};
+using korva::ctanh;
 constexpr int kNodes = korva::kTalbotNodes;
-
-std::array<TalbotNode, kNodes> makenodes() {
-  using C = std::complex<double>;
-  constexpr double pi = 3.141592653589793;
-  constexpr double rt = 2.0 * kNodes / 5.0;
-  std::array<TalbotNode, kNodes> nodes;
-  nodes[0] = {C(1.0), C(0.5 * std::exp(rt))};
-  for (int k = 1; k < kNodes; ++k) {
-    const double theta = k * pi / kNodes;
-    const double cot = 1.0 / std::tan(theta);
-    const C sigma(theta * cot, theta);
-    const C root = std::sqrt(sigma);
-    const double dsigma = theta + (theta * cot - 1.0) * cot;
-    nodes[k] = {root, std::exp(rt * sigma) / (sigma * root) * C(1.0, dsigma)};
-  }
-  return nodes;
-}
 
 }  // namespace
 
@@ -247,13 +211,14 @@ constexpr double kLeftNoise = 1.0e-11;
 // 1 - FM, inverted with its own scale, gives it.
 double domdfilaplace(double beta, double tau) {
   using C = std::complex<double>;
-  static const std::array<TalbotNode, kNodes> nodes = makenodes();
+  // The contour of korva::talbotsqrt, both sums in one pass.
+  const std::vector<korva::SqrtNode>& nodes = korva::sqrtnodes(kNodes);
   const bool small = beta < 1.0;
   const double w = small ? beta : 1.0, v = small ? 1.0 : 1.0 / beta;
   // sqrt(r), formed so that a TAU below the normal numbers keeps it finite.
   const double rootr = std::sqrt(2.0 * kNodes / 5.0) / std::sqrt(tau);
   double fm = 0.0, left = 0.0;
-  for (const TalbotNode& n : nodes) {
+  for (const korva::SqrtNode& n : nodes) {
     const C q = rootr * n.root;
     const C t = ctanh(q);
     const C d = v + w / t;
