@@ -329,25 +329,25 @@ void prepare(const korva::Inputs& in, korva::Result& r) {
            ": the partition coefficient " + korva::fmttrim(k) + undefined);
     if (k == 0)
       fail(korva::fieldlines(kModule, {Field::initial_concentration,
-                                      Field::polymer_saturation,
-                                      Field::air_saturation,
-                                      Field::water_saturation,
-                                      Field::vapor_pressure,
-                                      Field::melt_temperature,
-                                      Field::octanol_water_coefficient}) +
+                                       Field::polymer_saturation,
+                                       Field::air_saturation,
+                                       Field::water_saturation,
+                                       Field::vapor_pressure,
+                                       Field::melt_temperature,
+                                       Field::octanol_water_coefficient}) +
            ": the estimated partition coefficient " + korva::fmttrim(k) +
            " (a saturation concentration of 0 in the external phase)" +
            undefined);
     // A negative estimate comes from a negative concentration or vapor
     // pressure in the deck.
     fail(korva::fieldlines(kModule, {Field::molecular_weight,
-                                    Field::initial_concentration,
-                                    Field::polymer_saturation,
-                                    Field::air_saturation,
-                                    Field::water_saturation,
-                                    Field::vapor_pressure,
-                                    Field::melt_temperature,
-                                    Field::octanol_water_coefficient}) +
+                                     Field::initial_concentration,
+                                     Field::polymer_saturation,
+                                     Field::air_saturation,
+                                     Field::water_saturation,
+                                     Field::vapor_pressure,
+                                     Field::melt_temperature,
+                                     Field::octanol_water_coefficient}) +
          ": the estimated partition coefficient " + korva::fmttrim(k) +
          " is less than 0, so GAMMA is not positive and the model cannot be "
          "evaluated");
@@ -367,8 +367,8 @@ void prepare(const korva::Inputs& in, korva::Result& r) {
   // to 0 would be taken as no mass transfer at all, whatever TAU.
   auto gammalines = [] {
     return korva::fieldlines(kModule, {Field::diffusivity, Field::thickness,
-                                      Field::partition_coefficient,
-                                      Field::mass_transfer_coefficient});
+                                       Field::partition_coefficient,
+                                       Field::mass_transfer_coefficient});
   };
   if (!std::isfinite(gamma))
     fail(gammalines() + ": GAMMA (KM x K x thickness / D) is beyond the "

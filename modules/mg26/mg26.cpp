@@ -338,24 +338,24 @@ void prepare(const korva::Inputs& in, korva::Result& r) {
            "is not positive and the model cannot be evaluated");
     if (k == 0)
       fail(korva::fieldlines(kModule, {Field::polymer_saturation,
-                                      Field::air_saturation,
-                                      Field::water_saturation,
-                                      Field::vapor_pressure,
-                                      Field::melt_temperature,
-                                      Field::octanol_water_coefficient}) +
+                                       Field::air_saturation,
+                                       Field::water_saturation,
+                                       Field::vapor_pressure,
+                                       Field::melt_temperature,
+                                       Field::octanol_water_coefficient}) +
            ": the estimated partition coefficient " + korva::fmttrim(k) +
            " (a saturation concentration of 0 in the external phase)" +
            undefined + "is not positive and the model cannot be evaluated");
     // A negative estimate comes from a negative concentration or vapor
     // pressure in the deck.
     fail(korva::fieldlines(kModule, {Field::molecular_weight,
-                                    Field::initial_concentration,
-                                    Field::polymer_saturation,
-                                    Field::air_saturation,
-                                    Field::water_saturation,
-                                    Field::vapor_pressure,
-                                    Field::melt_temperature,
-                                    Field::octanol_water_coefficient}) +
+                                     Field::initial_concentration,
+                                     Field::polymer_saturation,
+                                     Field::air_saturation,
+                                     Field::water_saturation,
+                                     Field::vapor_pressure,
+                                     Field::melt_temperature,
+                                     Field::octanol_water_coefficient}) +
          ": the estimated partition coefficient " + korva::fmttrim(k) +
          " is less than 0, so ALPHA is not positive and the model cannot be "
          "evaluated");
@@ -365,8 +365,8 @@ void prepare(const korva::Inputs& in, korva::Result& r) {
   // to 0 would be taken as no external phase at all.
   auto alphalines = [] {
     return korva::fieldlines(kModule, {Field::thickness, Field::phase_volume,
-                                      Field::surface_area,
-                                      Field::partition_coefficient});
+                                       Field::surface_area,
+                                       Field::partition_coefficient});
   };
   if (!std::isfinite(alpha))
     fail(alphalines() + ": ALPHA (volume x 1.0E+06 x K / area / thickness) "
