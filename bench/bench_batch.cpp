@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../batch/tests/scenarios.h"
-#include "core.h"
+#include "../programs/korva-batch/tests/scenarios.h"
+#include "evaluation/core.h"
 #include "csvread.h"
 #include "output.h"
 #include "rows.h"

@@ -1,4 +1,4 @@
-// korva's chart on each module's hardest deck for it (frontend/tests/decks):
+// korva's chart on each module's hardest deck for it (programs/korva/tests/decks):
 // the deck read back, the curve, span and times to the limits computed
 // through the core, and the chart drawn on the in-memory screen. This is
 // the most F5 can wait for; the viewer starts it when it shows the listing.
@@ -9,14 +9,14 @@
 
 #include "chart.h"
 #include "chartdata.h"
-#include "inputs.h"
+#include "inputs/inputs.h"
 #include "toolkit.h"
 
 namespace {
 
 std::string harddeck(korva::Module m) {
   const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path().parent_path();
-  return (source / "frontend/tests/decks" / ("HARD" + std::string(korva::modulename(m)) + ".INP"))
+  return (source / "programs/korva/tests/decks" / ("HARD" + std::string(korva::modulename(m)) + ".INP"))
       .string();
 }
 

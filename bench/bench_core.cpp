@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "core.h"
-#include "inputs.h"
+#include "evaluation/core.h"
+#include "inputs/inputs.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "frame.h"
-#include "mg17.h"
+#include "evaluation/frame.h"
+#include "models/mg17/mg17.h"
 #include "process.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "frame.h"
-#include "inputs.h"
-#include "mg20.h"
+#include "evaluation/frame.h"
+#include "inputs/inputs.h"
+#include "models/mg20/mg20.h"
 #include "process.h"
 
 namespace {

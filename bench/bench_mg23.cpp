@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "frame.h"
-#include "listing.h"
-#include "mg23.h"
+#include "evaluation/frame.h"
+#include "views/listing/listing.h"
+#include "models/mg23/mg23.h"
 #include "process.h"
 
 namespace {

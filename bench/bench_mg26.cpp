@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "frame.h"
-#include "inputs.h"
-#include "mg26.h"
+#include "evaluation/frame.h"
+#include "inputs/inputs.h"
+#include "models/mg26/mg26.h"
 #include "process.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "frame.h"
-#include "inputs.h"
-#include "listing.h"
-#include "mg31.h"
+#include "evaluation/frame.h"
+#include "inputs/inputs.h"
+#include "views/listing/listing.h"
+#include "models/mg31/mg31.h"
 #include "process.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "deck.h"
-#include "frame.h"
+#include "inputs/deck.h"
+#include "evaluation/frame.h"
 #include "golden.h"
 
 namespace fs = std::filesystem;
@@ -387,7 +387,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ------------------------------------------------------------------ chart
 
 // F5 over each module's listing, on the module's hardest deck for the chart
-// (frontend/tests/decks): its values are typed into korva's forms, so the
+// (programs/korva/tests/decks): its values are typed into korva's forms, so the
 // deck korva writes is that deck byte for byte. The time from the key to
 // the chart on the terminal is measured (tmux's own round trips included).
 class ChartOverTheListing : public EndToEnd, public ::testing::WithParamInterface<Path> {};
@@ -404,7 +404,7 @@ TEST_P(ChartOverTheListing, F5ShowsTheChartAndEscapeTheListingAgain) {
   if (!built(p.module)) GTEST_SKIP() << p.module << " not built yet";
   const korva::Module m = *korva::findmodule(p.module);
   const fs::path fixture =
-      fs::path(KORVA_SOURCE_DIR) / "frontend/tests/decks" / ("HARD" + std::string(p.module) + ".INP");
+      fs::path(KORVA_SOURCE_DIR) / "programs/korva/tests/decks" / ("HARD" + std::string(p.module) + ".INP");
   korva::Deck deck = korva::opendeck(fixture.string());
   const korva::Inputs in = korva::readinputs(m, deck);
 

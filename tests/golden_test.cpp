@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "core.h"
-#include "frame.h"
+#include "evaluation/core.h"
+#include "evaluation/frame.h"
 #include "golden.h"
-#include "inputs.h"
+#include "inputs/inputs.h"
 
 namespace fs = std::filesystem;
 

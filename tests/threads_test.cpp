@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "core.h"
-#include "frame.h"
+#include "evaluation/core.h"
+#include "evaluation/frame.h"
 #include "golden.h"
-#include "inputs.h"
+#include "inputs/inputs.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "inputs.h"
+#include "inputs/inputs.h"
 
 namespace korvapy {
 

@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "core.h"
-#include "deck.h"
+#include "evaluation/core.h"
+#include "inputs/deck.h"
 #include "fields.h"
 
 namespace korvapy {

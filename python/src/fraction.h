@@ -6,7 +6,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
-#include "inputs.h"
+#include "inputs/inputs.h"
 
 namespace korvapy {
 

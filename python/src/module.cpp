@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <string>
 
-#include "core.h"
-#include "deck.h"
+#include "evaluation/core.h"
+#include "inputs/deck.h"
 #include "fields.h"
 #include "fraction.h"
-#include "frame.h"
-#include "inputs.h"
+#include "evaluation/frame.h"
+#include "inputs/inputs.h"
 #include "listingread.h"
 #include "overtime.h"
 #include "scenario.h"

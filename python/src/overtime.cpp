@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core.h"
-#include "curve.h"  // the core's
+#include "evaluation/core.h"
+#include "evaluation/curve.h"  // the core's
 #include "fields.h"
 #include "fraction.h"
 #include "scenario.h"

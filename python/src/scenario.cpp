@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core.h"
-#include "curve.h"
+#include "evaluation/core.h"
+#include "evaluation/curve.h"
 #include "fields.h"
 #include "listingread.h"
 #include "output.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine.h"
-#include "inputs.h"
+#include "inputs/inputs.h"
 #include "output.h"
-#include "result.h"
+#include "results/result.h"
 #include "rows.h"
 
 namespace korvapy {

@@ -13,7 +13,7 @@ MODULES = ("MG23", "MG26", "MG20", "MG17", "MG31", "MG29")
 
 
 def golden_dir(module):
-    return SOURCE / "modules" / module.lower() / "tests" / "golden"
+    return SOURCE / "lib" / "models" / module.lower() / "tests" / "golden"
 
 
 def golden_decks():

@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "core.h"
-#include "curve.h"
-#include "deck.h"
-#include "frame.h"
-#include "inputs.h"
+#include "evaluation/core.h"
+#include "evaluation/curve.h"
+#include "inputs/deck.h"
+#include "evaluation/frame.h"
+#include "inputs/inputs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

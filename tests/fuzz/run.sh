@@ -15,7 +15,7 @@ corpus=build-fuzz/fuzz/corpus
 mkdir -p "$corpus"
 index=0
 for m in MG23 MG26 MG20 MG17 MG31 MG29; do
-  dir=modules/$(echo "$m" | tr 'A-Z' 'a-z')/tests/golden
+  dir=lib/models/$(echo "$m" | tr 'A-Z' 'a-z')/tests/golden
   for deck in "$dir"/*.INP; do
     [ -e "$deck" ] || continue
     out="$corpus/seed-$m-$(basename "$deck" .INP)"

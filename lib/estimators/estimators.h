@@ -1,0 +1,52 @@
+// The three property estimates shared by the modules: diffusion coefficient
+// (DPCALC), partition coefficient (KCALC) and mass transfer coefficient
+// (RKCALC), arguments by reference in their fixed order. Each is a pure
+// function: the listing lines of an estimate are written by
+// the module's listing from the Result. Correlation constants are
+// single-precision values used as such. A RunError names module m's deck.
+#pragma once
+
+#include <cstdint>
+
+#include "inputs/inputs.h"
+#include "results/result.h"
+
+namespace korva {
+
+// Diffusion coefficient (cm2/s) of a migrant of molecular weight mw in a
+// polymer of category cat (codes outside 1-6 take the silicone-rubber rule).
+// A molecular weight <= 0 (deck line 3) has no logarithm: RunError.
+double DPCALC(double mw, std::int32_t cat, Module m);
+
+// Deck lines of KCALC's inputs in the calling module, for error reports.
+struct KcalcLines {
+  int octanol;             // octanol-water coefficient
+  int polymer_saturation;  // argument 10
+  int initial;             // argument 7
+};
+
+struct KcalcInputs {
+  double kow = 0, melt = 0, vp_atm = 0, mw = 0, phase_sat = 0, initial = 0;
+  double water_sat = 0, air_sat = 0, polymer_sat = 0;
+  std::int32_t phase = 0;
+};
+
+// Partition coefficient K = external-phase / polymer saturation
+// concentration (the initial concentration standing for a polymer
+// saturation of 0). Each estimate is recorded in r as it is made
+// (saturation in water or air, the note on a solid phase's 0, K).
+double KCALC(const KcalcInputs& in, Result& r, Module m,
+             const KcalcLines& lines);
+// KCALC on a deck's values as module m reads them: the vapour pressure in
+// torr, the lines of m's layout, and the external phase's saturation as 0
+// where m's deck has no such line.
+double KCALC(Module m, const Inputs& in, Result& r);
+
+// Mass transfer coefficient (cm/s) from the flow situation (deck lines
+// 19-28 and the molecular weight; vp_atm the vapour pressure in
+// atmospheres). An input that leaves the estimate undefined or zero (a zero
+// length, velocity or molecular weight in its formula) is a RunError
+// naming it.
+double RKCALC(const Inputs& in, double vp_atm, Module m);
+
+}  // namespace korva

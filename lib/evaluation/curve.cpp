@@ -1,0 +1,302 @@
+// The fraction migrated over time: final values, time to a fraction, the
+// chart's span and the curve, all in TAU through one kept model.
+#include "evaluation/curve.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "evaluation/core.h"
+#include "inputs/deck.h"
+#include "evaluation/evaluate.h"
+#include "evaluation/frame.h"
+#include "models/mg17/mg17.h"
+#include "models/mg20/mg20.h"
+#include "models/mg23/mg23.h"
+#include "models/mg26/mg26.h"
+#include "models/mg29/mg29.h"
+#include "models/mg31/mg31.h"
+
+namespace korva {
+
+namespace {
+
+// 1 g/cm2 of exposed surface in mg/dm2 (1000 mg per g, 100 cm2 per dm2).
+constexpr double kMgPerDm2 = 1.0e5;
+
+// The search stops when the bracket is this narrow in log TAU (relatively
+// in TAU), or after this many steps.
+constexpr double kWidth = 1.0e-8;
+constexpr int kSteps = 100;
+// Below this TAU every fraction asked of a model is reached: FM is about
+// 2 sqrt(TAU/pi) there, some 1.0E-150.
+constexpr double kTinyTau = 1.0e-300;
+// The lower end of the chart: FM of about this, or a hundredth of the final
+// value if that is smaller.
+constexpr double kLowFraction = 1.0e-4;
+// The upper end: FM within this part of its final value ...
+constexpr double kSettled = 1.0e-3;
+// ... or this many times the scenario's time, whichever comes first.
+constexpr double kSpanCap = 1000;
+// The scenario's time stays at least this factor inside the span.
+constexpr double kInside = 2;
+
+template <class Model>
+std::function<Fm(double)> kept(const ModelValues& v) {
+  // Held by pointer: a Model keeps its roots as it finds them, and
+  // std::function wants something it can copy.
+  auto model = std::make_shared<Model>(v);
+  return [model](double tau) { return model->at(tau); };
+}
+
+// A module's run up to its model, and its model kept for every TAU.
+struct Parts {
+  void (*prepare)(const Inputs&, Result&);
+  std::function<Fm(double)> (*model)(const ModelValues&);
+};
+
+Parts partsof(Module m) {
+  switch (m) {
+    case Module::MG23: return {mg23::prepare, kept<mg23::Model>};
+    case Module::MG26: return {mg26::prepare, kept<mg26::Model>};
+    case Module::MG20: return {mg20::prepare, kept<mg20::Model>};
+    case Module::MG17: return {mg17::prepare, kept<mg17::Model>};
+    case Module::MG31: return {mg31::prepare, kept<mg31::Model>};
+    case Module::MG29: return {mg29::prepare, kept<mg29::Model>};
+  }
+  return {mg23::prepare, kept<mg23::Model>};
+}
+
+// The kept model as evaluatemodel() takes a Model.
+struct Kept {
+  const std::function<Fm(double)>& model;
+  Fm at(double tau) const { return model(tau); }
+};
+
+// 1 when the surface passes the migrant on (GAMMA or BETA > 0), 0 when it
+// holds it all back, NaN when the value is missing.
+double unlimited(double passage) {
+  if (std::isnan(passage)) return kNone;
+  return passage > 0 ? 1.0 : 0.0;
+}
+
+// FM at TAU through the kept model. RunError when the model fails or gives
+// no number.
+double fmat(const Course& c, double tau) {
+  const double fm = c.model(tau).fm;
+  if (!std::isfinite(fm)) throw RunError(deckname(c.module) + ": the fraction migrated is not a number");
+  return fm;
+}
+
+// The TAU at which FM reaches f, with the reach; hours are left to the
+// caller.
+TimeTo tauto(const Course& c, double f) {
+  TimeTo t;
+  if (!c.ready()) {
+    t.error = deckname(c.module) + ": the scenario has no fraction migrated";
+    return t;
+  }
+  if (std::isnan(f)) {
+    t.error = "the fraction is not a number";
+    return t;
+  }
+  if (f <= 0) {  // FM is 0 at the start
+    t.reach = Reach::reached;
+    t.tau = 0;
+    return t;
+  }
+  if (!(f < c.final)) {
+    t.reach = Reach::never;
+    return t;
+  }
+  try {
+    // lo and hi bracket the crossing: FM(lo) < f <= FM(hi).
+    const double own = c.result.tau;
+    double lo = own, hi = own, fmlo = c.result.fm.fm, fmhi = fmlo;
+    if (fmlo >= f) {
+      do {
+        hi = lo;
+        fmhi = fmlo;
+        lo = hi / 10;
+        if (lo < kTinyTau) {
+          t.reach = Reach::reached;
+          t.tau = lo;
+          return t;
+        }
+        fmlo = fmat(c, lo);
+      } while (fmlo >= f);
+    } else {
+      for (;;) {
+        hi = lo * 10;
+        fmhi = fmat(c, hi);
+        if (fmhi >= f) break;
+        // A whole decade without a rise: FM has come to rest below f.
+        if (fmhi <= fmlo || !std::isfinite(hi * 10)) {
+          t.reach = Reach::never;
+          return t;
+        }
+        lo = hi;
+        fmlo = fmhi;
+      }
+    }
+    // Regula falsi in log TAU with the Illinois step (the end that stays
+    // twice in a row has its value halved), so that the bracket closes
+    // from both sides: FM is nearly a power of TAU early and nearly
+    // exponential late, both close to straight lines there.
+    double ul = std::log(lo), uh = std::log(hi);
+    double gl = fmlo - f, gh = fmhi - f;
+    int stayed = 0;  // +1: lo stayed last time, -1: hi did
+    for (int step = 0; uh - ul > kWidth && step < kSteps; ++step) {
+      double u = uh - gh * (uh - ul) / (gh - gl);
+      // Bisection when the line leaves the bracket, or after many steps
+      // (values near rounding, where the line says little).
+      if (!(u > ul && u < uh) || step >= kSteps / 2) u = ul + (uh - ul) / 2;
+      const double g = fmat(c, std::exp(u)) - f;
+      if (g >= 0) {
+        uh = u;
+        gh = g;
+        if (stayed == 1) gl /= 2;
+        stayed = 1;
+      } else {
+        ul = u;
+        gl = g;
+        if (stayed == -1) gh /= 2;
+        stayed = -1;
+      }
+    }
+    t.reach = Reach::reached;
+    t.tau = std::exp(ul + (uh - ul) / 2);
+  } catch (const std::exception& e) {
+    t.reach = Reach::failed;
+    t.error = e.what();
+  }
+  return t;
+}
+
+}  // namespace
+
+double finalfraction(Module m, const ModelValues& v) {
+  switch (m) {
+    case Module::MG23: return 1.0;
+    case Module::MG20: return unlimited(v.gamma);
+    case Module::MG31: return unlimited(v.beta);
+    case Module::MG26:
+    case Module::MG17: return v.alpha / (1 + v.alpha);
+    case Module::MG29: {
+      const double a = mg29::kAlphaFactor * v.alpha;
+      return a / (a + 1);
+    }
+  }
+  return kNone;
+}
+
+double Course::tau(double h) const {
+  const double l = inputs.length();
+  return result.diffusivity * (h * 3600) / l / l;
+}
+
+double Course::hours(double t) const {
+  const double l = inputs.length();
+  return t * l * l / result.diffusivity / 3600;
+}
+
+// As evaluate() makes the run (prepare, then the model at TAU), but with
+// the model kept in the Course for the searches and the curve.
+Course course(Module m, const Inputs& in) {
+  Course c;
+  c.module = m;
+  c.inputs = in;
+  const Parts parts = partsof(m);
+  c.result = guarded(m, [&](Result& r) { parts.prepare(in, r); });
+  if (c.result.error || c.result.stop != Stop::none) return c;
+  std::function<Fm(double)> model;
+  try {
+    model = parts.model(c.result.model);
+  } catch (const std::exception& e) {
+    c.result.evaluated = true;
+    c.result.error = Error{e.what(), citedlines(e.what())};
+    return c;
+  }
+  Kept k{model};
+  evaluatemodel(c.result, k);
+  if (!c.result.completed()) return c;
+  c.final = finalfraction(m, c.result.model);
+  c.model = std::move(model);
+  return c;
+}
+
+TimeTo timeto(const Course& c, double fraction) {
+  TimeTo t = tauto(c, fraction);
+  if (t.reach == Reach::reached) t.hours = c.hours(t.tau);
+  return t;
+}
+
+double massfraction(const Inputs& in, double mg_per_dm2) {
+  const double c0 = in.initial_concentration, l = in.length();
+  if (!(c0 > 0) || !(l > 0)) return kNone;
+  return mg_per_dm2 / (c0 * l * kMgPerDm2);
+}
+
+Span chartspan(const Course& c) {
+  if (!c.ready()) return {};
+  const double own = c.result.tau;
+  double lo = own / kSpanCap, hi = own * kSpanCap;
+  if (c.final > 0) {
+    const TimeTo start = tauto(c, std::min(kLowFraction, c.final / 100));
+    if (start.reach == Reach::reached) lo = start.tau;
+    // The cap first: when FM is still rising there, no search is needed.
+    const double settled = c.final * (1 - kSettled);
+    try {
+      if (fmat(c, hi) >= settled) {
+        const TimeTo end = tauto(c, settled);
+        if (end.reach == Reach::reached) hi = std::min(hi, end.tau);
+      }
+    } catch (const std::exception&) {
+      // The cap stands.
+    }
+  }
+  lo = std::min(lo, own / kInside);
+  hi = std::max(hi, own * kInside);
+  return {c.hours(lo), c.hours(hi)};
+}
+
+std::vector<double> logtimes(const Span& s, int n) {
+  std::vector<double> out;
+  if (n < 1 || !(s.from_hours > 0) || !(s.to_hours > 0)) return out;
+  out.reserve(static_cast<std::size_t>(n));
+  out.push_back(s.from_hours);
+  if (n == 1) return out;
+  const double step = std::log(s.to_hours / s.from_hours) / (n - 1);
+  for (int i = 1; i < n - 1; ++i) out.push_back(s.from_hours * std::exp(step * i));
+  out.push_back(s.to_hours);
+  return out;
+}
+
+// As evaluateat() makes the times (only TAU depends on the time; a time
+// that gives no TAU is made again as evaluate() makes it), through the
+// Course's model, so that a series' roots are found once for all.
+std::vector<Result> curve(const Course& c, std::span<const double> hours) {
+  std::vector<Result> out(hours.size());
+  if (!c.ready()) {
+    evaluateat(c.module, c.inputs, hours, out);
+    return out;
+  }
+  Kept k{c.model};
+  Inputs at = c.inputs;
+  for (std::size_t i = 0; i < hours.size(); ++i) {
+    at.time_hours = hours[i];
+    double tau;
+    try {
+      tau = computetau(c.module, at, c.result.diffusivity);
+    } catch (const RunError&) {
+      out[i] = evaluate(c.module, at);
+      continue;
+    }
+    out[i] = c.result;
+    out[i].tau = tau;
+    evaluatemodel(out[i], k);
+  }
+  return out;
+}
+
+}  // namespace korva

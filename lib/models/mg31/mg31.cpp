@@ -1,0 +1,223 @@
+// MG31: the run up to the model (estimates, the solid-phase check, TAU and
+// BETA), the core and the listing view.
+#include <cmath>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "views/listing/echo.h"
+#include "estimators/estimators.h"
+#include "evaluation/evaluate.h"
+#include "evaluation/frame.h"
+#include "models/mg31/mg31.h"
+
+namespace mg31 {
+
+using namespace korva;
+
+namespace {
+
+constexpr Module kModule = Module::MG31;
+
+int line(Field f) { return deckline(kModule, f); }
+std::string lineof(Field f) { return "line " + std::to_string(line(f)); }
+
+// The lines of fields in MG31's deck, as a report names them.
+std::string linesof(const std::vector<Field>& fields) {
+  return fieldlines(kModule, fields);
+}
+
+// The fields an estimated K comes from, as KCALC's reports name them: the
+// polymer's saturation (or the initial concentration standing for it) and
+// the external phase's, given or the fields its estimate is made from.
+std::vector<Field> kfields(const Inputs& in) {
+  std::vector<Field> f{in.polymer_saturation == 0 ? Field::initial_concentration
+                                                  : Field::polymer_saturation};
+  auto add = [&f](std::initializer_list<Field> more) {
+    for (Field m : more) f.push_back(m);
+  };
+  switch (in.phase) {
+    case 2:
+      if (in.water_saturation != 0) add({Field::water_saturation});
+      else add({Field::molecular_weight, Field::melt_temperature,
+                Field::octanol_water_coefficient});
+      break;
+    case 3:
+      add({Field::phase_saturation});
+      break;
+    default:
+      if (in.air_saturation != 0) add({Field::air_saturation});
+      else add({Field::molecular_weight, Field::vapor_pressure});
+  }
+  return f;
+}
+
+// The fields BETA = sqrt(Ds/D) K comes from: each value given, or what its
+// estimate is made from.
+std::vector<Field> betafields(const Inputs& in) {
+  std::vector<Field> f =
+      in.partition_coefficient != 0
+          ? std::vector<Field>{Field::partition_coefficient}
+          : kfields(in);
+  if (in.diffusivity != 0) {
+    f.push_back(Field::diffusivity);
+  } else {
+    f.push_back(Field::polymer_type);
+    f.push_back(Field::molecular_weight);
+  }
+  if (in.phase_diffusivity != 0) {
+    f.push_back(Field::phase_diffusivity);
+  } else {
+    f.push_back(Field::molecular_weight);
+    f.push_back(Field::solid_type);
+  }
+  return f;
+}
+
+// The deck value (as read: KCALC's estimates are not the cause) that made
+// an estimated K less than 0.
+std::string negativek(const Inputs& in) {
+  if (!(in.polymer_saturation >= 0) ||
+      (in.polymer_saturation == 0 && !(in.initial_concentration >= 0)))
+    return in.polymer_saturation != 0
+               ? lineof(Field::polymer_saturation) +
+                     ": the saturation concentration in the polymer " +
+                     fmttrim(in.polymer_saturation)
+               : lineof(Field::initial_concentration) +
+                     ": the initial concentration " +
+                     fmttrim(in.initial_concentration);
+  switch (in.phase) {
+    case 2:  // an estimate is a power of 10, never below 0
+      return lineof(Field::water_saturation) +
+             ": the saturation concentration in water " +
+             fmttrim(in.water_saturation);
+    case 3:
+      return lineof(Field::phase_saturation) +
+             ": the saturation concentration in the external phase " +
+             fmttrim(in.phase_saturation);
+    default:
+      if (in.air_saturation != 0)
+        return lineof(Field::air_saturation) +
+               ": the saturation concentration in air " +
+               fmttrim(in.air_saturation);
+      if (!(in.vapor_pressure >= 0))
+        return lineof(Field::vapor_pressure) + ": the vapor pressure " +
+               fmttrim(in.vapor_pressure);
+      return lineof(Field::molecular_weight) + ": the molecular weight " +
+             fmttrim(in.molecular_weight);
+  }
+}
+
+
+// MG31's labels of the partition-coefficient echo.
+constexpr PartitionWording kPartitionWording{
+    .given = "USER-SPECD PARTITION COEFFICIENT",
+    .polymer_sat = "SATURATION CONC. OF MIGRANT IN POLYMER (G/CM3)",
+    .polymer_fallback = "LET SATUR. CONC. IN POLYMER = INIT CONC.(G/CM3)",
+    .air_sat = "SATURATION CONC. IN AIR     (G/CM3)",
+    .water_sat = "SATURATION CONC. IN WATER   (G/CM3)",
+    .kow = "MIGRANT OCTANOL-WATER PART. COEF.",
+    .solid_sat = "SATURATION CONC. IN EXTERNAL PHASE  (G/CM3)",
+};
+
+void writesolidstop(Listing& l) {
+  emptyline(l);
+  textline(l, "PROGRAM STOP. INPUT ERROR. SOLID EXTERNAL PHASE ");
+  textline(l, "MUST BE SPECIFIED AS 0(OTHER) OR 01-06(POLYMER    ");
+  textline(l, "CATEGORY). FOR \"OTHER\" SOLIDS, THE DIFFUSION COEFF.");
+  textline(l, "MUST BE INPUT BY USER. REFER TO SEC.4.2 OF REPORT.");
+}
+
+}  // namespace
+
+bool solidstops(const Inputs& in) {
+  // A negative code passes, as the model has it.
+  return in.solid_type > 6 || (in.solid_type == 0 && in.phase_diffusivity == 0);
+}
+
+void prepare(const Inputs& in, Result& r) {
+  if (categorystops(in)) {
+    r.stop = Stop::category;
+    return;
+  }
+  double dp = in.diffusivity;
+  if (dp == 0)
+    r.diffusivity_estimate = dp =
+        DPCALC(in.molecular_weight, in.polymer_type, kModule);
+
+  const bool k_estimated = in.partition_coefficient == 0;
+  const double k = k_estimated ? KCALC(kModule, in, r) : in.partition_coefficient;
+
+  if (solidstops(in)) {
+    r.stop = Stop::solid;
+    return;
+  }
+  double ds = in.phase_diffusivity;
+  if (in.solid_type != 0 && ds == 0)
+    r.phase_diffusivity_estimate = ds =
+        DPCALC(in.molecular_weight, in.solid_type, kModule);
+
+  const double tau = computetau(kModule, in, dp);
+  // BETA = sqrt(Ds/D) K has no meaning (and DOMDFI no value) for a negative
+  // K or Ds, which only a hand-edited deck can give.
+  if (k < 0)
+    fail(kModule, (k_estimated ? negativek(in) +
+                                     " gives an estimated partition "
+                                     "coefficient of " + fmttrim(k) + ", which"
+                               : lineof(Field::partition_coefficient) +
+                                     ": the partition coefficient " +
+                                     fmttrim(k)) +
+                      " is less than 0, so BETA cannot be computed");
+  if (ds < 0)
+    fail(kModule, lineof(Field::phase_diffusivity) +
+                      ": the diffusion coefficient in the external phase " +
+                      fmttrim(ds) + " is less than 0, so BETA cannot be computed");
+  // Ds/D can leave the range of numbers where BETA does not (a K of 0).
+  double beta = std::sqrt(ds / dp) * k;
+  if (!std::isfinite(beta) || beta == 0)
+    beta = std::sqrt(ds) / std::sqrt(dp) * k;
+  if (!std::isfinite(beta))
+    fail(kModule, linesof(betafields(in)) + ": BETA = sqrt(DS/D)*K with DS " +
+                      fmttrim(ds) + ", D " + fmttrim(dp) + " and K " +
+                      fmttrim(k) + " is too large to be computed");
+  r.diffusivity = dp;
+  r.partition_coefficient = k;
+  r.phase_diffusivity = ds;
+  r.tau = tau;
+  r.model.beta = beta;
+}
+
+Result evaluate(const Inputs& in) {
+  return korva::evaluate<Model>(kModule, in, prepare);
+}
+
+void evaluateat(const Inputs& in, std::span<const double> hours,
+                std::span<Result> out) {
+  korva::evaluateat<Model>(kModule, in, hours, out, prepare);
+}
+
+void writelisting(const Inputs& in, const Result& r, Listing& l) {
+  writecommoninputs(l, in, {false, "USER-SPECIFIED DIFFUSION COEFFICIENT (CM2/S)"});
+  if (in.phase_diffusivity != 0)
+    valueline(l, "USER-SPECIFIED DIFF. COEFF.IN EXTERNAL PHASE (CM2/S)",
+              in.phase_diffusivity);
+  writesides(l, in);
+  if (auto t = phasetext(in.phase); !t.empty())
+    choiceline(l, "EXTERNAL PHASE IS", t);
+  if (auto t = solidtext(in.solid_type); !t.empty())
+    choiceline(l, "EXTERNAL PHASE POLYMER CATEGORY  :", t);
+  writepartition(l, kPartitionWording, partitionvalues(in));
+
+  writeoutputheader(l, kModule);
+  if (r.stop == Stop::category) return writecategorystop(l);
+  writediffusivityestimate(l, r.diffusivity_estimate);
+  writepartitionestimate(l, r);
+  if (r.stop == Stop::solid) return writesolidstop(l);
+  writediffusivityestimate(l, r.phase_diffusivity_estimate);
+  if (!r.evaluated) return;
+  valueline(l, "TAU", r.tau);
+  valueline(l, "BETA", r.model.beta);
+  if (!r.error) writefraction(l, r.fm, false);
+}
+
+}  // namespace mg31

@@ -1,0 +1,95 @@
+// What a module's core computes for one scenario, as data: every estimate
+// made, the model values, the fraction migrated and how it was obtained,
+// and the stop message or the error that ended the run. The listing is one
+// view of this record; korva-batch, the chart and the Python package are
+// others.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "inputs/inputs.h"
+
+namespace korva {
+
+inline constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+
+// The fraction migrated below which a cut-off series carries the advice.
+inline constexpr double kAdviceLimit = 1.0e-4;
+
+// How a run ended without a result: a stop message of the model.
+enum class Stop : std::uint8_t {
+  none,
+  category,  // category 0 with no diffusion coefficient (every module)
+  stagnant,  // water slower than 10 cm/s (MG20, MG17)
+  solid,     // solid category above 6, or 0 without Ds (MG31)
+};
+
+// A condition that ends the run with an error report. message is the
+// report as the listing and standard error show it ("MG26.INP line 11: the
+// surface area ..."); lines are the deck lines it names (empty when it
+// names none), so a front door can name its own columns instead.
+struct Error {
+  std::string message;
+  std::vector<int> lines;
+};
+
+// The model's dimensionless values besides TAU; NaN where a model has none.
+struct ModelValues {
+  double alpha = kNone;
+  double beta = kNone;
+  double gamma = kNone;
+};
+
+// The fraction migrated at one TAU, and how it was obtained.
+struct Fm {
+  double fm = kNone;
+  // The series would be cut off at its term limit (fm is then the Laplace
+  // evaluator's value, as it is on the fast path).
+  bool cutoff = false;
+  int terms = 0;  // series terms summed; 0 when fm came from the evaluator
+  std::vector<std::int32_t> failed;  // root numbers whose search failed
+
+  // The listing carries the advice block.
+  bool advice() const { return cutoff && fm < kAdviceLimit; }
+};
+
+struct Result {
+  Module module = Module::MG23;
+
+  // Estimates, each set only once made (the listing shows a line for each,
+  // in the order they are made).
+  std::optional<double> diffusivity_estimate;        // D, cm2/s
+  std::optional<double> water_saturation_estimate;   // g/cm3
+  std::optional<double> air_saturation_estimate;     // g/cm3
+  bool phase_saturation_zero = false;  // a solid phase's saturation given as 0
+  std::optional<double> partition_estimate;          // K
+  std::optional<double> phase_diffusivity_estimate;  // Ds, cm2/s
+  std::optional<double> mass_transfer_estimate;      // KM, cm/s
+
+  // The values the model used, given or estimated; NaN where the model has
+  // none or the run ended before them.
+  double diffusivity = kNone;
+  double partition_coefficient = kNone;
+  double mass_transfer_coefficient = kNone;
+  double phase_diffusivity = kNone;
+
+  Stop stop = Stop::none;
+
+  // The model values were computed and the model evaluated.
+  bool evaluated = false;
+  double tau = kNone;
+  ModelValues model;
+  Fm fm;
+
+  std::optional<Error> error;
+
+  // A fraction migrated was computed and stands in the listing.
+  bool completed() const { return evaluated && !error; }
+};
+
+}  // namespace korva

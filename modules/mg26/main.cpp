@@ -1,8 +1,0 @@
-// MG26 program entry: one run of the partitioning module in the current folder.
-#include "frame.h"
-#include "mg26.h"
-
-int main() {
-  return korva::runmodule(korva::Module::MG26, mg26::evaluate,
-                          mg26::writelisting);
-}

@@ -1,0 +1,234 @@
+// The SVG plot: fixed layout in a 960 x 600 viewBox (no width or height, so a
+// browser scales it to its window), text as text.
+#include "plot.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "views/listing/listing.h"
+#include "evaluation/timeaxis.h"
+
+namespace korva::batch {
+
+namespace {
+
+constexpr double kWidth = 960, kHeight = 600;
+constexpr double kLeft = 90, kRight = 680, kTop = 60, kBottom = 500;  // the plot area
+constexpr double kLegend = 700;                                         // the legend's left
+constexpr double kCharWidth = 7.5;  // of a 13 px label, enough for spacing
+constexpr std::size_t kLegendChars = 26;
+
+// Tableau's ten, then two darker; the last six dashed as well, so that
+// lines stay apart in grey too.
+constexpr const char* kColours[kPlotLines] = {
+    "#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd", "#8c564b",
+    "#e377c2", "#7f7f7f", "#bcbd22", "#17becf", "#393b79", "#637939"};
+
+std::string num(double v) {
+  char buf[32];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return ec == std::errc() ? std::string(buf, end) : "0";
+}
+
+std::string px(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", v);
+  return buf;
+}
+
+std::string escaped(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default:
+        // XML 1.0 has no place for the other control characters.
+        if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c;
+    }
+  }
+  return out;
+}
+
+// A name cut to what the legend holds, at a character boundary of UTF-8.
+std::string shortened(const std::string& name) {
+  std::size_t chars = 0, at = 0;
+  while (at < name.size() && chars < kLegendChars) {
+    ++at;
+    while (at < name.size() && (static_cast<unsigned char>(name[at]) & 0xC0) == 0x80) ++at;
+    ++chars;
+  }
+  return at < name.size() ? name.substr(0, at) + "\u2026" : name;
+}
+
+// The fraction axis: a round top above the largest value and its step.
+struct Scale {
+  double top, step;
+};
+Scale fractionscale(double largest) {
+  if (!(largest > 0)) return {1, 0.2};
+  const double mag = std::pow(10.0, std::floor(std::log10(largest / 5)));
+  for (double m : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+    const double step = m * mag;
+    if (largest / step <= 6 + 1e-9) return {std::ceil(largest / step - 1e-9) * step, step};
+  }
+  return {largest, largest / 5};
+}
+
+std::string fractionlabel(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.6g", v);
+  return buf;
+}
+
+}  // namespace
+
+std::string svgplot(std::span<const PlotLine> all) {
+  const std::span<const PlotLine> lines = all.first(std::min(all.size(), kPlotLines));
+  double from = INFINITY, to = 0, largest = 0;
+  for (const PlotLine& l : lines) {
+    for (std::size_t i = 0; i < l.hours.size() && i < l.fm.size(); ++i) {
+      if (!(l.hours[i] > 0) || !std::isfinite(l.fm[i])) continue;
+      from = std::min(from, l.hours[i]);
+      to = std::max(to, l.hours[i]);
+      largest = std::max(largest, l.fm[i]);
+    }
+  }
+  if (!(from < to)) {  // nothing to plot, or a single time: a decade round it
+    from = to > 0 ? to / 10 : 1;
+    to = from * 100;
+  }
+  const Scale y = fractionscale(largest);
+  const double lfrom = std::log10(from), lto = std::log10(to);
+  const double sx = (kRight - kLeft) / (lto - lfrom), sy = (kBottom - kTop) / y.top;
+  auto xof = [&](double hours) { return kLeft + (std::log10(hours) - lfrom) * sx; };
+  auto yof = [&](double fm) { return kBottom - fm * sy; };
+
+  std::string s;
+  s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  s += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + num(kWidth) + " " +
+       num(kHeight) +
+       "\" font-family=\"DejaVu Sans, Verdana, Arial, sans-serif\" font-size=\"13\" "
+       "role=\"img\" aria-labelledby=\"title\">\n";
+  s += "<title id=\"title\">Fraction migrated over time</title>\n";
+  s += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+  s += "<text x=\"" + px((kLeft + kRight) / 2) +
+       "\" y=\"32\" text-anchor=\"middle\" font-size=\"18\">Fraction migrated over time</text>\n";
+
+  // Grid, ticks and labels of the fraction axis.
+  s += "<g id=\"fraction-axis\">\n";
+  for (int k = 0; k * y.step <= y.top * (1 + 1e-9); ++k) {
+    const double v = k * y.step, yy = yof(v);
+    s += "<line x1=\"" + px(kLeft) + "\" y1=\"" + px(yy) + "\" x2=\"" + px(kRight) + "\" y2=\"" +
+         px(yy) + "\" stroke=\"#e0e0e0\"/>\n";
+    s += "<text x=\"" + px(kLeft - 8) + "\" y=\"" + px(yy + 4) + "\" text-anchor=\"end\">" +
+         fractionlabel(v) + "</text>\n";
+  }
+  s += "<text transform=\"translate(24 " + px((kTop + kBottom) / 2) +
+       ") rotate(-90)\" text-anchor=\"middle\">Fraction migrated (of the initial amount)</text>\n";
+  s += "</g>\n";
+
+  // The time axis: round times where they leave room, as korva's chart
+  // places them, the 2s and 5s only where the axis is nearly bare.
+  s += "<g id=\"time-axis\">\n";
+  struct Placed {
+    double x, first, last;
+  };
+  std::vector<Placed> placed;
+  std::vector<std::pair<double, std::string>> ticks;
+  for (const TimeMark& t : timemarks(from, to)) {
+    if (t.rank == 3 && placed.size() >= 3) continue;
+    const double x = xof(t.hours), half = t.label.size() * kCharWidth / 2;
+    const bool free = std::none_of(placed.begin(), placed.end(), [&](const Placed& p) {
+      return x - half < p.last + 12 && x + half > p.first - 12;
+    });
+    if (!free) continue;
+    placed.push_back({x, x - half, x + half});
+    ticks.emplace_back(x, t.label);
+  }
+  std::sort(ticks.begin(), ticks.end());
+  for (const auto& [x, label] : ticks) {
+    s += "<line x1=\"" + px(x) + "\" y1=\"" + px(kTop) + "\" x2=\"" + px(x) + "\" y2=\"" +
+         px(kBottom) + "\" stroke=\"#e0e0e0\"/>\n";
+    s += "<line x1=\"" + px(x) + "\" y1=\"" + px(kBottom) + "\" x2=\"" + px(x) + "\" y2=\"" +
+         px(kBottom + 5) + "\" stroke=\"black\"/>\n";
+    s += "<text x=\"" + px(x) + "\" y=\"" + px(kBottom + 20) + "\" text-anchor=\"middle\">" +
+         escaped(label) + "</text>\n";
+  }
+  s += "<text x=\"" + px((kLeft + kRight) / 2) + "\" y=\"" + px(kBottom + 48) +
+       "\" text-anchor=\"middle\">Time (logarithmic scale; h hours, d days, y years)</text>\n";
+  s += "</g>\n";
+  s += "<rect x=\"" + px(kLeft) + "\" y=\"" + px(kTop) + "\" width=\"" + px(kRight - kLeft) +
+       "\" height=\"" + px(kBottom - kTop) + "\" fill=\"none\" stroke=\"black\"/>\n";
+  s += "<clipPath id=\"plot-area\"><rect x=\"" + px(kLeft) + "\" y=\"" + px(kTop) +
+       "\" width=\"" + px(kRight - kLeft) + "\" height=\"" + px(kBottom - kTop) +
+       "\"/></clipPath>\n";
+
+  if (lines.empty())
+    s += "<text x=\"" + px((kLeft + kRight) / 2) + "\" y=\"" + px((kTop + kBottom) / 2) +
+         "\" text-anchor=\"middle\">No scenario gave a fraction migrated</text>\n";
+
+  // The lines, in (log10 hours, fraction) coordinates.
+  s += "<g clip-path=\"url(#plot-area)\">\n";
+  s += "<g id=\"curves\" transform=\"matrix(" + num(sx) + " 0 0 " + num(-sy) + " " +
+       num(kLeft - lfrom * sx) + " " + num(kBottom) + ")\">\n";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const PlotLine& l = lines[i];
+    std::string style = "fill=\"none\" stroke=\"" + std::string(kColours[i]) +
+                        "\" stroke-width=\"2\" vector-effect=\"non-scaling-stroke\"";
+    if (i >= 6) style += " stroke-dasharray=\"7 4\"";
+    // A point without a value breaks the line.
+    std::string points;
+    auto flush = [&] {
+      if (!points.empty())
+        s += "<polyline class=\"curve\" data-line=\"" + std::to_string(i + 1) + "\" " + style +
+             " points=\"" + points + "\"/>\n";
+      points.clear();
+    };
+    for (std::size_t k = 0; k < l.hours.size() && k < l.fm.size(); ++k) {
+      if (!(l.hours[k] > 0) || !std::isfinite(l.fm[k])) {
+        flush();
+        continue;
+      }
+      if (!points.empty()) points += ' ';
+      points += num(std::log10(l.hours[k])) + "," + num(l.fm[k]);
+    }
+    flush();
+  }
+  s += "</g>\n";
+  // The scenarios' own times, in plot coordinates (a circle stays round).
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const PlotLine& l = lines[i];
+    if (!(l.own_hours > 0) || !std::isfinite(l.own_fm)) continue;
+    s += "<circle cx=\"" + px(xof(l.own_hours)) + "\" cy=\"" + px(yof(l.own_fm)) +
+         "\" r=\"4\" fill=\"" + kColours[i] + "\"><title>" + escaped(l.name) + ": " +
+         fmttrim(l.own_fm) + " at " + fmtduration(l.own_hours) + "</title></circle>\n";
+  }
+  s += "</g>\n";
+
+  // The legend.
+  s += "<g id=\"legend\">\n";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const double yy = kTop + 10 + 24 * static_cast<double>(i);
+    s += "<line x1=\"" + px(kLegend) + "\" y1=\"" + px(yy) + "\" x2=\"" + px(kLegend + 28) +
+         "\" y2=\"" + px(yy) + "\" stroke=\"" + kColours[i] + "\" stroke-width=\"2\"" +
+         (i >= 6 ? " stroke-dasharray=\"7 4\"" : "") + "/>\n";
+    const std::string name = shortened(lines[i].name);
+    s += "<text x=\"" + px(kLegend + 36) + "\" y=\"" + px(yy + 4) + "\">" + escaped(name);
+    if (name != lines[i].name) s += "<title>" + escaped(lines[i].name) + "</title>";
+    s += "</text>\n";
+  }
+  if (!lines.empty())
+    s += "<text x=\"" + px(kLegend) + "\" y=\"" + px(kTop + 10 + 24 * lines.size() + 8) +
+         "\" font-size=\"11\" fill=\"#555\">\u25CF the scenario's own time</text>\n";
+  s += "</g>\n";
+  s += "</svg>\n";
+  return s;
+}
+
+}  // namespace korva::batch

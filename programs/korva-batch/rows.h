@@ -1,0 +1,68 @@
+// From a CSV row to a scenario: which column is which deck field, each cell
+// read by its field's kind, the module given or routed, and a message
+// naming the file, row and column of every cell that cannot be read.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "csvread.h"
+#include "inputs/inputs.h"
+
+namespace korva::batch {
+
+enum class Role : std::uint8_t { field, module, partitioning, mass_transfer, other };
+
+struct Column {
+  std::string name;
+  Role role = Role::other;
+  Field field = Field::run_title;  // for Role::field
+};
+
+// The header row of a CSV file.
+struct Header {
+  std::vector<Column> columns;
+  std::bitset<kFieldCount> fields;  // the deck fields that have a column
+
+  bool has(Field f) const { return fields[static_cast<std::size_t>(f)]; }
+};
+
+// ReadError for a column name that appears twice.
+Header readheader(const Fields& names, std::string_view file);
+
+// How rows are read.
+struct RowSettings {
+  std::string file;               // as messages name it
+  std::optional<Module> module;   // --module: for rows with no module of their own
+  bool times = false;             // --times: the time_hours column is not used
+  // The module korva's answers lead to (korva::routemodule).
+  Module (*route)(std::int32_t phase, bool partitioning, bool mass_transfer) = nullptr;
+};
+
+struct Scenario {
+  Inputs in;
+  std::optional<Module> module;  // unset only when the row could not say
+  std::string where;             // "data.csv row 5" or "MG26.INP"
+  std::string error;             // why the row cannot be evaluated; empty when it can
+  bool deck = false;             // read from a deck: messages name its lines
+};
+
+// The scenario of one record (not the header), row `row` of its file. A
+// missing cell, an empty cell and 0 all mean 0, as in a deck.
+Scenario readrow(const Header& h, const Fields& cells, long row, const RowSettings& s);
+
+// The scenario of a record that cannot be split into fields.
+Scenario brokenrow(long row, const std::string& why, const RowSettings& s);
+
+// A real cell: nullopt and the reason when it is not a number of 0 or more.
+std::optional<double> readreal(std::string_view cell, std::string& why);
+
+// The deck run title (line 1) for a run title: "TITLE> " and the title, at
+// most the 72 characters a module reads.
+std::string decktitle(std::string_view run_title);
+
+}  // namespace korva::batch

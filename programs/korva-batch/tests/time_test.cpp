@@ -1,0 +1,427 @@
+// korva-batch over time: --time-to and --time-to-mass columns, --curve rows
+// and the --svg and --svg-dir plots, checked against the core itself; the
+// plots parsed as XML by Python's ElementTree.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "evaluation/core.h"
+#include "evaluation/curve.h"
+#include "golden.h"
+#include "output.h"
+#include "plot.h"
+#include "program.h"
+
+namespace korva::batch {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::column;
+using testing::run;
+using testing::table;
+using testkit::readfile;
+using testkit::TempDir;
+using testkit::writefile;
+
+constexpr const char* kHeader =
+    "run_title,module,polymer_type,molecular_weight,diffusivity,time_hours,thickness,sides,"
+    "initial_concentration,phase,phase_volume,surface_area,partition_coefficient,"
+    "mass_transfer_coefficient,phase_diffusivity,solid_type";
+
+// One scenario of each module, the MG26 one with ALPHA 0.1 (FM levels off
+// at 1/11), one without an initial concentration, one without a title and
+// one row that cannot be read. Rows 2-9 of s.csv.
+struct Row {
+  const char* csv;
+  bool readable;
+};
+const Row kRows[] = {
+    {"Worst case,MG23,LDPE,250,,24,0.1,two sides,0.01,,,,,,,", true},
+    {"Small bottle,MG26,1,100,1e-9,24,0.1,1,0.01,water,1e-6,100,1,,,", true},
+    {"Film in air,MG20,1,100,1e-9,24,0.1,1,0.01,air,,,1,1e-7,,", true},
+    {"Both,MG17,1,100,1e-9,240,0.1,1,,air,1e-4,100,1,1e-6,,", true},
+    {",MG31,1,100,1e-9,24,0.1,1,0.01,solid,,,0.5,,1e-10,1", true},
+    {"\"Tray & \"\"cheese\"\" <1>\",MG29,1,100,1e-9,24,0.1,1,0.01,solid,1e-5,100,1,,1e-9,1",
+     true},
+    {"Broken,MG23,1,100,abc,24,0.1,1,0.01,,,,,,,", false},
+    {"Stops,MG23,0,100,,24,0.1,1,0.01,,,,,,,", false},
+};
+
+std::string scenariofile() {
+  std::string s = std::string(kHeader) + "\n";
+  for (const Row& r : kRows) s += std::string(r.csv) + "\n";
+  return s;
+}
+
+// The scenario of a readable row, as the core sees it.
+Inputs inputsof(const std::vector<std::string>& t0, const std::vector<std::string>& row) {
+  std::map<std::string, std::string> cell;
+  for (std::size_t i = 0; i < t0.size() && i < row.size(); ++i) cell[t0[i]] = row[i];
+  auto real = [&](const char* n) { return cell[n].empty() ? 0.0 : std::stod(cell[n]); };
+  Inputs in;
+  in.title = "TITLE> " + cell["run_title"];
+  in.polymer_type = cell["polymer_type"] == "LDPE" ? 3 : std::stoi(cell["polymer_type"]);
+  in.molecular_weight = real("molecular_weight");
+  in.diffusivity = real("diffusivity");
+  in.time_hours = real("time_hours");
+  in.thickness = real("thickness");
+  in.sides = cell["sides"] == "two sides" ? 2 : 1;
+  in.initial_concentration = real("initial_concentration");
+  const std::string p = cell["phase"];
+  in.phase = p == "air" ? 1 : p == "water" ? 2 : p == "solid" ? 3 : 0;
+  in.phase_volume = real("phase_volume");
+  in.surface_area = real("surface_area");
+  in.partition_coefficient = real("partition_coefficient");
+  in.mass_transfer_coefficient = real("mass_transfer_coefficient");
+  in.phase_diffusivity = real("phase_diffusivity");
+  in.solid_type = cell["solid_type"].empty() ? 0 : std::stoi(cell["solid_type"]);
+  return in;
+}
+
+std::string shortest(double v) {
+  std::string s;
+  appendnumber(s, v);
+  return s;
+}
+
+TEST(TimeTo, ColumnsOfTheTimesToReachEachFractionAndMass) {
+  TempDir dir("batch-time");
+  writefile(dir / "s.csv", scenariofile());
+  const auto r = run(dir.path(), {"s.csv", "--time-to", "0.01, 0.1,0.5", "--time-to-mass", "10"});
+  EXPECT_EQ(r.status, 1) << r.err;  // the rows that cannot be read
+  const auto t = table(r.out);
+  ASSERT_EQ(t.size(), 1 + std::size(kRows));
+  const std::vector<std::string> last(t[0].end() - 5, t[0].end());
+  EXPECT_EQ(last, (std::vector<std::string>{"mass_per_area_mg_dm2", "time_to_0.01_hours",
+                                            "time_to_0.1_hours", "time_to_0.5_hours",
+                                            "time_to_10_mg_dm2_hours"}));
+  int reached = 0, never = 0;
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    const Row& row = kRows[i - 1];
+    SCOPED_TRACE(row.csv);
+    const auto cellof = [&](const char* name) { return t[i][column(t, name)]; };
+    if (!row.readable) {
+      for (const char* c : {"time_to_0.01_hours", "time_to_0.5_hours", "time_to_10_mg_dm2_hours"})
+        EXPECT_EQ(cellof(c), "") << c;
+      continue;
+    }
+    const Inputs in = inputsof(t[0], t[i]);
+    const Module m = *findmodule(cellof("module"));
+    const Course c = course(m, in);
+    ASSERT_TRUE(c.ready());
+    // A time given gives its fraction back through the module's core; an
+    // empty one is a fraction at or above the value FM tends to.
+    for (double f : {0.01, 0.1, 0.5}) {
+      const std::string cell = cellof(("time_to_" + shortest(f) + "_hours").c_str());
+      if (cell.empty()) {
+        EXPECT_GE(f, c.final) << f;
+        ++never;
+        continue;
+      }
+      Inputs at = in;
+      at.time_hours = std::stod(cell);
+      EXPECT_NEAR(evaluate(m, at).fm.fm, f, 1e-6 * f) << f;
+      ++reached;
+    }
+    const std::string mass = cellof("time_to_10_mg_dm2_hours");
+    if (in.initial_concentration == 0) {
+      EXPECT_EQ(mass, "") << "no initial concentration";
+      continue;
+    }
+    const double f = 10 / (in.initial_concentration * in.length() * 1e5);
+    if (f >= c.final) {
+      EXPECT_EQ(mass, "");
+      continue;
+    }
+    ASSERT_NE(mass, "");
+    Inputs at = in;
+    at.time_hours = std::stod(mass);
+    EXPECT_NEAR(massperarea(evaluate(m, at).fm.fm, at), 10, 1e-5);
+  }
+  EXPECT_GE(reached, 10);
+  EXPECT_GE(never, 2);  // the MG26 row at 10 % and 50 %
+
+  // JSON Lines: a time not reached is null.
+  const auto json = run(dir.path(), {"s.csv", "--json", "--time-to", "0.5"});
+  int nulls = 0, numbers = 0;
+  const std::string key = "\"time_to_0.5_hours\":";
+  for (std::size_t at = json.out.find(key); at != std::string::npos; at = json.out.find(key, at + 1)) {
+    const char c = json.out[at + key.size()];
+    if (json.out.compare(at + key.size(), 4, "null") == 0) ++nulls;
+    else if (c >= '0' && c <= '9') ++numbers;
+  }
+  EXPECT_EQ(nulls + numbers, static_cast<int>(std::size(kRows)));
+  EXPECT_GE(nulls, 3);  // the MG26 row and the two rows without a result
+  EXPECT_GE(numbers, 4) << json.out;
+}
+
+TEST(Curve, RowsAtLogSpacedTimesOverEachScenariosSpan) {
+  TempDir dir("batch-curve");
+  writefile(dir / "s.csv", scenariofile());
+  const auto r = run(dir.path(), {"s.csv", "--curve", "7"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  const auto t = table(r.out);
+  const std::size_t time = column(t, "curve_time_hours"), title = column(t, "run_title");
+  EXPECT_EQ(time, column(t, "module") - 1);
+  EXPECT_EQ(t[1][column(t, "time_hours")], "24") << "the scenario's own time stays";
+  std::size_t at = 1;
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.csv);
+    ASSERT_LT(at, t.size());
+    if (!row.readable) {  // one row, its error, no time
+      EXPECT_EQ(t[at][column(t, "status")], "error");
+      EXPECT_EQ(t[at][time], "");
+      ++at;
+      continue;
+    }
+    const Inputs in = inputsof(t[0], t[at]);
+    const Module m = *findmodule(t[at][column(t, "module")]);
+    const std::vector<double> want = logtimes(chartspan(course(m, in)), 7);
+    for (std::size_t k = 0; k < 7; ++k, ++at) {
+      ASSERT_LT(at, t.size());
+      EXPECT_EQ(t[at][title], t[at - k][title]);
+      EXPECT_EQ(t[at][time], shortest(want[k])) << k;
+      Inputs then = in;
+      then.time_hours = want[k];
+      const Result one = evaluate(m, then);
+      EXPECT_EQ(t[at][column(t, "fm")], shortest(one.fm.fm)) << k;
+      EXPECT_EQ(t[at][column(t, "tau")], shortest(one.tau)) << k;
+    }
+  }
+  EXPECT_EQ(at, t.size());
+
+  const auto both = run(dir.path(), {"s.csv", "--curve", "7", "--times", "1,2"});
+  EXPECT_EQ(both.status, 2);
+  EXPECT_EQ(both.out, "");
+}
+
+// The plot as Python's ElementTree reads it: every polyline's points, the
+// legend's names and every text, one per line.
+std::string parsesvg(const fs::path& dir, const fs::path& svg) {
+  writefile(dir / "read.py",
+            "import sys, xml.etree.ElementTree as ET\n"
+            "S = '{http://www.w3.org/2000/svg}'\n"
+            "root = ET.parse(sys.argv[1]).getroot()\n"
+            "print('root', root.tag == S + 'svg', root.get('viewBox'))\n"
+            "for p in root.iter(S + 'polyline'):\n"
+            "    print('points', p.get('data-line'), p.get('points'))\n"
+            "for g in root.iter(S + 'g'):\n"
+            "    if g.get('id') == 'legend':\n"
+            "        for t in g.iter(S + 'text'):\n"
+            "            print('legend', t.text)\n"
+            "for t in root.iter(S + 'text'):\n"
+            "    print('text', t.text)\n");
+  const std::string cmd = "/usr/bin/python3 " + (dir / "read.py").string() + " " + svg.string() + " 2>&1";
+  std::FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[4096];
+  for (std::size_t n; p && (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  const int status = p ? pclose(p) : -1;
+  EXPECT_EQ(status, 0) << out;
+  return out;
+}
+
+std::vector<std::string> linesof(const std::string& text, const std::string& head) {
+  std::vector<std::string> out;
+  std::istringstream s(text);
+  for (std::string l; std::getline(s, l);)
+    if (l.rfind(head + " ", 0) == 0) out.push_back(l.substr(head.size() + 1));
+  return out;
+}
+
+TEST(Svg, OneLinePerScenarioItsPointsTheComputedOnes) {
+  TempDir dir("batch-svg");
+  writefile(dir / "s.csv", scenariofile());
+  const auto r = run(dir.path(), {"s.csv", "--curve", "9", "--svg", "plot.svg", "-o", "c.csv"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  const std::string parsed = parsesvg(dir.path(), dir / "plot.svg");
+  EXPECT_EQ(linesof(parsed, "root"), std::vector<std::string>{"True 0 0 960 600"});
+  // The points of line k are the rows of scenario k: (log10 hours, fm)
+  // exactly as the table gives them.
+  const auto t = table(readfile(dir / "c.csv"));
+  std::vector<std::string> want;
+  std::string points;
+  int line = 0;
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    const std::size_t time = column(t, "curve_time_hours");
+    if (t[i][time].empty()) continue;  // an error row
+    if (!points.empty()) points += ' ';
+    points += shortest(std::log10(std::stod(t[i][time]))) + "," + t[i][column(t, "fm")];
+    if (i + 1 == t.size() || t[i + 1][column(t, "run_title")] != t[i][column(t, "run_title")] ||
+        t[i + 1][time].empty()) {
+      want.push_back(std::to_string(++line) + " " + points);
+      points.clear();
+    }
+  }
+  EXPECT_EQ(line, 6);
+  EXPECT_EQ(linesof(parsed, "points"), want);
+  // The legend: the run title, or where the row stands; text as text.
+  EXPECT_EQ(linesof(parsed, "legend"),
+            (std::vector<std::string>{"Worst case", "Small bottle", "Film in air", "Both",
+                                      "s.csv row 6", "Tray & \"cheese\" <1>",
+                                      "\u25CF the scenario's own time"}));
+  const std::vector<std::string> texts = linesof(parsed, "text");
+  for (const char* title : {"Fraction migrated over time", "Fraction migrated (of the initial amount)",
+                            "Time (logarithmic scale; h hours, d days, y years)", "1 h", "1 d"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), title), texts.end()) << title;
+}
+
+TEST(Svg, MoreThanTwelveScenariosNeedOneFilePerScenario) {
+  TempDir dir("batch-svg12");
+  std::string s = std::string(kHeader) + "\n";
+  const std::string rest = std::string(kRows[0].csv).substr(std::string("Worst case").size());
+  for (int i = 0; i < 13; ++i) s.append("T").append(std::to_string(i)).append(rest).append("\n");
+  writefile(dir / "s.csv", s);
+  // From a file: refused before anything is written.
+  const auto r = run(dir.path(), {"s.csv", "--svg", "plot.svg", "-o", "out.csv"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("more than 12 scenarios"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("--svg-dir"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir / "plot.svg"));
+  EXPECT_FALSE(fs::exists(dir / "out.csv"));
+  // From standard input: known only at the end; the table stands, no plot.
+  const auto piped = run(dir.path(), {"-", "--svg", "plot.svg"}, (dir / "s.csv").string());
+  EXPECT_EQ(piped.status, 2);
+  EXPECT_EQ(table(piped.out).size(), 14u);
+  EXPECT_FALSE(fs::exists(dir / "plot.svg"));
+  // Twelve go in one.
+  s.erase(s.rfind("T12,"));
+  writefile(dir / "s12.csv", s);
+  EXPECT_EQ(run(dir.path(), {"s12.csv", "--svg", "plot.svg"}).status, 0);
+  EXPECT_EQ(linesof(parsesvg(dir.path(), dir / "plot.svg"), "points").size(), 12u);
+}
+
+TEST(Svg, OneFilePerScenarioInAFolder) {
+  TempDir dir("batch-svgdir");
+  writefile(dir / "s.csv", scenariofile());
+  fs::copy_file(fs::path(KORVA_SOURCE_DIR) / "lib/models/mg26/tests/golden/GIVEN.INP", dir / "MG26.INP");
+  const auto r = run(dir.path(), {"s.csv", "MG26.INP", "--svg-dir", "plots", "-o", "out.csv"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir / "plots")) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  // Rows 8 and 9 have no fraction migrated: no plot.
+  EXPECT_EQ(names, (std::vector<std::string>{"MG26.svg", "s-row2.svg", "s-row3.svg", "s-row4.svg",
+                                             "s-row5.svg", "s-row6.svg", "s-row7.svg"}));
+  for (const std::string& n : names) {
+    const std::string parsed = parsesvg(dir.path(), dir / "plots" / n);
+    EXPECT_EQ(linesof(parsed, "points").size(), 1u) << n;
+    EXPECT_EQ(linesof(parsed, "points").front().substr(0, 2), "1 ") << n;
+  }
+  EXPECT_EQ(linesof(parsesvg(dir.path(), dir / "plots" / "s-row6.svg"), "legend").front(),
+            "s.csv row 6");
+  // A folder that cannot be made.
+  writefile(dir / "file", "x");
+  EXPECT_EQ(run(dir.path(), {"s.csv", "--svg-dir", "file"}).status, 2);
+}
+
+// Text cut into numbers and what lies between them.
+std::vector<std::string> tokens(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = at;
+    const auto numeric = [&](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.'; };
+    if (numeric(text[at]) || (text[at] == '-' && at + 1 < text.size() && numeric(text[at + 1]))) {
+      end = at + 1;
+      while (end < text.size() && (numeric(text[end]) || ((text[end] == 'e' || text[end] == 'E') &&
+                                                          end + 1 < text.size() &&
+                                                          (text[end + 1] == '-' || text[end + 1] == '+' ||
+                                                           std::isdigit(static_cast<unsigned char>(text[end + 1]))))))
+        end += (text[end] == 'e' || text[end] == 'E') ? 2 : 1;
+    } else {
+      while (end < text.size() && !numeric(text[end]) && text[end] != '-') ++end;
+      if (end == at) ++end;
+    }
+    out.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  return out;
+}
+
+// The README's plot, made again from its scenarios: the same text, and the
+// same numbers to 1.0E-09 (plot positions, written to 0.01, to that): the
+// models' last digits may move, the plot may not.
+TEST(Svg, TheReadmesExampleIsWhatTheProgramWrites) {
+  TempDir dir("batch-example");
+  const fs::path examples = fs::path(KORVA_SOURCE_DIR) / "programs/korva-batch/examples";
+  const auto r = run(dir.path(), {(examples / "curves.csv").string(), "--svg", "curves.svg", "-o",
+                                  "out.csv"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto made = tokens(readfile(dir / "curves.svg"));
+  const auto approved = tokens(readfile(examples / "curves.svg"));
+  ASSERT_EQ(made.size(), approved.size()) << "re-approve programs/korva-batch/examples/curves.svg if the change is meant";
+  int differ = 0;
+  for (std::size_t i = 0; i < made.size() && differ < 5; ++i) {
+    if (made[i] == approved[i]) continue;
+    char* end = nullptr;
+    const double a = std::strtod(made[i].c_str(), &end), b = std::strtod(approved[i].c_str(), nullptr);
+    const bool number = end && *end == '\0' && !made[i].empty();
+    const std::size_t point = made[i].find('.');
+    const bool position = point != std::string::npos && made[i].size() - point == 3;
+    if (number && std::abs(a - b) <= (position ? 0.011 : 1e-9 * std::max(std::abs(a), std::abs(b))))
+      continue;
+    ++differ;
+    ADD_FAILURE() << "token " << i << ": " << made[i] << " where the example has " << approved[i]
+                  << " (re-approve programs/korva-batch/examples/curves.svg if the change is meant)";
+  }
+}
+
+TEST(Options, ValuesOutsideTheirRangeAreRefused) {
+  TempDir dir("batch-options");
+  writefile(dir / "s.csv", scenariofile());
+  const std::vector<std::vector<std::string>> cases = {
+      {"--time-to", "0"},        {"--time-to", "1"},          {"--time-to", "0.1,x"},
+      {"--time-to-mass", "-5"},  {"--time-to-mass", "nan"},   {"--curve", "1"},
+      {"--curve", "abc"},        {"--svg", "a.svg", "--svg-dir", "d"},
+      {"--svg", "s.csv"},
+  };
+  for (auto args : cases) {
+    args.insert(args.begin(), "s.csv");
+    const auto r = run(dir.path(), args);
+    EXPECT_EQ(r.status, 2) << args[1] << " " << args[2];
+    EXPECT_EQ(r.out, "") << args[1];
+    EXPECT_EQ(r.err.rfind("korva-batch: ", 0), 0u) << r.err;
+  }
+  EXPECT_EQ(readfile(dir / "s.csv"), scenariofile()) << "an input is never written over";
+}
+
+// The writer alone: names that need escaping, a line broken where a value
+// is missing, and at most twelve lines.
+TEST(Svg, TheWriterEscapesBreaksAndStopsAtTwelve) {
+  TempDir dir("batch-svgwriter");
+  std::vector<PlotLine> lines(14);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    lines[i].name = "a < b & \"c\" '" + std::to_string(i) + "' \x01";
+    lines[i].hours = {1, 10, 100, 1000};
+    lines[i].fm = {0.1, 0.2, std::nan(""), 0.4};
+  }
+  writefile(dir / "w.svg", svgplot(lines));
+  const std::string parsed = parsesvg(dir.path(), dir / "w.svg");
+  const auto points = linesof(parsed, "points");
+  ASSERT_EQ(points.size(), 24u) << "two pieces for each of 12 lines";
+  EXPECT_EQ(points[0], "1 0,0.1 1,0.2");
+  EXPECT_EQ(points[1], "1 3,0.4");
+  EXPECT_EQ(linesof(parsed, "legend").front(), "a < b & \"c\" '0' ");
+  // A name longer than the legend holds is cut, whole in a tooltip.
+  lines.resize(1);
+  lines[0].name = "A run title far too long for the legend";
+  writefile(dir / "long.svg", svgplot(lines));
+  const std::string svg = readfile(dir / "long.svg");
+  EXPECT_NE(svg.find(">A run title far too long f\u2026<title>A run title far too long for the legend</title>"),
+            std::string::npos) << svg;
+  writefile(dir / "none.svg", svgplot({}));
+  const auto texts = linesof(parsesvg(dir.path(), dir / "none.svg"), "text");
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "No scenario gave a fraction migrated"), texts.end());
+}
+
+}  // namespace
+}  // namespace korva::batch
