@@ -18,8 +18,6 @@ namespace {
 using namespace korva;
 using namespace korva::batch;
 
-const Engine kEngine{evaluate, evaluateat, listing, routemodule, version, course};
-
 // Random rows of one module (or of all), as a CSV file's text.
 std::string table(std::optional<Module> m, int n) {
   testing::ScenarioMaker maker(7);
@@ -92,14 +90,13 @@ void BM_Row(benchmark::State& st) {
     for (std::size_t c = 0; c < cells.size(); ++c) cells[c] = {fields[c], true};
     Result res;
     Outcome o;
-    o.engine = &kEngine;
     o.scenario = &sc;
-    o.header = &h;
+    o.present = &h.fields;
     if (sc.error.empty()) {
       res = evaluate(*sc.module, sc.in);
       o.result = &res;
     }
-    judge(o, kEngine);
+    judge(o);
     out.clear();
     w.row(out, cells, o);
     benchmark::DoNotOptimize(out.data());

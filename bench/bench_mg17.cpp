@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "evaluation/frame.h"
+#include "evaluation/core.h"
+#include "evaluation/checks.h"
+#include "inputs/deck.h"
+#include "run.h"
+#include "views/listing/sections.h"
 #include "models/mg17/mg17.h"
 #include "process.h"
 
@@ -65,15 +69,15 @@ void describe(benchmark::State& st, const korva::Fm& fm) {
 void BM_Mg17Evaluate(benchmark::State& st) {
   const Case& c = kCases[st.range(0)];
   const korva::Inputs in = deck(c.hours, c.h);
-  for (auto _ : st) benchmark::DoNotOptimize(mg17::evaluate(in));
-  describe(st, mg17::evaluate(in).fm);
+  for (auto _ : st) benchmark::DoNotOptimize(korva::evaluate(korva::Module::MG17, in));
+  describe(st, korva::evaluate(korva::Module::MG17, in).fm);
 }
 BENCHMARK(BM_Mg17Evaluate)->DenseRange(0, 3);
 
 // The model alone: a fresh Model (no roots yet) at TAU.
 void BM_Mg17Model(benchmark::State& st) {
   const Case& c = kCases[st.range(0)];
-  const korva::Result r = mg17::evaluate(deck(c.hours, c.h));
+  const korva::Result r = korva::evaluate(korva::Module::MG17, deck(c.hours, c.h));
   for (auto _ : st) {
     mg17::Model model(r.model);
     benchmark::DoNotOptimize(model.at(r.tau));
@@ -85,7 +89,7 @@ BENCHMARK(BM_Mg17Model)->DenseRange(0, 3);
 // The full series at the same TAU (every TAU took this path before).
 void BM_Mg17FullSeries(benchmark::State& st) {
   const Case& c = kCases[st.range(0)];
-  const korva::Result r = mg17::evaluate(deck(c.hours, c.h));
+  const korva::Result r = korva::evaluate(korva::Module::MG17, deck(c.hours, c.h));
   for (auto _ : st)
     benchmark::DoNotOptimize(mg17::DOMBFF(r.model.gamma, r.model.alpha, r.tau));
   describe(st, mg17::DOMBFF(r.model.gamma, r.model.alpha, r.tau));
@@ -99,11 +103,10 @@ void BM_Mg17DeckRun(benchmark::State& st) {
   const std::string text = korva::deckbytes(korva::Module::MG17, in);
   std::string listing;
   for (auto _ : st) {
-    korva::runtext(korva::Module::MG17, text, mg17::evaluate,
-                   mg17::writelisting, listing);
+    korva::runtext(mg17::kDescription, text, listing);
     benchmark::DoNotOptimize(listing.data());
   }
-  describe(st, mg17::evaluate(in).fm);
+  describe(st, korva::evaluate(korva::Module::MG17, in).fm);
 }
 BENCHMARK(BM_Mg17DeckRun)->DenseRange(0, 3);
 
@@ -117,7 +120,7 @@ void BM_Mg17Curve100(benchmark::State& st) {
     hours[i] = in.time_hours * std::pow(10.0, from + (2 - from) * i / 99);
   std::vector<korva::Result> out(hours.size());
   for (auto _ : st) {
-    mg17::evaluateat(in, hours, out);
+    korva::evaluateat(korva::Module::MG17, in, hours, out);
     benchmark::DoNotOptimize(out.data());
   }
   st.SetLabel(st.range(0) == 0 ? "TAU 1.0E-03 to 1.0E+01"
@@ -156,8 +159,7 @@ const char* kDeck =
 void BM_Mg17RunInMemory(benchmark::State& st) {
   std::string listing;
   for (auto _ : st) {
-    korva::runtext(korva::Module::MG17, kDeck, mg17::evaluate,
-                   mg17::writelisting, listing);
+    korva::runtext(mg17::kDescription, kDeck, listing);
     benchmark::DoNotOptimize(listing.data());
   }
 }

@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "evaluation/frame.h"
+#include "evaluation/core.h"
+#include "evaluation/checks.h"
+#include "inputs/deck.h"
+#include "run.h"
+#include "views/listing/sections.h"
 #include "inputs/inputs.h"
 #include "models/mg20/mg20.h"
 #include "process.h"
@@ -46,10 +50,10 @@ double tauof(const benchmark::State& st) {
 // The whole core: prepare, a new Model, the fraction migrated.
 void BM_Mg20Evaluate(benchmark::State& st) {
   const korva::Inputs in = deckat(tauof(st));
-  const korva::Result r = mg20::evaluate(in);
+  const korva::Result r = korva::evaluate(korva::Module::MG20, in);
   st.counters["terms"] = r.fm.terms;
   st.counters["cutoff"] = r.fm.cutoff;
-  for (auto _ : st) benchmark::DoNotOptimize(mg20::evaluate(in));
+  for (auto _ : st) benchmark::DoNotOptimize(korva::evaluate(korva::Module::MG20, in));
 }
 BENCHMARK(BM_Mg20Evaluate)->Arg(1)->Arg(6)->Arg(8);
 
@@ -86,7 +90,7 @@ void BM_Mg20Curve100(benchmark::State& st) {
     hours[i] = in.time_hours * std::pow(10.0, from + (2 - from) * i / 99);
   std::vector<korva::Result> out(hours.size());
   for (auto _ : st) {
-    mg20::evaluateat(in, hours, out);
+    korva::evaluateat(korva::Module::MG20, in, hours, out);
     benchmark::DoNotOptimize(out.data());
   }
 }
@@ -139,8 +143,7 @@ void BM_Mg20RunInMemory(benchmark::State& st) {
       korva::deckbytes(korva::Module::MG20, deckat(tauof(st)));
   std::string listing;
   for (auto _ : st) {
-    if (korva::runtext(korva::Module::MG20, deck, mg20::evaluate,
-                       mg20::writelisting, listing) != 0)
+    if (korva::runtext(mg20::kDescription, deck, listing) != 0)
       st.SkipWithError("the run failed");
     benchmark::DoNotOptimize(listing.data());
   }

@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "evaluation/frame.h"
+#include "evaluation/core.h"
+#include "evaluation/checks.h"
+#include "inputs/deck.h"
+#include "run.h"
+#include "views/listing/sections.h"
 #include "views/listing/listing.h"
 #include "models/mg23/mg23.h"
 #include "process.h"
@@ -62,7 +66,7 @@ korva::Inputs deckat(double tau) {
 
 void BM_Mg23Evaluate(benchmark::State& st) {
   const korva::Inputs in = deckat(std::pow(10.0, -static_cast<double>(st.range(0))));
-  for (auto _ : st) benchmark::DoNotOptimize(mg23::evaluate(in));
+  for (auto _ : st) benchmark::DoNotOptimize(korva::evaluate(korva::Module::MG23, in));
 }
 BENCHMARK(BM_Mg23Evaluate)->Arg(1)->Arg(6)->Arg(8);
 
@@ -74,7 +78,7 @@ void BM_Mg23Curve100(benchmark::State& st) {
     hours[i] = in.time_hours * std::pow(10.0, -2 + 4.0 * i / 99);
   std::vector<korva::Result> out(hours.size());
   for (auto _ : st) {
-    mg23::evaluateat(in, hours, out);
+    korva::evaluateat(korva::Module::MG23, in, hours, out);
     benchmark::DoNotOptimize(out.data());
   }
 }
@@ -92,8 +96,7 @@ BENCHMARK(BM_FmLaplace);
 void BM_Mg23RunInMemory(benchmark::State& st) {
   std::string listing;
   for (auto _ : st) {
-    korva::runtext(korva::Module::MG23, kDeck, mg23::evaluate,
-                   mg23::writelisting, listing);
+    korva::runtext(mg23::kDescription, kDeck, listing);
     benchmark::DoNotOptimize(listing.data());
   }
 }

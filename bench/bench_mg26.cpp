@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "evaluation/frame.h"
+#include "evaluation/core.h"
+#include "evaluation/checks.h"
+#include "inputs/deck.h"
+#include "run.h"
+#include "views/listing/sections.h"
 #include "inputs/inputs.h"
 #include "models/mg26/mg26.h"
 #include "process.h"
@@ -43,10 +47,10 @@ double tauof(const benchmark::State& st) {
 // The whole core: prepare, a new Model, the fraction migrated.
 void BM_Mg26Evaluate(benchmark::State& st) {
   const korva::Inputs in = deckat(tauof(st));
-  const korva::Result r = mg26::evaluate(in);
+  const korva::Result r = korva::evaluate(korva::Module::MG26, in);
   st.counters["terms"] = r.fm.terms;
   st.counters["cutoff"] = r.fm.cutoff;
-  for (auto _ : st) benchmark::DoNotOptimize(mg26::evaluate(in));
+  for (auto _ : st) benchmark::DoNotOptimize(korva::evaluate(korva::Module::MG26, in));
 }
 BENCHMARK(BM_Mg26Evaluate)->Arg(1)->Arg(6)->Arg(8);
 
@@ -83,7 +87,7 @@ void BM_Mg26Curve100(benchmark::State& st) {
     hours[i] = in.time_hours * std::pow(10.0, from + (2 - from) * i / 99);
   std::vector<korva::Result> out(hours.size());
   for (auto _ : st) {
-    mg26::evaluateat(in, hours, out);
+    korva::evaluateat(korva::Module::MG26, in, hours, out);
     benchmark::DoNotOptimize(out.data());
   }
 }
@@ -147,8 +151,7 @@ void BM_Mg26RunInMemory(benchmark::State& st) {
       korva::deckbytes(korva::Module::MG26, deckat(tauof(st)));
   std::string listing;
   for (auto _ : st) {
-    if (korva::runtext(korva::Module::MG26, deck, mg26::evaluate,
-                       mg26::writelisting, listing) != 0)
+    if (korva::runtext(mg26::kDescription, deck, listing) != 0)
       st.SkipWithError("the run failed");
     benchmark::DoNotOptimize(listing.data());
   }

@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "evaluation/frame.h"
+#include "evaluation/core.h"
+#include "evaluation/checks.h"
+#include "inputs/deck.h"
+#include "run.h"
+#include "views/listing/sections.h"
 #include "inputs/inputs.h"
 #include "models/mg29/mg29.h"
 #include "process.h"
@@ -57,13 +61,13 @@ Inputs asread(const Inputs& in) {
 
 void BM_Evaluate(benchmark::State& st, const Inputs* deck) {
   const Inputs in = asread(*deck);
-  const korva::Result r = mg29::evaluate(in);
+  const korva::Result r = korva::evaluate(korva::Module::MG29, in);
   if (!r.completed()) {
     st.SkipWithError("the deck does not complete");
     return;
   }
   st.counters["fast"] = r.fm.terms == 0;
-  for (auto _ : st) benchmark::DoNotOptimize(mg29::evaluate(in));
+  for (auto _ : st) benchmark::DoNotOptimize(korva::evaluate(korva::Module::MG29, in));
 }
 BENCHMARK_CAPTURE(BM_Evaluate, hardest, &kHardest)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Evaluate, cutoff, &kCutoff)->Unit(benchmark::kMicrosecond);
@@ -71,7 +75,7 @@ BENCHMARK_CAPTURE(BM_Evaluate, typical, &kTypical)->Unit(benchmark::kMicrosecond
 
 // The model alone: a fresh Model (no roots kept) at the deck's TAU.
 void BM_Model(benchmark::State& st, const Inputs* deck) {
-  const korva::Result r = mg29::evaluate(asread(*deck));
+  const korva::Result r = korva::evaluate(korva::Module::MG29, asread(*deck));
   for (auto _ : st) {
     mg29::Model model(r.model);
     benchmark::DoNotOptimize(model.at(r.tau));
@@ -83,7 +87,7 @@ BENCHMARK_CAPTURE(BM_Model, typical, &kTypical)->Unit(benchmark::kMicrosecond);
 
 // The reference: every root found and summed, the inversion where cut off.
 void BM_FullSeries(benchmark::State& st, const Inputs* deck) {
-  const korva::Result r = mg29::evaluate(asread(*deck));
+  const korva::Result r = korva::evaluate(korva::Module::MG29, asread(*deck));
   const mg29::SeriesResult s = mg29::domseries(r.model.beta, r.model.alpha, r.tau);
   st.counters["terms"] = s.terms;
   st.counters["cutoff"] = s.cutoff;
@@ -106,7 +110,7 @@ void BM_Curve(benchmark::State& st, bool after) {
                           : in.time_hours * (i + 1) / 100);
   std::vector<korva::Result> out(hours.size());
   for (auto _ : st) {
-    mg29::evaluateat(in, hours, out);
+    korva::evaluateat(korva::Module::MG29, in, hours, out);
     benchmark::DoNotOptimize(out.data());
   }
 }
@@ -114,7 +118,7 @@ BENCHMARK_CAPTURE(BM_Curve, after, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Curve, upto, false)->Unit(benchmark::kMicrosecond);
 
 void BM_Laplace(benchmark::State& st) {
-  const korva::Result r = mg29::evaluate(asread(kCutoff));
+  const korva::Result r = korva::evaluate(korva::Module::MG29, asread(kCutoff));
   for (auto _ : st)
     benchmark::DoNotOptimize(mg29::laplacefm(r.model.beta, r.model.alpha, r.tau,
                                              mg29::kLaplaceNodes));
@@ -125,8 +129,7 @@ void BM_RunInMemory(benchmark::State& st) {
   const std::string deck = korva::deckbytes(korva::Module::MG29, kTypical);
   std::string listing;
   for (auto _ : st) {
-    korva::runtext(korva::Module::MG29, deck, mg29::evaluate, mg29::writelisting,
-                   listing);
+    korva::runtext(mg29::kDescription, deck, listing);
     benchmark::DoNotOptimize(listing.data());
   }
 }

@@ -11,7 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "evaluation/frame.h"
+#include "evaluation/core.h"
+#include "evaluation/checks.h"
+#include "inputs/deck.h"
+#include "run.h"
+#include "views/listing/sections.h"
 #include "inputs/inputs.h"
 #include "views/listing/listing.h"
 #include "models/mg31/mg31.h"
@@ -56,20 +60,20 @@ Inputs asread(const Inputs& in) {
 
 void BM_Evaluate(benchmark::State& st, const Inputs* deck) {
   const Inputs in = asread(*deck);
-  const korva::Result r = mg31::evaluate(in);
+  const korva::Result r = korva::evaluate(korva::Module::MG31, in);
   if (!r.completed()) {
     st.SkipWithError("the deck does not complete");
     return;
   }
   st.counters["fast"] = r.fm.terms == 0;
-  for (auto _ : st) benchmark::DoNotOptimize(mg31::evaluate(in));
+  for (auto _ : st) benchmark::DoNotOptimize(korva::evaluate(korva::Module::MG31, in));
 }
 BENCHMARK_CAPTURE(BM_Evaluate, hardest, &kHardest)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Evaluate, cutoff, &kCutoff)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Evaluate, typical, &kTypical)->Unit(benchmark::kMicrosecond);
 
 void BM_Model(benchmark::State& st, const Inputs* deck) {
-  const korva::Result r = mg31::evaluate(asread(*deck));
+  const korva::Result r = korva::evaluate(korva::Module::MG31, asread(*deck));
   for (auto _ : st) {
     const mg31::Model model(r.model);
     benchmark::DoNotOptimize(model.at(r.tau));
@@ -81,7 +85,7 @@ BENCHMARK_CAPTURE(BM_Model, typical, &kTypical)->Unit(benchmark::kMicrosecond);
 
 // The reference: every term summed, the inversion where cut off.
 void BM_FullSeries(benchmark::State& st, const Inputs* deck) {
-  const korva::Result r = mg31::evaluate(asread(*deck));
+  const korva::Result r = korva::evaluate(korva::Module::MG31, asread(*deck));
   const mg31::SeriesSum s = mg31::domdfisum(r.model.beta, r.tau);
   st.counters["terms"] = s.terms;
   st.counters["cutoff"] = s.cut_off;
@@ -101,7 +105,7 @@ void BM_Curve(benchmark::State& st, bool after) {
                           : in.time_hours * (i + 1) / 100);
   std::vector<korva::Result> out(hours.size());
   for (auto _ : st) {
-    mg31::evaluateat(in, hours, out);
+    korva::evaluateat(korva::Module::MG31, in, hours, out);
     benchmark::DoNotOptimize(out.data());
   }
 }
@@ -109,7 +113,7 @@ BENCHMARK_CAPTURE(BM_Curve, after, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Curve, upto, false)->Unit(benchmark::kMicrosecond);
 
 void BM_Laplace(benchmark::State& st) {
-  const korva::Result r = mg31::evaluate(asread(kCutoff));
+  const korva::Result r = korva::evaluate(korva::Module::MG31, asread(kCutoff));
   for (auto _ : st)
     benchmark::DoNotOptimize(mg31::domdfilaplace(r.model.beta, r.tau));
 }
@@ -131,8 +135,7 @@ void BM_RunInMemory(benchmark::State& st) {
   const std::string deck = korva::deckbytes(korva::Module::MG31, kTypical);
   std::string listing;
   for (auto _ : st) {
-    korva::runtext(korva::Module::MG31, deck, mg31::evaluate, mg31::writelisting,
-                   listing);
+    korva::runtext(mg31::kDescription, deck, listing);
     benchmark::DoNotOptimize(listing.data());
   }
 }

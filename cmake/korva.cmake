@@ -23,6 +23,6 @@ endfunction()
 # because tests also run it.
 function(korva_model_tests name)
   string(TOLOWER ${name} lower)
-  korva_test(${lower}_tests SOURCES ${ARGN} LIBS korva_lib)
+  korva_test(${lower}_tests SOURCES ${ARGN} LIBS korva_modulerun)
   add_dependencies(${lower}_tests ${name})
 endfunction()

@@ -18,7 +18,8 @@
 #include <vector>
 
 #include "inputs/deck.h"
-#include "evaluation/frame.h"
+#include "evaluation/checks.h"
+#include "views/listing/sections.h"
 #include "golden.h"
 
 namespace fs = std::filesystem;

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "evaluation/core.h"
-#include "evaluation/frame.h"
+#include "evaluation/checks.h"
+#include "inputs/deck.h"
+#include "views/listing/sections.h"
 #include "golden.h"
 #include "inputs/inputs.h"
 
@@ -45,7 +47,7 @@ int runinmemory(korva::Module m, const std::string& deck, std::string& listing,
     const korva::Inputs in = korva::readinputs(m, d);
     const korva::Result r = korva::evaluate(m, in);
     listing = korva::listing(m, in, r);
-    report = r.error ? r.error->message : "";
+    report = r.error ? korva::testkit::report(r) : "";
     return r.error ? 1 : 0;
   } catch (const korva::RunError& e) {
     report = e.what();

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "evaluation/core.h"
-#include "evaluation/frame.h"
+#include "evaluation/checks.h"
+#include "inputs/deck.h"
+#include "views/listing/sections.h"
 #include "golden.h"
 #include "inputs/inputs.h"
 

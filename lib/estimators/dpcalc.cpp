@@ -5,20 +5,20 @@
 #include <string>
 
 #include "estimators/calcsupport.h"
-#include "evaluation/frame.h"
+#include "numerics/printed.h"
 
 namespace korva {
 
-using calc::fail;
 using calc::sp;
 
 // DPCALC: log10 D = a*log10(M) + b, piecewise in log10(M) per category.
 // Upper bounds inclusive; thresholds compared in their single-precision form.
-double DPCALC(double mw, std::int32_t cat, Module m) {
+double DPCALC(double mw, std::int32_t cat) {
   if (!(mw > 0)) {
-    fail(m, "line 3: the molecular weight " + fmttrim(mw) +
-         " is not greater than 0, so the diffusion coefficient cannot be "
-         "estimated from it");
+    fail(Field::molecular_weight,
+         "the molecular weight " + fmttrim(mw) +
+             " is not greater than 0, so the diffusion coefficient cannot be "
+             "estimated from it");
   }
   const double x = std::log10(mw);
   double y;
@@ -56,8 +56,9 @@ double DPCALC(double mw, std::int32_t cat, Module m) {
   // Only a hand-edited molecular weight far outside any real one gets here
   // (1.0E-300 in the PVC rule gives 10^2341).
   if (!std::isfinite(d)) {
-    fail(m, "line 3: the molecular weight " + fmttrim(mw) +
-         " gives a diffusion coefficient beyond the range of numbers");
+    fail(Field::molecular_weight,
+         "the molecular weight " + fmttrim(mw) +
+             " gives a diffusion coefficient beyond the range of numbers");
   }
   return d;
 }

@@ -3,7 +3,8 @@
 // (RKCALC), arguments by reference in their fixed order. Each is a pure
 // function: the listing lines of an estimate are written by
 // the module's listing from the Result. Correlation constants are
-// single-precision values used as such. A RunError names module m's deck.
+// single-precision values used as such. An input that leaves an estimate
+// undefined ends the run: a Failure naming the fields concerned.
 #pragma once
 
 #include <cstdint>
@@ -15,14 +16,15 @@ namespace korva {
 
 // Diffusion coefficient (cm2/s) of a migrant of molecular weight mw in a
 // polymer of category cat (codes outside 1-6 take the silicone-rubber rule).
-// A molecular weight <= 0 (deck line 3) has no logarithm: RunError.
-double DPCALC(double mw, std::int32_t cat, Module m);
+// A molecular weight <= 0 has no logarithm: Failure.
+double DPCALC(double mw, std::int32_t cat);
 
-// Deck lines of KCALC's inputs in the calling module, for error reports.
-struct KcalcLines {
-  int octanol;             // octanol-water coefficient
-  int polymer_saturation;  // argument 10
-  int initial;             // argument 7
+// The fields KCALC's inputs come from in the calling module's deck, for
+// error reports.
+struct KcalcFields {
+  Field octanol;             // octanol-water coefficient
+  Field polymer_saturation;  // argument 10
+  Field initial;             // argument 7
 };
 
 struct KcalcInputs {
@@ -35,18 +37,16 @@ struct KcalcInputs {
 // concentration (the initial concentration standing for a polymer
 // saturation of 0). Each estimate is recorded in r as it is made
 // (saturation in water or air, the note on a solid phase's 0, K).
-double KCALC(const KcalcInputs& in, Result& r, Module m,
-             const KcalcLines& lines);
+double KCALC(const KcalcInputs& in, Result& r, const KcalcFields& fields);
 // KCALC on a deck's values as module m reads them: the vapour pressure in
-// torr, the lines of m's layout, and the external phase's saturation as 0
-// where m's deck has no such line.
+// torr, and the external phase's saturation as 0 where m's deck has no such
+// line.
 double KCALC(Module m, const Inputs& in, Result& r);
 
-// Mass transfer coefficient (cm/s) from the flow situation (deck lines
-// 19-28 and the molecular weight; vp_atm the vapour pressure in
-// atmospheres). An input that leaves the estimate undefined or zero (a zero
-// length, velocity or molecular weight in its formula) is a RunError
-// naming it.
-double RKCALC(const Inputs& in, double vp_atm, Module m);
+// Mass transfer coefficient (cm/s) from the flow situation (the flow fields
+// and the molecular weight; vp_atm the vapour pressure in atmospheres). An
+// input that leaves the estimate undefined or zero (a zero length, velocity
+// or molecular weight in its formula) is a Failure naming it.
+double RKCALC(const Inputs& in, double vp_atm);
 
 }  // namespace korva

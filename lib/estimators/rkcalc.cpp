@@ -6,19 +6,17 @@
 #include <vector>
 
 #include "estimators/calcsupport.h"
-#include "evaluation/frame.h"
+#include "numerics/printed.h"
 
 namespace korva {
 
-using calc::fail;
-using calc::lineof;
 using calc::sp;
 
 // RKCALC. Air: forced flow K0 = 2 v^0.5 / (S L^0.5), S = (M^0.333+2.5)^1.33;
 // indoor natural convection K2 = 1.3 * 3.3/(M^0.333+2.5)^2; vertical
 // K3 = (p*0.41/H)^0.25; combined as resistances in series. Water: plate
 // and pipe correlations by Reynolds number 100*v*L.
-double RKCALC(const Inputs& in, double vp_atm, Module m) {
+double RKCALC(const Inputs& in, double vp_atm) {
   const double mw = in.molecular_weight, pipe_diameter = in.pipe_diameter,
                plate_length = in.plate_length,
                water_velocity = in.water_velocity,
@@ -34,8 +32,8 @@ double RKCALC(const Inputs& in, double vp_atm, Module m) {
   auto positive = [&](double v, Field f, const char* what) {
     take(f);
     if (!(v > 0))
-      fail(m, lineof(deckline(m, f)) + ": the " + what + " " + fmttrim(v) +
-           " is not greater than 0" + why);
+      fail(f, std::string("the ") + what + " " + fmttrim(v) +
+                  " is not greater than 0" + why);
   };
   if (in.phase == 2) {
     take(Field::flow_type);
@@ -88,8 +86,7 @@ double RKCALC(const Inputs& in, double vp_atm, Module m) {
     else km = k0;
   }
   if (!std::isfinite(km) || !(km > 0))
-    fail(m, fieldlines(m, used) + ": the estimated mass transfer coefficient "
-         "is not a positive number" + why);
+    fail(used, "the estimated mass transfer coefficient is not a positive number" + why);
   return km;
 }
 

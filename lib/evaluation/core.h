@@ -28,7 +28,7 @@ void evaluateat(Module m, const Inputs& in, std::span<const double> hours,
 std::string listing(Module m, const Inputs& in, const Result& r);
 
 // The model alone: the fraction migrated at TAU for the model values (NaN
-// where the model has none). RunError for values outside the model.
+// where the model has none). A Failure for values outside the model.
 Fm fraction(Module m, double tau, const ModelValues& v);
 
 // The module korva's answers lead to: phase code 3 (solid) gives MG29 with

@@ -6,23 +6,14 @@
 #include <cmath>
 #include <memory>
 
-#include "evaluation/core.h"
-#include "inputs/deck.h"
-#include "evaluation/evaluate.h"
-#include "evaluation/frame.h"
-#include "models/mg17/mg17.h"
-#include "models/mg20/mg20.h"
-#include "models/mg23/mg23.h"
-#include "models/mg26/mg26.h"
-#include "models/mg29/mg29.h"
-#include "models/mg31/mg31.h"
+#include <stdexcept>
+
+#include "evaluation/checks.h"
+#include "evaluation/registry.h"
 
 namespace korva {
 
 namespace {
-
-// 1 g/cm2 of exposed surface in mg/dm2 (1000 mg per g, 100 cm2 per dm2).
-constexpr double kMgPerDm2 = 1.0e5;
 
 // The search stops when the bracket is this narrow in log TAU (relatively
 // in TAU), or after this many steps.
@@ -41,50 +32,11 @@ constexpr double kSpanCap = 1000;
 // The scenario's time stays at least this factor inside the span.
 constexpr double kInside = 2;
 
-template <class Model>
-std::function<Fm(double)> kept(const ModelValues& v) {
-  // Held by pointer: a Model keeps its roots as it finds them, and
-  // std::function wants something it can copy.
-  auto model = std::make_shared<Model>(v);
-  return [model](double tau) { return model->at(tau); };
-}
-
-// A module's run up to its model, and its model kept for every TAU.
-struct Parts {
-  void (*prepare)(const Inputs&, Result&);
-  std::function<Fm(double)> (*model)(const ModelValues&);
-};
-
-Parts partsof(Module m) {
-  switch (m) {
-    case Module::MG23: return {mg23::prepare, kept<mg23::Model>};
-    case Module::MG26: return {mg26::prepare, kept<mg26::Model>};
-    case Module::MG20: return {mg20::prepare, kept<mg20::Model>};
-    case Module::MG17: return {mg17::prepare, kept<mg17::Model>};
-    case Module::MG31: return {mg31::prepare, kept<mg31::Model>};
-    case Module::MG29: return {mg29::prepare, kept<mg29::Model>};
-  }
-  return {mg23::prepare, kept<mg23::Model>};
-}
-
-// The kept model as evaluatemodel() takes a Model.
-struct Kept {
-  const std::function<Fm(double)>& model;
-  Fm at(double tau) const { return model(tau); }
-};
-
-// 1 when the surface passes the migrant on (GAMMA or BETA > 0), 0 when it
-// holds it all back, NaN when the value is missing.
-double unlimited(double passage) {
-  if (std::isnan(passage)) return kNone;
-  return passage > 0 ? 1.0 : 0.0;
-}
-
-// FM at TAU through the kept model. RunError when the model fails or gives
-// no number.
+// FM at TAU through the kept model. std::runtime_error when the model
+// fails or gives no number.
 double fmat(const Course& c, double tau) {
-  const double fm = c.model(tau).fm;
-  if (!std::isfinite(fm)) throw RunError(deckname(c.module) + ": the fraction migrated is not a number");
+  const double fm = c.prepared.kept->at(tau).fm;
+  if (!std::isfinite(fm)) throw std::runtime_error("the fraction migrated is not a number");
   return fm;
 }
 
@@ -93,7 +45,7 @@ double fmat(const Course& c, double tau) {
 TimeTo tauto(const Course& c, double f) {
   TimeTo t;
   if (!c.ready()) {
-    t.error = deckname(c.module) + ": the scenario has no fraction migrated";
+    t.error = "the scenario has no fraction migrated";
     return t;
   }
   if (std::isnan(f)) {
@@ -175,24 +127,12 @@ TimeTo tauto(const Course& c, double f) {
 
 }  // namespace
 
-double finalfraction(Module m, const ModelValues& v) {
-  switch (m) {
-    case Module::MG23: return 1.0;
-    case Module::MG20: return unlimited(v.gamma);
-    case Module::MG31: return unlimited(v.beta);
-    case Module::MG26:
-    case Module::MG17: return v.alpha / (1 + v.alpha);
-    case Module::MG29: {
-      const double a = mg29::kAlphaFactor * v.alpha;
-      return a / (a + 1);
-    }
-  }
-  return kNone;
-}
+double finalfraction(Module m, const ModelValues& v) { return describe(m).final(v); }
 
 double Course::tau(double h) const {
-  const double l = inputs.length();
-  return result.diffusivity * (h * 3600) / l / l;
+  Inputs at = inputs;
+  at.time_hours = h;
+  return tauof(at, result.diffusivity);
 }
 
 double Course::hours(double t) const {
@@ -200,28 +140,14 @@ double Course::hours(double t) const {
   return t * l * l / result.diffusivity / 3600;
 }
 
-// As evaluate() makes the run (prepare, then the model at TAU), but with
-// the model kept in the Course for the searches and the curve.
 Course course(Module m, const Inputs& in) {
   Course c;
   c.module = m;
   c.inputs = in;
-  const Parts parts = partsof(m);
-  c.result = guarded(m, [&](Result& r) { parts.prepare(in, r); });
-  if (c.result.error || c.result.stop != Stop::none) return c;
-  std::function<Fm(double)> model;
-  try {
-    model = parts.model(c.result.model);
-  } catch (const std::exception& e) {
-    c.result.evaluated = true;
-    c.result.error = Error{e.what(), citedlines(e.what())};
-    return c;
-  }
-  Kept k{model};
-  evaluatemodel(c.result, k);
-  if (!c.result.completed()) return c;
-  c.final = finalfraction(m, c.result.model);
-  c.model = std::move(model);
+  const ModelDescription& d = describe(m);
+  c.prepared = prepare(d, in);
+  evaluateat(c.prepared, std::span<const double>(&in.time_hours, 1), std::span<Result>(&c.result, 1));
+  if (c.ready()) c.final = d.final(c.result.model);
   return c;
 }
 
@@ -229,12 +155,6 @@ TimeTo timeto(const Course& c, double fraction) {
   TimeTo t = tauto(c, fraction);
   if (t.reach == Reach::reached) t.hours = c.hours(t.tau);
   return t;
-}
-
-double massfraction(const Inputs& in, double mg_per_dm2) {
-  const double c0 = in.initial_concentration, l = in.length();
-  if (!(c0 > 0) || !(l > 0)) return kNone;
-  return mg_per_dm2 / (c0 * l * kMgPerDm2);
 }
 
 Span chartspan(const Course& c) {
@@ -272,30 +192,9 @@ std::vector<double> logtimes(const Span& s, int n) {
   return out;
 }
 
-// As evaluateat() makes the times (only TAU depends on the time; a time
-// that gives no TAU is made again as evaluate() makes it), through the
-// Course's model, so that a series' roots are found once for all.
 std::vector<Result> curve(const Course& c, std::span<const double> hours) {
   std::vector<Result> out(hours.size());
-  if (!c.ready()) {
-    evaluateat(c.module, c.inputs, hours, out);
-    return out;
-  }
-  Kept k{c.model};
-  Inputs at = c.inputs;
-  for (std::size_t i = 0; i < hours.size(); ++i) {
-    at.time_hours = hours[i];
-    double tau;
-    try {
-      tau = computetau(c.module, at, c.result.diffusivity);
-    } catch (const RunError&) {
-      out[i] = evaluate(c.module, at);
-      continue;
-    }
-    out[i] = c.result;
-    out[i].tau = tau;
-    evaluatemodel(out[i], k);
-  }
+  evaluateat(c.prepared, hours, out);
   return out;
 }
 

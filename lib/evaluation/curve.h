@@ -9,36 +9,37 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "evaluation/evaluate.h"
 #include "inputs/inputs.h"
+#include "results/mass.h"
 #include "results/result.h"
 
 namespace korva {
 
-// The value FM tends to after a long time: 1 where the external phase takes
-// up all the migrant (MG23; MG20 and MG31 unless GAMMA or BETA is 0, when
-// nothing leaves and it is 0), the equilibrium ALPHA/(1+ALPHA) of a finite
-// phase (MG26, MG17), a'/(a'+1) with a' = 1.00001 ALPHA in MG29 (the value
-// its series starts from). NaN when the model values needed are missing.
+// The value FM tends to after a long time (the model's own final value):
+// 1 where the external phase takes up all the migrant (MG23; MG20 and MG31
+// unless GAMMA or BETA is 0, when nothing leaves and it is 0), the
+// equilibrium ALPHA/(1+ALPHA) of a finite phase (MG26, MG17), a'/(a'+1)
+// with a' = 1.00001 ALPHA in MG29 (the value its series starts from). NaN
+// when the model values needed are missing.
 double finalfraction(Module m, const ModelValues& v);
 
-// One scenario made ready for questions about time.
+// One scenario made ready for questions about time: prepared once, and
+// evaluated at its own time.
 struct Course {
   Module module = Module::MG23;
+  Prepared prepared;    // the model kept for every TAU
   Inputs inputs;
   Result result;        // evaluate() at the scenario's own time
   double final = kNone; // finalfraction() of its model values
-  // The model at any TAU, its roots kept between calls; set only when the
-  // scenario's own evaluation completed. Copies of a Course share it: use
-  // each from one thread at a time.
-  std::function<Fm(double tau)> model;
 
-  bool ready() const { return static_cast<bool>(model); }
-  // TAU and hours for the scenario's D and l (TAU as computetau makes it).
+  // The scenario's own evaluation completed: its model answers at any TAU.
+  bool ready() const { return prepared.ready() && result.completed(); }
+  // TAU and hours for the scenario's D and l.
   double tau(double hours) const;
   double hours(double tau) const;
 };
@@ -65,12 +66,6 @@ struct TimeTo {
 // stops changing below it (within rounding of the final value).
 TimeTo timeto(const Course& c, double fraction);
 
-// The fraction of the initial amount that makes the given mass per exposed
-// area (mg/dm2): mass / (C0 l), C0 the initial concentration (g/cm3) and l
-// the effective thickness (cm), 1 g/cm2 being 1.0E+05 mg/dm2. NaN when C0
-// or l is not greater than 0.
-double massfraction(const Inputs& in, double mg_per_dm2);
-
 // The time span of the chart and of korva-batch's curves, in hours: from
 // where FM reaches 1.0E-04 (or a hundredth of its final value, if that is
 // smaller) to where it comes within 0.1 % of its final value, or to 1000
@@ -86,7 +81,7 @@ Span chartspan(const Course& c);
 // on a logarithmic scale; one time (the start) when n is 1, none below.
 std::vector<double> logtimes(const Span& s, int n);
 
-// The scenario at each of the times through its module's core
+// The scenario at each of the times through its kept model
 // (korva::evaluateat): each Result exactly what evaluate() gives then.
 std::vector<Result> curve(const Course& c, std::span<const double> hours);
 

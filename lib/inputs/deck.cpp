@@ -49,7 +49,19 @@ std::string quoted(std::string_view s) {
 }  // namespace
 
 void deckerror(const Deck& d, int line, const std::string& what) {
-  throw RunError(d.name + " line " + std::to_string(line) + ": " + what);
+  throw DeckError(d.name, line, what);
+}
+
+Inputs readinputs(Module m, Deck& d) {
+  Inputs in;
+  for (Field f : readlayout(m)) {
+    switch (fieldkind(f)) {
+      case Kind::text: in.title = readtitle(d); break;
+      case Kind::code: in.*codemember(f) = readint(d); break;
+      case Kind::real: in.*realmember(f) = readreal(d); break;
+    }
+  }
+  return in;
 }
 
 Deck deckfromtext(std::string name, std::string_view text) {

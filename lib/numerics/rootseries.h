@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "inputs/inputs.h"
-#include "views/listing/listing.h"
+#include "numerics/printed.h"
 #include "results/result.h"
 
 namespace korva {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "inputs/inputs.h"
+#include "results/error.h"
 
 namespace korva {
 
@@ -27,15 +28,6 @@ enum class Stop : std::uint8_t {
   category,  // category 0 with no diffusion coefficient (every module)
   stagnant,  // water slower than 10 cm/s (MG20, MG17)
   solid,     // solid category above 6, or 0 without Ds (MG31)
-};
-
-// A condition that ends the run with an error report. message is the
-// report as the listing and standard error show it ("MG26.INP line 11: the
-// surface area ..."); lines are the deck lines it names (empty when it
-// names none), so a front door can name its own columns instead.
-struct Error {
-  std::string message;
-  std::vector<int> lines;
 };
 
 // The model's dimensionless values besides TAU; NaN where a model has none.

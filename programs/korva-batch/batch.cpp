@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "choices.h"
+#include "evaluation/core.h"
 #include "csvread.h"
 #include "output.h"
 #include "pipeline.h"
@@ -130,11 +131,11 @@ int usage(const std::string& why) {
 
 }  // namespace
 
-int batchmain(int argc, char** argv, const Engine& e) {
+int batchmain(int argc, char** argv) {
   CLI::App app{"korva-batch: many KORVA scenarios from CSV files or decks, the results as one table.",
                "korva-batch"};
   app.footer(kExamples);
-  app.set_version_flag("--version", std::string(e.version()), "Print the version and exit");
+  app.set_version_flag("--version", std::string(version()), "Print the version and exit");
   std::vector<std::string> files;
   std::string output, times, module, timeto, timetomass, svg, svgdir;
   bool json = false, noprogress = false;
@@ -314,7 +315,7 @@ int batchmain(int argc, char** argv, const Engine& e) {
   if (!head.empty() && ::write(fd, head.data(), head.size()) != static_cast<ssize_t>(head.size()))
     stats.failure = "the output cannot be written: " + std::string(std::strerror(errno));
   else
-    stats = runbatch(inputs, writer, e, settings, fd);
+    stats = runbatch(inputs, writer, settings, fd);
   if (fd != 1 && ::close(fd) != 0 && stats.failure.empty())
     stats.failure = output + " cannot be written: " + std::strerror(errno);
 

@@ -19,7 +19,8 @@
 #include <thread>
 
 #include "evaluation/curve.h"
-#include "evaluation/frame.h"
+#include "evaluation/core.h"
+#include "inputs/deck.h"
 
 namespace korva::batch {
 
@@ -94,9 +95,9 @@ std::string deckcell(const Inputs& in, Field f) {
 
 class Run {
  public:
-  Run(std::vector<Input>& inputs, const Writer& w, const Engine& e, const RunSettings& s,
+  Run(std::vector<Input>& inputs, const Writer& w, const RunSettings& s,
       int fd)
-      : inputs_(inputs), writer_(w), engine_(e), settings_(s), fd_(fd) {
+      : inputs_(inputs), writer_(w), settings_(s), fd_(fd) {
     const std::size_t per = settings_.times.empty() ? 1 : settings_.times.size();
     blockrows_ = std::max<std::size_t>(1, kBlockRows / per);
     // Room for the other workers to go on while one block is slow.
@@ -265,7 +266,7 @@ class Run {
     Inputs at = sc.in;
     // Checked at the first time asked for, as --times does without a course.
     if (!times.empty()) at.time_hours = times[0];
-    const Course c = engine_.course(*sc.module, at);
+    const Course c = korva::course(*sc.module, at);
     if (settings_.curve > 0)
       hours = c.ready() ? logtimes(chartspan(c), settings_.curve) : std::vector<double>{};
     if (hours.empty()) {
@@ -311,26 +312,25 @@ class Run {
     } else if (evaluate) {
       results.assign(hours.empty() ? 1 : hours.size(), Result{});
       if (times.empty()) {
-        results[0] = engine_.evaluate(*sc.module, sc.in);
+        results[0] = korva::evaluate(*sc.module, sc.in);
       } else {
         // Checked at the first time asked for: the same results as each
         // time on its own, without a check that fails for want of a time.
         Inputs at = sc.in;
         at.time_hours = times[0];
-        engine_.evaluateat(*sc.module, at, times, results);
+        korva::evaluateat(*sc.module, at, times, results);
       }
     }
     const std::size_t n = evaluate ? results.size() : std::max<std::size_t>(1, hours.size());
     for (std::size_t k = 0; k < n; ++k) {
       Outcome o;
-      o.engine = &engine_;
       o.scenario = &sc;
-      o.header = h;
+      o.present = h ? &h->fields : nullptr;
       o.result = evaluate ? &results[k] : nullptr;
       o.hours = k < hours.size() ? hours[k] : kNone;
       o.reach = settings_.course() ? &reach : nullptr;
       try {
-        judge(o, engine_);
+        judge(o);
         if (o.completed() && !notes.empty())
           o.message += (o.message.empty() ? "" : "; ") + notes;
       } catch (const std::exception& e) {
@@ -352,7 +352,7 @@ class Run {
     if (job.deck) {
       Scenario sc;
       sc.where = in.name;
-      sc.deck = true;
+      sc.naming = table::Naming::lines;
       sc.module = in.module;
       std::vector<std::string> values(in.columns.size());
       try {
@@ -371,7 +371,7 @@ class Run {
       emit(job, in, 0, sc, nullptr, cells, results);
       return;
     }
-    RowSettings rs{in.name, settings_.module, !settings_.times.empty(), engine_.route};
+    RowSettings rs{in.name, settings_.module, !settings_.times.empty(), routemodule};
     std::string why;
     for (std::size_t r = 0; r < job.records.size(); ++r) {
       if (stopping()) {
@@ -528,7 +528,6 @@ class Run {
 
   std::vector<Input>& inputs_;
   const Writer& writer_;
-  const Engine& engine_;
   const RunSettings& settings_;
   const int fd_;
 
@@ -634,10 +633,9 @@ bool prepareinput(Input& in, std::optional<Module> module, std::string& why) {
   return true;
 }
 
-RunStats runbatch(std::vector<Input>& inputs, const Writer& w, const Engine& e,
-                  const RunSettings& s, int fd) {
+RunStats runbatch(std::vector<Input>& inputs, const Writer& w, const RunSettings& s, int fd) {
   Signals signals;
-  Run run(inputs, w, e, s, fd);
+  Run run(inputs, w, s, fd);
   return run.go();
 }
 

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
 #include "output.h"
 #include "plot.h"
 #include "rows.h"
@@ -77,8 +76,7 @@ struct RunStats {
 };
 
 // Writes the rows of every input to fd (the header is already written).
-RunStats runbatch(std::vector<Input>& inputs, const Writer& w, const Engine& e,
-                  const RunSettings& s, int fd);
+RunStats runbatch(std::vector<Input>& inputs, const Writer& w, const RunSettings& s, int fd);
 
 
 }  // namespace korva::batch

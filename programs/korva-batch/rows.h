@@ -12,6 +12,7 @@
 
 #include "csvread.h"
 #include "inputs/inputs.h"
+#include "views/table/table.h"
 
 namespace korva::batch {
 
@@ -43,13 +44,7 @@ struct RowSettings {
   Module (*route)(std::int32_t phase, bool partitioning, bool mass_transfer) = nullptr;
 };
 
-struct Scenario {
-  Inputs in;
-  std::optional<Module> module;  // unset only when the row could not say
-  std::string where;             // "data.csv row 5" or "MG26.INP"
-  std::string error;             // why the row cannot be evaluated; empty when it can
-  bool deck = false;             // read from a deck: messages name its lines
-};
+using table::Scenario;
 
 // The scenario of one record (not the header), row `row` of its file. A
 // missing cell, an empty cell and 0 all mean 0, as in a deck.

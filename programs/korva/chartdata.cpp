@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "inputs/deck.h"
-#include "evaluation/frame.h"
-#include "views/listing/listing.h"
+#include "numerics/printed.h"
 
 namespace korva {
 

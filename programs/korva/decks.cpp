@@ -6,22 +6,6 @@
 
 namespace korva {
 
-namespace {
-
-Module moduleof(Layout layout) {
-  switch (layout) {
-    case Layout::MG23: return Module::MG23;
-    case Layout::MG26: return Module::MG26;
-    case Layout::MG17: return Module::MG17;
-    case Layout::MG20: return Module::MG20;
-    case Layout::MG31: return Module::MG31;
-    case Layout::MG29: return Module::MG29;
-  }
-  return Module::MG23;
-}
-
-}  // namespace
-
 void deckvalues(const Scenario& s, Inputs& in) {
   // The title is NUL-terminated within its 60 characters; never read past.
   std::size_t len = 0;
@@ -60,10 +44,10 @@ void deckvalues(const Scenario& s, Inputs& in) {
   in.phase_diffusivity = s.phase_diffusivity;
 }
 
-std::string deckbytes(Layout layout, const Scenario& s) {
+std::string deckbytes(Module m, const Scenario& s) {
   Inputs in;
   deckvalues(s, in);
-  return deckbytes(moduleof(layout), in);
+  return deckbytes(m, in);
 }
 
 }  // namespace korva

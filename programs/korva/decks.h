@@ -4,13 +4,11 @@
 
 #include <string>
 
+#include "inputs/inputs.h"
 #include "scenario.h"
 
 namespace korva {
 
-struct Inputs;
-
-enum class Layout { MG23, MG26, MG17, MG20, MG31, MG29 };
 
 // The deck's values of the record: "TITLE> " and the run title on line 1,
 // codes as the deck carries them (menu index + 1 for the polymer, sides,
@@ -19,6 +17,6 @@ void deckvalues(const Scenario& s, Inputs& in);
 
 // The deck exactly as the module reads it: "TITLE> <title>", then each value
 // after a CR LF ("%02d" codes, "%10.4E" reals), no line break at the end.
-std::string deckbytes(Layout layout, const Scenario& s);
+std::string deckbytes(Module m, const Scenario& s);
 
 }  // namespace korva

@@ -23,20 +23,6 @@ std::array<std::uint8_t, 4000> screenbuf;
 
 namespace {
 
-struct Module {
-  Layout layout;
-  korva::Module core;   // for the chart, computed in process from the deck
-  const char* name;
-  const char* deck;
-  const char* listing;
-};
-
-constexpr Module kMG23{Layout::MG23, korva::Module::MG23, "MG23", "MG23.INP", "MG23.LIS"};
-constexpr Module kMG26{Layout::MG26, korva::Module::MG26, "MG26", "MG26.INP", "MG26.LIS"};
-constexpr Module kMG17{Layout::MG17, korva::Module::MG17, "MG17", "MG17.INP", "MG17.LIS"};
-constexpr Module kMG20{Layout::MG20, korva::Module::MG20, "MG20", "MG20.INP", "MG20.LIS"};
-constexpr Module kMG31{Layout::MG31, korva::Module::MG31, "MG31", "MG31.INP", "MG31.LIS"};
-constexpr Module kMG29{Layout::MG29, korva::Module::MG29, "MG29", "MG29.INP", "MG29.LIS"};
 
 void restorescreen() { tk::vrest(0, 0, 25, 80, screenbuf.data()); }
 
@@ -71,31 +57,31 @@ bool writedeck(std::FILE* f, const std::string& bytes) {
   return (std::fclose(f) == 0) && ok;
 }
 
-void run(const Module& m) {
-  const std::string deck = m.deck, listing = m.listing;
+void run(Module m) {
+  const std::string name(modulename(m)), deck = deckname(m), listing = listingname(m);
   tk::vsave(0, 0, 25, 80, screenbuf.data());
   tk::WINDOW notice;
   tk::wnotice(notice, " Please Wait. Calculation In Progress .. ");
 
-  std::FILE* f = createdeck(m.deck);
+  std::FILE* f = createdeck(deck.c_str());
   if (!f) {
     giveup(notice, "\nError Opening " + deck + " for write. Press Enter To Continue");
     return;
   }
-  if (!writedeck(f, deckbytes(m.layout, scenario))) {
+  if (!writedeck(f, deckbytes(m, scenario))) {
     giveup(notice, "\nError Writing " + deck + ". Press Enter To Continue");
     return;
   }
   // A listing left by an earlier run must not pass for this run's result
   // when the module fails or writes nothing.
-  if (std::remove(m.listing) != 0 && errno != ENOENT) {
+  if (std::remove(listing.c_str()) != 0 && errno != ENOENT) {
     giveup(notice, "\nError Removing Old " + listing + ". Press Enter To Continue");
     return;
   }
   tk::vflush();   // the notice is on the terminal while the module runs
-  LaunchResult started = launchmodule(m.name);
+  LaunchResult started = launchmodule(name.c_str());
   if (!started.started) {
-    giveup(notice, "\nCannot Start " + std::string(m.name) + " (" +
+    giveup(notice, "\nCannot Start " + name + " (" +
                        started.error + "). Press Enter To Continue");
     return;
   }
@@ -103,16 +89,16 @@ void run(const Module& m) {
   restorescreen();
   // The chart reads back the deck just written: the scenario the listing
   // shows, whatever the record holds by then.
-  viewfile(m.listing, [&m] { return chartofdeck(m.core, m.deck); });
+  viewfile(listing.c_str(), [m, deck] { return chartofdeck(m, deck); });
 }
 
 }  // namespace
 
-void runmg23() { run(kMG23); }
-void runmg26() { run(kMG26); }
-void runmg17() { run(kMG17); }
-void runmg20() { run(kMG20); }
-void runmg31() { run(kMG31); }
-void runmg29() { run(kMG29); }
+void runmg23() { run(Module::MG23); }
+void runmg26() { run(Module::MG26); }
+void runmg17() { run(Module::MG17); }
+void runmg20() { run(Module::MG20); }
+void runmg31() { run(Module::MG31); }
+void runmg29() { run(Module::MG29); }
 
 }  // namespace korva

@@ -155,7 +155,8 @@ struct Job {
   [[noreturn]] static void outside(int k, double v, const char* what) {
     char text[32];
     std::snprintf(text, sizeof text, "%.17g", v);
-    throw korva::RunError(std::string(kLabels[k]) + " " + text + " is not a finite number " + what);
+    korva::fail(std::vector<korva::Field>{},
+                std::string(kLabels[k]) + " " + text + " is not a finite number " + what);
   }
 
   double at(std::size_t i, const std::array<double, kOperands>& x) const {
@@ -169,8 +170,8 @@ struct Job {
       const korva::Fm fm = korva::fraction(module, x[0], {x[1], x[2], x[3]});
       if (std::isfinite(fm.fm)) return fm.fm;
       faults->add(i, "the model gave no finite fraction");
-    } catch (const korva::RunError& e) {
-      faults->add(i, e.what());
+    } catch (const korva::Failure& e) {
+      faults->add(i, e.error.what);
     } catch (...) {
       std::lock_guard<std::mutex> g(faults->lock);
       if (!faults->fatal) faults->fatal = std::current_exception();

@@ -11,7 +11,6 @@
 #include "inputs/deck.h"
 #include "fields.h"
 #include "fraction.h"
-#include "evaluation/frame.h"
 #include "inputs/inputs.h"
 #include "listingread.h"
 #include "overtime.h"
@@ -71,20 +70,15 @@ py::dict readdeck(const std::string& path, py::handle module) {
   korva::Inputs in;
   try {
     in = korva::readinputs(m, d);
-  } catch (const korva::RunError& e) {
-    // "<deck> line N: why" becomes "<deck> line N (field): why".
-    std::string message = e.what();
-    const auto lines = korva::citedlines(std::string_view(message).substr(d.name.size()));
+  } catch (const korva::DeckError& e) {
+    // "<deck> line N (field): why".
+    std::string message = d.name + " line " + std::to_string(e.line);
     std::vector<std::string> fields;
-    if (!lines.empty()) {
-      const std::string field = korvapy::fieldonline(m, lines.front());
-      const std::string at = d.name + " line " + std::to_string(lines.front());
-      if (!field.empty()) {
-        fields.push_back(field);
-        if (message.starts_with(at)) message.insert(at.size(), " (" + field + ")");
-      }
+    if (const std::string field = korvapy::fieldonline(m, e.line); !field.empty()) {
+      fields.push_back(field);
+      message += " (" + field + ")";
     }
-    throw InputFault{message, fields};
+    throw InputFault{message + ": " + e.why, fields};
   }
 
   py::dict out;

@@ -32,7 +32,7 @@ std::string text(double v) {
 
 py::dict curve(py::handle module, py::handle times, const py::kwargs& fields) {
   const korva::Module m = moduleof(module);
-  korva::batch::Scenario s;
+  korva::table::Scenario s;
   s.in = inputsof(m, fields);
   s.module = m;
   s.where = std::string(korva::modulename(m));
@@ -67,12 +67,12 @@ py::dict curve(py::handle module, py::handle times, const py::kwargs& fields) {
   }
 
   static const Columns columns(true);
-  std::vector<korva::batch::Outcome> outcomes;
-  std::vector<korva::batch::Scenario> scenarios(n, s);
+  std::vector<korva::table::Outcome> outcomes;
+  std::vector<korva::table::Scenario> scenarios(n, s);
   outcomes.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
     scenarios[i].in.time_hours = hours.data()[i];
-    outcomes.push_back(columns.outcome(scenarios[i], results[i], hours.data()[i]));
+    outcomes.push_back(Columns::outcome(scenarios[i], results[i], hours.data()[i]));
   }
   py::dict out;
   for (const auto& c : columns.columns) {

@@ -24,7 +24,8 @@ def outcome_as_listed(module, values, path):
         if listing["error"] is not None:
             assert str(e) == listing["error"]
             return "error"
-        assert str(e) == " ".join(listing["messages"])
+        # The stop message on one line, runs of blanks as one.
+        assert str(e) == " ".join(" ".join(listing["messages"]).split())
         return "stop"
     assert listing["error"] is None
     assert result["module"] == module

@@ -130,7 +130,7 @@ def test_points_outside_the_model_are_nan_with_a_warning():
     ("MG20", {"gamma": -1.0}, "GAMMA -1 is not a finite number of 0 or more"),
     ("MG26", {"alpha": np.inf}, "ALPHA inf is not a finite number of 0 or more"),
     ("MG29", {"alpha": 0.0, "beta": 1.0},
-     "MG29.INP lines 4-7, 10-12 and 21: BETA 1.00E+00, ALPHA 0.00E+00"),  # the model's own
+     "BETA 1.00E+00, ALPHA 0.00E+00 and TAU 1.00E-02 are outside the model"),  # the model's own
 ])
 def test_model_values_outside_the_model(model, values, why):
     with pytest.warns(RuntimeWarning, match="1 of 2 points .* gave NaN; the first, at index \\(1,\\): " + re.escape(why)):

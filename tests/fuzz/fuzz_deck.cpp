@@ -13,7 +13,8 @@
 #include "evaluation/core.h"
 #include "evaluation/curve.h"
 #include "inputs/deck.h"
-#include "evaluation/frame.h"
+#include "evaluation/checks.h"
+#include "views/listing/sections.h"
 #include "inputs/inputs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         listing.find("VERY CLOSE TO ZERO") == std::string::npos)
       std::abort();
   }
-  if (r.error && listing.find("      ERROR: " + r.error->message) == std::string::npos)
+  if (r.error && listing.find("      ERROR: " + korva::reporttext(r.module, *r.error)) == std::string::npos)
     std::abort();
   return 0;
 }

@@ -9,7 +9,8 @@
 
 #include "inputs/deck.h"
 #include "estimators/estimators.h"
-#include "evaluation/frame.h"
+#include "evaluation/checks.h"
+#include "views/listing/sections.h"
 #include "views/listing/listing.h"
 
 namespace {
@@ -18,7 +19,7 @@ constexpr korva::Module kMG23 = korva::Module::MG23;
 
 // The estimate and its listing line.
 double estimate(double mw, int cat, korva::Listing& l) {
-  const double d = korva::DPCALC(mw, cat, kMG23);
+  const double d = korva::DPCALC(mw, cat);
   korva::writediffusivityestimate(l, d);
   return d;
 }
@@ -142,8 +143,8 @@ TEST(Dpcalc, MolecularWeightWithoutALogarithmIsAReportNotAValue) {
     try {
       d = estimate(c.mw, 3, l);
       ADD_FAILURE() << "no error for molecular weight " << c.mw;
-    } catch (const korva::RunError& e) {
-      EXPECT_EQ(std::string(e.what()),
+    } catch (const korva::Failure& e) {
+      EXPECT_EQ(korva::reporttext(kMG23, e.error),
                 std::string("MG23.INP line 3: the molecular weight ") +
                     c.shown +
                     " is not greater than 0, so the diffusion coefficient "
@@ -160,8 +161,8 @@ TEST(Dpcalc, EstimateBeyondTheRangeOfNumbersIsAReport) {
   try {
     estimate(1.0e-300, 6, l);
     ADD_FAILURE() << "no error";
-  } catch (const korva::RunError& e) {
-    EXPECT_EQ(std::string(e.what()),
+  } catch (const korva::Failure& e) {
+    EXPECT_EQ(korva::reporttext(kMG23, e.error),
               "MG23.INP line 3: the molecular weight 1.00-300 gives a "
               "diffusion coefficient beyond the range of numbers");
   }

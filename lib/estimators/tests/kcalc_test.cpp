@@ -8,12 +8,18 @@
 
 #include "inputs/deck.h"
 #include "estimators/estimators.h"
-#include "evaluation/frame.h"
+#include "evaluation/checks.h"
+#include "views/listing/sections.h"
 
 namespace {
 
 using korva::KCALC;
-using korva::KcalcLines;
+using korva::KcalcFields;
+using F = korva::Field;
+
+// KCALC's fields as the modules other than MG20 have them.
+constexpr KcalcFields kFields{F::octanol_water_coefficient, F::polymer_saturation,
+                              F::initial_concentration};
 using korva::Listing;
 
 // The value line layout: six blanks, label, blanks to column 59, value.
@@ -39,10 +45,10 @@ struct Out {
   std::string lines;  // the listing lines of the estimate
 };
 
-Out call(const In& in, KcalcLines lines = {18, 13, 8}) {
+Out call(const In& in, KcalcFields fields = kFields) {
   Out o;
   korva::Result r;
-  o.k = KCALC(in, r, korva::Module::MG26, lines);
+  o.k = KCALC(in, r, fields);
   o.after = {r.water_saturation_estimate.value_or(in.water_sat),
              r.air_saturation_estimate.value_or(in.air_sat)};
   Listing l;
@@ -199,13 +205,13 @@ TEST(Kcalc, SolidPhaseWithoutSaturationReportsAndGoesOn) {
 }
 
 // Inputs that leave K undefined end the run with a report naming the
-// deck line (as the caller gave it) and the reason.
+// field (as the caller gave it) and the reason.
 TEST(Kcalc, UndefinedInputsAreReportedWithTheirLines) {
   struct Case {
     const char* name;
     In in;
-    KcalcLines lines;
-    std::string expect;  // in the message
+    KcalcFields fields;
+    std::string expect;  // in the message (MG26's lines)
   };
   In water;
   water.phase = 2;
@@ -219,32 +225,33 @@ TEST(Kcalc, UndefinedInputsAreReportedWithTheirLines) {
   In noconc;
   noconc.air_sat = 1e-3;
   const Case cases[] = {
-      {"molecular weight", nomw, {18, 13, 8}, "line 3: the molecular weight 0.00E+00"},
-      {"octanol-water", nokow, {18, 13, 8},
+      {"molecular weight", nomw, kFields, "line 3: the molecular weight 0.00E+00"},
+      {"octanol-water", nokow, kFields,
        "line 18: the octanol-water partition coefficient -2.00E+00"},
-      {"both concentrations 0", noconc, {18, 13, 8}, "line 13 and line 8"},
-      {"roles swapped", noconc, {18, 8, 13}, "line 8 and line 13"},
+      {"both concentrations 0", noconc, kFields, "line 13 and line 8"},
+      {"roles swapped", noconc,
+       {F::octanol_water_coefficient, F::initial_concentration, F::polymer_saturation},
+       "line 8 and line 13"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     try {
-      call(c.in, c.lines);
+      call(c.in, c.fields);
       ADD_FAILURE() << "no error";
-    } catch (const korva::RunError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.expect), std::string::npos)
-          << e.what();
+    } catch (const korva::Failure& e) {
+      const std::string report = korva::reporttext(korva::Module::MG26, e.error);
+      EXPECT_NE(report.find(c.expect), std::string::npos) << report;
     }
   }
 }
 
-// An estimate beyond the range of numbers is a report naming the deck lines
-// it comes from, in the module's own layout.
+// An estimate beyond the range of numbers is a report naming the fields it
+// comes from, worded as the lines of each module's own layout.
 TEST(Kcalc, EstimateBeyondTheRangeOfNumbersNamesItsLines) {
   struct Case {
     const char* name;
     In in;
     korva::Module module;
-    KcalcLines lines;
     std::string report;
   };
   In water;
@@ -260,16 +267,16 @@ TEST(Kcalc, EstimateBeyondTheRangeOfNumbersNamesItsLines) {
   ratio.air_sat = 1e10;
   ratio.initial = 1e-300;
   const Case cases[] = {
-      {"water", water, korva::Module::MG31, {17, 11, 8},
+      {"water", water, korva::Module::MG31,
        "MG31.INP lines 3, 16 and 17: the saturation concentration in water "
        "estimated from the molecular weight 1.00E+02, melting temperature "
        "0.00E+00 and octanol-water coefficient 1.00-300 is beyond the range "
        "of numbers"},
-      {"air", air, korva::Module::MG26, {18, 13, 8},
+      {"air", air, korva::Module::MG26,
        "MG26.INP lines 3 and 16: the saturation concentration in air "
        "estimated from the molecular weight 1.00E+10 and vapor pressure "
        "7.60+302 torr is beyond the range of numbers"},
-      {"ratio", ratio, korva::Module::MG29, {19, 13, 8},
+      {"ratio", ratio, korva::Module::MG29,
        "MG29.INP lines 8 and 14: the estimated partition coefficient (the "
        "saturation concentration 1.00E+10 over 1.00-300) is beyond the range "
        "of numbers"},
@@ -278,10 +285,10 @@ TEST(Kcalc, EstimateBeyondTheRangeOfNumbersNamesItsLines) {
     SCOPED_TRACE(c.name);
     korva::Result r;
     try {
-      KCALC(c.in, r, c.module, c.lines);
+      KCALC(c.in, r, kFields);
       ADD_FAILURE() << "no error";
-    } catch (const korva::RunError& e) {
-      EXPECT_EQ(std::string(e.what()), c.report);
+    } catch (const korva::Failure& e) {
+      EXPECT_EQ(korva::reporttext(c.module, e.error), c.report);
     }
     EXPECT_FALSE(r.partition_estimate.has_value());
   }

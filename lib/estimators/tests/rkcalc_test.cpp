@@ -9,6 +9,7 @@
 
 #include "inputs/deck.h"
 #include "estimators/estimators.h"
+#include "views/listing/sections.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ double rk(const Flow& f) {
   in.location = f.location;
   in.position = f.position;
   in.phase = f.phase;
-  return korva::RKCALC(in, f.vp_atm, korva::Module::MG20);
+  return korva::RKCALC(in, f.vp_atm);
 }
 
 Flow air(std::int32_t position, std::int32_t location) {
@@ -171,10 +172,10 @@ TEST(Rkcalc, UndefinedEstimatesAreReported) {
       const double km = rk(c.f);
       EXPECT_TRUE(c.expect.empty()) << "no error, km " << km;
       EXPECT_GT(km, 0);
-    } catch (const korva::RunError& e) {
-      EXPECT_FALSE(c.expect.empty()) << e.what();
-      EXPECT_NE(std::string(e.what()).find(c.expect), std::string::npos)
-          << e.what();
+    } catch (const korva::Failure& e) {
+      const std::string report = korva::reporttext(korva::Module::MG20, e.error);
+      EXPECT_FALSE(c.expect.empty()) << report;
+      EXPECT_NE(report.find(c.expect), std::string::npos) << report;
     }
   }
 }

@@ -14,7 +14,8 @@
 #include "evaluation/core.h"
 #include "evaluation/curve.h"
 #include "inputs/deck.h"
-#include "evaluation/frame.h"
+#include "evaluation/checks.h"
+#include "views/listing/sections.h"
 #include "golden.h"
 #include "models/mg17/mg17.h"
 #include "models/mg20/mg20.h"
@@ -238,7 +239,7 @@ TEST(TimeTo, AgreesWithTheInverseOfEachModulesLaplaceEvaluator) {
       if (m == Module::MG31 || m == Module::MG29) v.beta = loguniform(1e-3, 1e5);
       const korva::Course c = korva::course(m, inputsfor(m, v, loguniform(1e-8, 1e3)));
       ASSERT_TRUE(c.ready()) << name << " case " << i << ": "
-                             << (c.result.error ? c.result.error->message : "a stop");
+                             << (c.result.error ? korva::testkit::report(c.result) : "a stop");
       const korva::ModelValues& used = c.result.model;
       for (double f : {0.01, 0.1, 0.5, 0.9 * c.final, 0.999 * c.final}) {
         SCOPED_TRACE(name + " ALPHA " + std::to_string(used.alpha) + " BETA " +
@@ -281,7 +282,7 @@ TEST(TimeTo, PartitioningWithASmallAlphaNeverReachesOnePercent) {
   in.partition_coefficient = 0;
   in.phase_saturation = 0;  // the estimate of K is then 0
   const korva::Course none = korva::course(Module::MG31, in);
-  ASSERT_TRUE(none.ready()) << (none.result.error ? none.result.error->message : "a stop");
+  ASSERT_TRUE(none.ready()) << (none.result.error ? korva::testkit::report(none.result) : "a stop");
   EXPECT_EQ(none.result.fm.fm, 0.0);
   EXPECT_EQ(none.final, 0.0);
   EXPECT_EQ(korva::timeto(none, 1e-9).reach, Reach::never);

@@ -12,8 +12,8 @@
 
 #include "views/listing/echo.h"
 #include "estimators/estimators.h"
-#include "evaluation/evaluate.h"
-#include "evaluation/frame.h"
+#include "evaluation/checks.h"
+#include "views/listing/sections.h"
 #include "numerics/laplace.h"
 
 namespace mg17 {
@@ -568,11 +568,12 @@ std::string trimmed(double v) {
   return korva::fmttrim(v);
 }
 
-// "line 12", "lines 12 and 19", "lines 6, 7 and 10-12": the deck lines of
-// the fields, three or more in a row as a range.
-std::string cite(const std::vector<Field>& fields) {
-  return korva::fieldlines(kModule, fields);
-}
+// A value a report is about: the fields it comes from and how the report
+// names it ("the surface area").
+struct Named {
+  std::vector<Field> fields;
+  std::string what;
+};
 
 // The fields a value comes from: D (given, or estimated from the molecular
 // weight and the category), K (given, or the fields its estimate used) and
@@ -621,26 +622,30 @@ std::vector<Field> modelfields(const korva::Inputs& in) {
   return f;
 }
 
-// A model value must be a finite number greater than 0; where() names the
-// deck lines (or the estimate) it comes from, `what` what it is needed
+// A model value must be a finite number greater than 0; name() names it
+// and the fields (or the estimate) it comes from, `what` what it is needed
 // for. (The text is made only on failure: a run that passes pays nothing
 // for it.)
-template <class Where>
-void requirepositive(double v, Where&& where, const char* what) {
-  if (!(v > 0) || !std::isfinite(v))
-    korva::fail(kModule, where() + " " + trimmed(v) + " is not " +
-                             (std::isfinite(v) ? "greater than 0" : "finite") +
-                             ", so " + what);
+template <class Name>
+void requirepositive(double v, Name&& name, const char* what) {
+  if (!(v > 0) || !std::isfinite(v)) {
+    Named n = name();
+    korva::fail(std::move(n.fields),
+                n.what + " " + trimmed(v) + " is not " +
+                    (std::isfinite(v) ? "greater than 0" : "finite") + ", so " + what);
+  }
 }
 
 // The model takes 1/ALPHA and 1/GAMMA: a value whose reciprocal is beyond
 // the range of numbers (below about 5.6E-309) cannot be evaluated.
-template <class Where>
-void requireinverse(double v, Where&& where) {
-  if (!std::isfinite(1 / v))
-    korva::fail(kModule, where() + " " + trimmed(v) +
-                             " is too small for the model: its reciprocal "
-                             "is beyond the range of numbers");
+template <class Name>
+void requireinverse(double v, Name&& name) {
+  if (!std::isfinite(1 / v)) {
+    Named n = name();
+    korva::fail(std::move(n.fields), n.what + " " + trimmed(v) +
+                                         " is too small for the model: its reciprocal "
+                                         "is beyond the range of numbers");
+  }
 }
 
 
@@ -651,20 +656,19 @@ void requireinverse(double v, Where&& where) {
 // from.
 void checkfraction(const korva::Inputs& in, korva::Result& r) {
   if (!r.evaluated) return;
-  // (evaluate() reports a value that is not a number without lines.)
-  const bool lost = r.error && r.error->lines.empty() &&
-                    r.error->message == "a computed value is not a finite number";
+  const bool lost = r.error && r.error->cause == korva::Cause::notfinite;
   const bool tiny = !r.error && !(r.fm.fm >= kSmallestFm);
   if (!lost && !tiny) return;
   const std::string values = "TAU " + trimmed(r.tau) + ", ALPHA " +
                              trimmed(r.model.alpha) + " and GAMMA " +
                              trimmed(r.model.gamma);
-  const std::string message =
-      korva::deckname(kModule) + " " + cite(modelfields(in)) + ": " + values +
-      (tiny ? " give a fraction migrated below the range of numbers "
-              "(about 2.2E-308)"
-            : " give a fraction migrated that is not a finite number");
-  r.error = korva::Error{message, korva::citedlines(message)};
+  r.error = korva::Error{
+      .cause = korva::Cause::input,
+      .fields = modelfields(in),
+      .what = values + (tiny ? " give a fraction migrated below the range of numbers "
+                               "(about 2.2E-308)"
+                             : " give a fraction migrated that is not a finite number"),
+      .eachline = false};
 }
 
 }  // namespace
@@ -677,7 +681,7 @@ void prepare(const korva::Inputs& in, korva::Result& r) {
   double d = in.diffusivity;
   if (d == 0)
     r.diffusivity_estimate = d =
-        korva::DPCALC(in.molecular_weight, in.polymer_type, kModule);
+        korva::DPCALC(in.molecular_weight, in.polymer_type);
   r.diffusivity = d;
 
   double k = in.partition_coefficient;
@@ -697,43 +701,37 @@ void prepare(const korva::Inputs& in, korva::Result& r) {
 
   // (The estimate is a finite number greater than 0, or RKCALC reports it.)
   double h = in.mass_transfer_coefficient;
-  if (h == 0) r.mass_transfer_estimate = h = korva::RKCALC(in, in.vapor_pressure / 760, kModule);
+  if (h == 0) r.mass_transfer_estimate = h = korva::RKCALC(in, in.vapor_pressure / 760);
   r.mass_transfer_coefficient = h;
 
   // Every value the model divides by must be positive; say which one is not.
-  r.tau = korva::computetau(kModule, in, d);
+  r.tau = korva::computetau(in, d);
   const double len = in.length();
   requirepositive(
       in.surface_area,
-      [] { return cite({Field::surface_area}) + ": the surface area"; },
+      [] { return Named{{Field::surface_area}, "the surface area"}; },
       "ALPHA cannot be computed");
   requirepositive(
       in.phase_volume,
-      [] {
-        return cite({Field::phase_volume}) +
-               ": the volume of the external phase";
-      },
+      [] { return Named{{Field::phase_volume}, "the volume of the external phase"}; },
       "ALPHA cannot be computed");
   requirepositive(
       k,
       [&in] {
         return in.partition_coefficient != 0
-                   ? cite({Field::partition_coefficient}) +
-                         ": the partition coefficient"
-                   : cite({Field::polymer_saturation, Field::air_saturation,
-                           Field::water_saturation, Field::vapor_pressure,
-                           Field::melt_temperature,
-                           Field::octanol_water_coefficient}) +
-                         ": the estimated partition coefficient";
+                   ? Named{{Field::partition_coefficient}, "the partition coefficient"}
+                   : Named{{Field::polymer_saturation, Field::air_saturation,
+                            Field::water_saturation, Field::vapor_pressure,
+                            Field::melt_temperature, Field::octanol_water_coefficient},
+                           "the estimated partition coefficient"};
       },
       "ALPHA and GAMMA cannot be computed");
   requirepositive(
       h,
       [&in] {
-        return cite(hfields(in)) + (in.mass_transfer_coefficient != 0
-                                        ? ": the mass transfer coefficient"
-                                        : ": the estimated mass transfer "
-                                          "coefficient");
+        return Named{hfields(in), in.mass_transfer_coefficient != 0
+                                      ? "the mass transfer coefficient"
+                                      : "the estimated mass transfer coefficient"};
       },
       "GAMMA cannot be computed");
   const double v = in.phase_volume * 1000000;
@@ -745,13 +743,13 @@ void prepare(const korva::Inputs& in, korva::Result& r) {
     std::vector<Field> f = kfields(in);
     f.insert(f.end(), {Field::phase_volume, Field::surface_area,
                        Field::thickness, Field::sides});
-    return cite(f) + ": ALPHA";
+    return Named{f, "ALPHA"};
   };
   auto gw = [&in] {
     std::vector<Field> f = {Field::thickness, Field::sides};
     for (const auto& part : {kfields(in), dfields(in), hfields(in)})
       f.insert(f.end(), part.begin(), part.end());
-    return cite(f) + ": GAMMA";
+    return Named{f, "GAMMA"};
   };
   requirepositive(alpha, aw, "the root equation of the model is undefined");
   requirepositive(gamma, gw, "the root equation of the model is undefined");
@@ -759,22 +757,6 @@ void prepare(const korva::Inputs& in, korva::Result& r) {
   requireinverse(gamma, gw);
   r.model.alpha = alpha;
   r.model.gamma = gamma;
-}
-
-korva::Result evaluate(const korva::Inputs& in) {
-  korva::Result r = korva::evaluate<Model>(kModule, in, prepare);
-  checkfraction(in, r);
-  return r;
-}
-
-void evaluateat(const korva::Inputs& in, std::span<const double> hours,
-                std::span<korva::Result> out) {
-  korva::evaluateat<Model>(kModule, in, hours, out, prepare);
-  korva::Inputs at = in;
-  for (std::size_t i = 0; i < hours.size(); ++i) {
-    at.time_hours = hours[i];
-    checkfraction(at, out[i]);
-  }
 }
 
 namespace {
@@ -803,28 +785,17 @@ void writeinputs(Listing& l, const korva::Inputs& in) {
   korva::writetransfer(l, korva::transfervalues(in));
 }
 
-void writestagnant(Listing& l, double velocity) {
-  korva::emptyline(l);
-  // The velocity stands in columns 40-49, directly after the text.
-  korva::textline(l, "THE WATER FLOW VELOCITY GIVEN IS " +
-                         korva::fmtvalue(velocity) + " CM/S");
-  korva::textline(l, "WATER CAN BE CONSIDERED ESSENTIALLY STAGNANT AT VELOCITIES");
-  korva::textline(l, "LESS THAN 10 CM/S. MODIFY INPUT TO EXECUTE PROGRAM.");
-  korva::textline(l, "RECOMMENDATION: RE-DEFINE EXTERNAL PHASE AS \"SOLID\".");
-}
-
 }  // namespace
 
 void writelisting(const korva::Inputs& in, const korva::Result& r,
                   Listing& l) {
   writeinputs(l, in);
   korva::writeoutputheader(l, kModule);
-  if (r.stop == korva::Stop::category) return korva::writecategorystop(l);
+  if (r.stop == korva::Stop::category) return korva::writestop(l, r.stop, in);
   korva::writediffusivityestimate(l, r.diffusivity_estimate);
   korva::writepartitionestimate(l, r);
   // The stop shows the velocity as read: a given coefficient's 0 passes.
-  if (r.stop == korva::Stop::stagnant)
-    return writestagnant(l, in.water_velocity);
+  if (r.stop == korva::Stop::stagnant) return korva::writestop(l, r.stop, in);
   if (r.mass_transfer_estimate)
     korva::valueline(l, "ESTD. MASS TRANSFER COEFFICIENT (CM/S)",
                      *r.mass_transfer_estimate);
@@ -835,5 +806,24 @@ void writelisting(const korva::Inputs& in, const korva::Result& r,
   korva::writefailures(l, r.fm, kRootFailure);
   if (!r.error) korva::writefraction(l, r.fm, true);
 }
+
+namespace {
+constexpr std::array<Field, 4> kValueFields{Field::phase_volume, Field::surface_area,
+                                            Field::partition_coefficient,
+                                            Field::mass_transfer_coefficient};
+}  // namespace
+
+constinit const korva::ModelDescription kDescription{
+    .module = kModule,
+    .prepare = prepare,
+    .make = korva::keep<Model>,
+    .fraction = korva::fractionof<Model>,
+    .view = writelisting,
+    .final = [](const korva::ModelValues& v) { return v.alpha / (1 + v.alpha); },
+    .takes = {.alpha = true, .gamma = true},
+    .valuefields = kValueFields,
+    .advicereplacesresult = false,
+    .finish = checkfraction,
+};
 
 }  // namespace mg17

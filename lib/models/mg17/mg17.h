@@ -60,6 +60,7 @@
 #include <span>
 #include <vector>
 
+#include "evaluation/model.h"
 #include "inputs/inputs.h"
 #include "views/listing/listing.h"
 #include "results/result.h"
@@ -208,14 +209,11 @@ bool settled(double fm, double final);
 // stagnant-water checks, TAU, ALPHA and GAMMA.
 void prepare(const korva::Inputs& in, korva::Result& r);
 
-// The core: one scenario.
-korva::Result evaluate(const korva::Inputs& in);
-// The same scenario at each of the times (hours); out.size() == hours.size().
-void evaluateat(const korva::Inputs& in, std::span<const double> hours,
-                std::span<korva::Result> out);
-
 // The listing: a view of the result.
 void writelisting(const korva::Inputs& in, const korva::Result& r,
                   korva::Listing& l);
+
+// MG17 as the registry has it.
+extern const korva::ModelDescription kDescription;
 
 }  // namespace mg17

@@ -7,8 +7,8 @@
 
 #include "views/listing/echo.h"
 #include "estimators/estimators.h"
-#include "evaluation/evaluate.h"
-#include "evaluation/frame.h"
+#include "evaluation/checks.h"
+#include "views/listing/sections.h"
 #include "numerics/laplace.h"
 #include "numerics/rootseries.h"
 
@@ -35,8 +35,6 @@ constexpr korva::PartitionWording kPartitionWording{
 };
 
 constexpr double kPi = 3.141592653589793;
-
-[[noreturn]] void fail(const std::string& what) { korva::fail(kModule, what); }
 
 }  // namespace
 
@@ -215,8 +213,8 @@ korva::Fm Model::at(double tau) {
   // (Only for a GAMMA of the model: a direct call with another one gets
   // the series' value and its search failures as they are.)
   if (fast && !(f.fm >= 0 && f.fm <= 1))
-    fail(korva::modellines(kModule) +
-         ": the fraction migrated cannot be computed for TAU " +
+    korva::fail(korva::modelfields(kDescription),
+         "the fraction migrated cannot be computed for TAU " +
          korva::fmttrim(tau) + " and GAMMA " + korva::fmttrim(gamma) +
          " (the series gives a value outside 0 to 1)");
   return f;
@@ -289,7 +287,7 @@ void prepare(const korva::Inputs& in, korva::Result& r) {
   double d = in.diffusivity;
   if (d == 0)
     r.diffusivity_estimate = d =
-        korva::DPCALC(in.molecular_weight, in.polymer_type, kModule);
+        korva::DPCALC(in.molecular_weight, in.polymer_type);
   r.diffusivity = d;
 
   const double vp_atm = in.vapor_pressure / 760;
@@ -308,11 +306,10 @@ void prepare(const korva::Inputs& in, korva::Result& r) {
          .air_sat = in.air_saturation,
          .polymer_sat = in.initial_concentration,
          .phase = in.phase},
-        r, kModule,
-        {.octanol = korva::deckline(kModule, Field::octanol_water_coefficient),
-         .polymer_saturation =
-             korva::deckline(kModule, Field::initial_concentration),
-         .initial = korva::deckline(kModule, Field::polymer_saturation)});
+        r,
+        {.octanol = Field::octanol_water_coefficient,
+         .polymer_saturation = Field::initial_concentration,
+         .initial = Field::polymer_saturation});
   }
 
   if (in.phase == 2 && water_velocity < 10) {
@@ -325,30 +322,30 @@ void prepare(const korva::Inputs& in, korva::Result& r) {
       "cannot be evaluated";
   if (!(k > 0)) {
     if (given != 0)
-      fail(korva::fieldlines(kModule, {Field::partition_coefficient}) +
-           ": the partition coefficient " + korva::fmttrim(k) + undefined);
+      korva::fail({Field::partition_coefficient},
+           "the partition coefficient " + korva::fmttrim(k) + undefined);
     if (k == 0)
-      fail(korva::fieldlines(kModule, {Field::initial_concentration,
+      korva::fail({Field::initial_concentration,
                                        Field::polymer_saturation,
                                        Field::air_saturation,
                                        Field::water_saturation,
                                        Field::vapor_pressure,
                                        Field::melt_temperature,
-                                       Field::octanol_water_coefficient}) +
-           ": the estimated partition coefficient " + korva::fmttrim(k) +
+                                       Field::octanol_water_coefficient},
+           "the estimated partition coefficient " + korva::fmttrim(k) +
            " (a saturation concentration of 0 in the external phase)" +
            undefined);
     // A negative estimate comes from a negative concentration or vapor
     // pressure in the deck.
-    fail(korva::fieldlines(kModule, {Field::molecular_weight,
+    korva::fail({Field::molecular_weight,
                                      Field::initial_concentration,
                                      Field::polymer_saturation,
                                      Field::air_saturation,
                                      Field::water_saturation,
                                      Field::vapor_pressure,
                                      Field::melt_temperature,
-                                     Field::octanol_water_coefficient}) +
-         ": the estimated partition coefficient " + korva::fmttrim(k) +
+                                     Field::octanol_water_coefficient},
+         "the estimated partition coefficient " + korva::fmttrim(k) +
          " is less than 0, so GAMMA is not positive and the model cannot be "
          "evaluated");
   }
@@ -356,38 +353,29 @@ void prepare(const korva::Inputs& in, korva::Result& r) {
 
   double km = in.mass_transfer_coefficient;
   // (RKCALC reports an estimate that is not a positive number itself.)
-  if (km == 0) r.mass_transfer_estimate = km = korva::RKCALC(in, vp_atm, kModule);
+  if (km == 0) r.mass_transfer_estimate = km = korva::RKCALC(in, vp_atm);
 
-  const double tau = korva::computetau(kModule, in, d);
+  const double tau = korva::computetau(in, d);
   if (!(km > 0))
-    fail(korva::fieldlines(kModule, {Field::mass_transfer_coefficient}) +
-         ": the mass transfer coefficient " + korva::fmttrim(km) + undefined);
+    korva::fail({Field::mass_transfer_coefficient},
+         "the mass transfer coefficient " + korva::fmttrim(km) + undefined);
   const double gamma = km * k * in.length() / d;
   // Only hand-edited extremes leave the range of numbers. A GAMMA rounded
   // to 0 would be taken as no mass transfer at all, whatever TAU.
-  auto gammalines = [] {
-    return korva::fieldlines(kModule, {Field::diffusivity, Field::thickness,
+  const std::vector<Field> gammafields{Field::diffusivity, Field::thickness,
                                        Field::partition_coefficient,
-                                       Field::mass_transfer_coefficient});
-  };
+                                       Field::mass_transfer_coefficient};
   if (!std::isfinite(gamma))
-    fail(gammalines() + ": GAMMA (KM x K x thickness / D) is beyond the "
-         "range of numbers, so the model cannot be evaluated");
+    korva::fail(gammafields,
+                "GAMMA (KM x K x thickness / D) is beyond the range of numbers, so "
+                "the model cannot be evaluated");
   if (!(gamma > 0))
-    fail(gammalines() + ": GAMMA (KM x K x thickness / D) is below the "
-         "range of numbers, so the model cannot be evaluated");
+    korva::fail(gammafields,
+                "GAMMA (KM x K x thickness / D) is below the range of numbers, so "
+                "the model cannot be evaluated");
   r.mass_transfer_coefficient = km;
   r.tau = tau;
   r.model.gamma = gamma;
-}
-
-korva::Result evaluate(const korva::Inputs& in) {
-  return korva::evaluate<Model>(kModule, in, prepare);
-}
-
-void evaluateat(const korva::Inputs& in, std::span<const double> hours,
-                std::span<korva::Result> out) {
-  korva::evaluateat<Model>(kModule, in, hours, out, prepare);
 }
 
 void writelisting(const korva::Inputs& in, const korva::Result& r,
@@ -408,22 +396,12 @@ void writelisting(const korva::Inputs& in, const korva::Result& r,
   // echo then shows the coefficient alone.)
   korva::writetransfer(l, korva::transfervalues(in));
   korva::writeoutputheader(l, kModule);
-  if (r.stop == korva::Stop::category) return korva::writecategorystop(l);
+  if (r.stop == korva::Stop::category) return korva::writestop(l, r.stop, in);
   korva::writediffusivityestimate(l, r.diffusivity_estimate);
   korva::writepartitionestimate(l, r);
-  if (r.stop == korva::Stop::stagnant) {
-    // Only a velocity as read stops the run (a given coefficient lets a
-    // velocity of 0 pass), so the message shows the deck's value.
-    korva::emptyline(l);
-    korva::textline(l, "THE WATER FLOW VELOCITY GIVEN IS " +
-                           korva::fmtvalue(in.water_velocity) + " CM/S");
-    korva::textline(
-        l, "WATER CAN BE CONSIDERED ESSENTIALLY STAGNANT AT VELOCITIES");
-    korva::textline(l, "LESS THAN 10 CM/S. MODIFY INPUT TO EXECUTE PROGRAM.");
-    korva::textline(l,
-                    "RECOMMENDATION: RE-DEFINE EXTERNAL PHASE AS \"SOLID\".");
-    return;
-  }
+  // Only a velocity as read stops the run (a given coefficient lets a
+  // velocity of 0 pass), so the message shows the deck's value.
+  if (r.stop == korva::Stop::stagnant) return korva::writestop(l, r.stop, in);
   if (r.mass_transfer_estimate)
     korva::valueline(l, "ESTD. MASS TRANSFER COEFFICIENT (CM/S)",
                      *r.mass_transfer_estimate);
@@ -434,5 +412,25 @@ void writelisting(const korva::Inputs& in, const korva::Result& r,
   // The result line follows the advice block, with the value of FM.
   if (!r.error) korva::writefraction(l, r.fm, true);
 }
+
+namespace {
+constexpr std::array<Field, 2> kValueFields{Field::partition_coefficient,
+                                            Field::mass_transfer_coefficient};
+}  // namespace
+
+constinit const korva::ModelDescription kDescription{
+    .module = kModule,
+    .prepare = prepare,
+    .make = korva::keep<Model>,
+    .fraction = korva::fractionof<Model>,
+    .view = writelisting,
+    // GAMMA 0 holds everything back.
+    .final = [](const korva::ModelValues& v) {
+      return std::isnan(v.gamma) ? korva::kNone : v.gamma > 0 ? 1.0 : 0.0;
+    },
+    .takes = {.gamma = true},
+    .valuefields = kValueFields,
+    .advicereplacesresult = false,
+};
 
 }  // namespace mg20

@@ -52,6 +52,7 @@
 #include <optional>
 #include <span>
 
+#include "evaluation/model.h"
 #include "inputs/inputs.h"
 #include "views/listing/listing.h"
 #include "results/result.h"
@@ -143,14 +144,11 @@ korva::Fm DOMBFI(double gamma, double tau);
 // checks that GAMMA is defined, GAMMA.
 void prepare(const korva::Inputs& in, korva::Result& r);
 
-// The core: one scenario.
-korva::Result evaluate(const korva::Inputs& in);
-// The same scenario at each of the times (hours); out.size() == hours.size().
-void evaluateat(const korva::Inputs& in, std::span<const double> hours,
-                std::span<korva::Result> out);
-
 // The listing: a view of the result.
 void writelisting(const korva::Inputs& in, const korva::Result& r,
                   korva::Listing& l);
+
+// MG20 as the registry has it.
+extern const korva::ModelDescription kDescription;
 
 }  // namespace mg20

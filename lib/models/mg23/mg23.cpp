@@ -5,9 +5,9 @@
 #include <complex>
 
 #include "estimators/estimators.h"
-#include "evaluation/evaluate.h"
-#include "evaluation/frame.h"
+#include "evaluation/checks.h"
 #include "numerics/laplace.h"
+#include "views/listing/sections.h"
 
 namespace mg23 {
 
@@ -54,24 +54,14 @@ korva::Fm DOMMFI(double tau) {
 }
 
 void prepare(const korva::Inputs& in, korva::Result& r) {
-  constexpr korva::Module m = korva::Module::MG23;
   if (korva::categorystops(in)) {
     r.stop = korva::Stop::category;
     return;
   }
   double d = in.diffusivity;
-  if (d == 0) r.diffusivity_estimate = d = korva::DPCALC(in.molecular_weight, in.polymer_type, m);
+  if (d == 0) r.diffusivity_estimate = d = korva::DPCALC(in.molecular_weight, in.polymer_type);
   r.diffusivity = d;
-  r.tau = korva::computetau(m, in, d);
-}
-
-korva::Result evaluate(const korva::Inputs& in) {
-  return korva::evaluate<Model>(korva::Module::MG23, in, prepare);
-}
-
-void evaluateat(const korva::Inputs& in, std::span<const double> hours,
-                std::span<korva::Result> out) {
-  korva::evaluateat<Model>(korva::Module::MG23, in, hours, out, prepare);
+  r.tau = korva::computetau(in, d);
 }
 
 void writelisting(const korva::Inputs& in, const korva::Result& r,
@@ -80,11 +70,23 @@ void writelisting(const korva::Inputs& in, const korva::Result& r,
       l, in, {true, "USER-SPECIFIED DIFFUSION COEFFICIENT (CM2/S)"});
   korva::writesides(l, in);
   korva::writeoutputheader(l, korva::Module::MG23);
-  if (r.stop == korva::Stop::category) return korva::writecategorystop(l);
+  if (r.stop == korva::Stop::category) return korva::writestop(l, r.stop, in);
   korva::writediffusivityestimate(l, r.diffusivity_estimate);
   if (!r.evaluated) return;
   korva::valueline(l, "TAU", r.tau);
   if (!r.error) korva::writefraction(l, r.fm, false);
 }
+
+constinit const korva::ModelDescription kDescription{
+    .module = korva::Module::MG23,
+    .prepare = prepare,
+    .make = korva::keep<Model>,
+    .fraction = korva::fractionof<Model>,
+    .view = writelisting,
+    .final = [](const korva::ModelValues&) { return 1.0; },
+    .takes = {},
+    .valuefields = {},
+    .advicereplacesresult = true,
+};
 
 }  // namespace mg23

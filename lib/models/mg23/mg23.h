@@ -19,9 +19,10 @@
 
 #include <span>
 
+#include "evaluation/model.h"
 #include "inputs/inputs.h"
-#include "views/listing/listing.h"
 #include "results/result.h"
+#include "views/listing/listing.h"
 
 namespace mg23 {
 
@@ -51,14 +52,11 @@ struct Model {
 // The run up to the model: the D estimate, the input check and TAU.
 void prepare(const korva::Inputs& in, korva::Result& r);
 
-// The core: one scenario.
-korva::Result evaluate(const korva::Inputs& in);
-// The same scenario at each of the times (hours); out.size() == hours.size().
-void evaluateat(const korva::Inputs& in, std::span<const double> hours,
-                std::span<korva::Result> out);
-
 // The listing: a view of the result.
 void writelisting(const korva::Inputs& in, const korva::Result& r,
                   korva::Listing& l);
+
+// MG23 as the registry has it.
+extern const korva::ModelDescription kDescription;
 
 }  // namespace mg23

@@ -7,8 +7,8 @@
 
 #include "views/listing/echo.h"
 #include "estimators/estimators.h"
-#include "evaluation/evaluate.h"
-#include "evaluation/frame.h"
+#include "evaluation/checks.h"
+#include "views/listing/sections.h"
 #include "numerics/laplace.h"
 #include "numerics/rootseries.h"
 
@@ -38,8 +38,6 @@ constexpr korva::PartitionWording kPartitionWording{
 double rooteq(double alpha, double x) {
   return alpha * x * std::cos(x) + std::sin(x);
 }
-
-[[noreturn]] void fail(const std::string& what) { korva::fail(kModule, what); }
 
 }  // namespace
 
@@ -247,8 +245,8 @@ korva::Fm Model::at(double tau) {
   // one gets the series' value and its search failures as they are.)
   const double first = alpha / (1 + alpha);
   if (std::isfinite(alpha) && alpha > 0 && !(f.fm >= 0 && f.fm <= first))
-    fail(korva::modellines(kModule) +
-         ": the fraction migrated cannot be computed for TAU " +
+    korva::fail(korva::modelfields(kDescription),
+         "the fraction migrated cannot be computed for TAU " +
          korva::fmttrim(tau) + " and ALPHA " + korva::fmttrim(alpha) +
          " (the series gives a value outside 0 to ALPHA/(1+ALPHA))");
   return f;
@@ -311,7 +309,7 @@ void prepare(const korva::Inputs& in, korva::Result& r) {
   double d = in.diffusivity;
   if (d == 0)
     r.diffusivity_estimate = d =
-        korva::DPCALC(in.molecular_weight, in.polymer_type, kModule);
+        korva::DPCALC(in.molecular_weight, in.polymer_type);
   r.diffusivity = d;
 
   const double given = in.partition_coefficient;
@@ -320,72 +318,62 @@ void prepare(const korva::Inputs& in, korva::Result& r) {
     k = korva::KCALC(kModule, in, r);
   }
 
-  const double tau = korva::computetau(kModule, in, d);
+  const double tau = korva::computetau(in, d);
   const double volume = in.phase_volume, area = in.surface_area;
   const std::string undefined = " is not greater than 0, so ALPHA ";
   if (!(volume > 0))
-    fail(korva::fieldlines(kModule, {Field::phase_volume}) +
-         ": the volume of the external phase " + korva::fmttrim(volume) +
+    korva::fail({Field::phase_volume},
+         "the volume of the external phase " + korva::fmttrim(volume) +
          undefined + "is not positive and the model cannot be evaluated");
   if (!(area > 0))
-    fail(korva::fieldlines(kModule, {Field::surface_area}) +
-         ": the surface area " + korva::fmttrim(area) + undefined +
+    korva::fail({Field::surface_area},
+         "the surface area " + korva::fmttrim(area) + undefined +
          "cannot be computed");
   if (!(k > 0)) {
     if (given != 0)
-      fail(korva::fieldlines(kModule, {Field::partition_coefficient}) +
-           ": the partition coefficient " + korva::fmttrim(k) + undefined +
+      korva::fail({Field::partition_coefficient},
+           "the partition coefficient " + korva::fmttrim(k) + undefined +
            "is not positive and the model cannot be evaluated");
     if (k == 0)
-      fail(korva::fieldlines(kModule, {Field::polymer_saturation,
+      korva::fail({Field::polymer_saturation,
                                        Field::air_saturation,
                                        Field::water_saturation,
                                        Field::vapor_pressure,
                                        Field::melt_temperature,
-                                       Field::octanol_water_coefficient}) +
-           ": the estimated partition coefficient " + korva::fmttrim(k) +
+                                       Field::octanol_water_coefficient},
+           "the estimated partition coefficient " + korva::fmttrim(k) +
            " (a saturation concentration of 0 in the external phase)" +
            undefined + "is not positive and the model cannot be evaluated");
     // A negative estimate comes from a negative concentration or vapor
     // pressure in the deck.
-    fail(korva::fieldlines(kModule, {Field::molecular_weight,
+    korva::fail({Field::molecular_weight,
                                      Field::initial_concentration,
                                      Field::polymer_saturation,
                                      Field::air_saturation,
                                      Field::water_saturation,
                                      Field::vapor_pressure,
                                      Field::melt_temperature,
-                                     Field::octanol_water_coefficient}) +
-         ": the estimated partition coefficient " + korva::fmttrim(k) +
+                                     Field::octanol_water_coefficient},
+         "the estimated partition coefficient " + korva::fmttrim(k) +
          " is less than 0, so ALPHA is not positive and the model cannot be "
          "evaluated");
   }
   const double alpha = volume * 1.0e6 * k / area / in.length();
   // Only hand-edited extremes leave the range of numbers. An ALPHA rounded
   // to 0 would be taken as no external phase at all.
-  auto alphalines = [] {
-    return korva::fieldlines(kModule, {Field::thickness, Field::phase_volume,
-                                       Field::surface_area,
-                                       Field::partition_coefficient});
-  };
+  const std::vector<Field> alphafields{Field::thickness, Field::phase_volume,
+                                       Field::surface_area, Field::partition_coefficient};
   if (!std::isfinite(alpha))
-    fail(alphalines() + ": ALPHA (volume x 1.0E+06 x K / area / thickness) "
-         "is beyond the range of numbers, so the model cannot be evaluated");
+    korva::fail(alphafields,
+                "ALPHA (volume x 1.0E+06 x K / area / thickness) is beyond the "
+                "range of numbers, so the model cannot be evaluated");
   if (!(alpha > 0))
-    fail(alphalines() + ": ALPHA (volume x 1.0E+06 x K / area / thickness) "
-         "is below the range of numbers, so the model cannot be evaluated");
+    korva::fail(alphafields,
+                "ALPHA (volume x 1.0E+06 x K / area / thickness) is below the "
+                "range of numbers, so the model cannot be evaluated");
   r.partition_coefficient = k;
   r.tau = tau;
   r.model.alpha = alpha;
-}
-
-korva::Result evaluate(const korva::Inputs& in) {
-  return korva::evaluate<Model>(kModule, in, prepare);
-}
-
-void evaluateat(const korva::Inputs& in, std::span<const double> hours,
-                std::span<korva::Result> out) {
-  korva::evaluateat<Model>(kModule, in, hours, out, prepare);
 }
 
 void writelisting(const korva::Inputs& in, const korva::Result& r,
@@ -399,7 +387,7 @@ void writelisting(const korva::Inputs& in, const korva::Result& r,
   if (in.phase == 2) korva::choiceline(l, "EXTERNAL PHASE IS", "  WATER");
   korva::writepartition(l, kPartitionWording, korva::partitionvalues(in));
   korva::writeoutputheader(l, kModule);
-  if (r.stop == korva::Stop::category) return korva::writecategorystop(l);
+  if (r.stop == korva::Stop::category) return korva::writestop(l, r.stop, in);
   korva::writediffusivityestimate(l, r.diffusivity_estimate);
   korva::writepartitionestimate(l, r);
   if (!r.evaluated) return;
@@ -409,5 +397,22 @@ void writelisting(const korva::Inputs& in, const korva::Result& r,
   // The result line follows the advice block, with the value of FM.
   if (!r.error) korva::writefraction(l, r.fm, true);
 }
+
+namespace {
+constexpr std::array<Field, 3> kValueFields{Field::phase_volume, Field::surface_area,
+                                            Field::partition_coefficient};
+}  // namespace
+
+constinit const korva::ModelDescription kDescription{
+    .module = kModule,
+    .prepare = prepare,
+    .make = korva::keep<Model>,
+    .fraction = korva::fractionof<Model>,
+    .view = writelisting,
+    .final = [](const korva::ModelValues& v) { return v.alpha / (1 + v.alpha); },
+    .takes = {.alpha = true},
+    .valuefields = kValueFields,
+    .advicereplacesresult = false,
+};
 
 }  // namespace mg26

@@ -46,6 +46,7 @@
 #include <optional>
 #include <span>
 
+#include "evaluation/model.h"
 #include "inputs/inputs.h"
 #include "views/listing/listing.h"
 #include "results/result.h"
@@ -142,14 +143,11 @@ korva::Fm DOMMFF(double alpha, double tau);
 // and K estimates, TAU, the checks that ALPHA is defined, ALPHA.
 void prepare(const korva::Inputs& in, korva::Result& r);
 
-// The core: one scenario.
-korva::Result evaluate(const korva::Inputs& in);
-// The same scenario at each of the times (hours); out.size() == hours.size().
-void evaluateat(const korva::Inputs& in, std::span<const double> hours,
-                std::span<korva::Result> out);
-
 // The listing: a view of the result.
 void writelisting(const korva::Inputs& in, const korva::Result& r,
                   korva::Listing& l);
+
+// MG26 as the registry has it.
+extern const korva::ModelDescription kDescription;
 
 }  // namespace mg26

@@ -13,14 +13,12 @@
 #include <string_view>
 #include <vector>
 
-#include "inputs/deck.h"
-#include "evaluation/frame.h"
+#include "evaluation/checks.h"
 #include "numerics/laplace.h"
 #include "models/mg29/mg29.h"
 
 namespace mg29 {
 
-using korva::RunError;
 
 namespace {
 
@@ -588,8 +586,8 @@ double laplacefm(double beta, double alpha, double tau, int nodes) {
 void checkdomain(double beta, double alpha, double tau) {
   const auto positive = [](double v) { return v > 0 && std::isfinite(v); };
   if (!positive(beta) || !positive(alpha) || !positive(tau))
-    korva::fail(korva::Module::MG29,
-                korva::modellines(korva::Module::MG29) + ": BETA " +
+    korva::fail(korva::modelfields(mg29::kDescription),
+                "BETA " +
                     show(beta) + ", ALPHA " + show(alpha) +
                     " and TAU " + show(tau) +
                     " are outside the model (each a number greater than 0)");

@@ -8,8 +8,8 @@
 
 #include "views/listing/echo.h"
 #include "estimators/estimators.h"
-#include "evaluation/evaluate.h"
-#include "evaluation/frame.h"
+#include "evaluation/checks.h"
+#include "views/listing/sections.h"
 #include "models/mg29/mg29.h"
 
 namespace mg29 {
@@ -20,13 +20,12 @@ namespace {
 
 constexpr Module kModule = Module::MG29;
 
-int line(Field f) { return deckline(kModule, f); }
-std::string lineof(Field f) { return "line " + std::to_string(line(f)); }
+// A deck value a report is about: its field and how the report names it.
+struct Source {
+  std::vector<Field> fields;
+  std::string what;
+};
 
-// The lines of fields in MG29's deck, as a report names them.
-std::string linesof(const std::vector<Field>& fields) {
-  return fieldlines(kModule, fields);
-}
 
 // MG29's labels of the partition-coefficient echo.
 constexpr PartitionWording kPartitionWording{
@@ -99,46 +98,45 @@ std::vector<Field> betafields(const Inputs& in) {
 
 // The deck value (as read: KCALC's estimates are not the cause) that made
 // an estimated K not greater than 0.
-std::string ksource(const Inputs& in) {
+Source ksource(const Inputs& in) {
   if (!(in.polymer_saturation >= 0) ||
       (in.polymer_saturation == 0 && !(in.initial_concentration >= 0)))
     return in.polymer_saturation != 0
-               ? lineof(Field::polymer_saturation) +
-                     ": the saturation concentration in the polymer " +
-                     fmttrim(in.polymer_saturation)
-               : lineof(Field::initial_concentration) +
-                     ": the initial concentration " +
-                     fmttrim(in.initial_concentration);
+               ? Source{{Field::polymer_saturation},
+                     "the saturation concentration in the polymer " +
+                     fmttrim(in.polymer_saturation)}
+               : Source{{Field::initial_concentration},
+                     "the initial concentration " +
+                     fmttrim(in.initial_concentration)};
   switch (in.phase) {
     case 2:
       if (in.water_saturation != 0)
-        return lineof(Field::water_saturation) +
-               ": the saturation concentration in water " +
-               fmttrim(in.water_saturation);
-      return fieldlines(kModule, {Field::molecular_weight,
+        return Source{{Field::water_saturation},
+               "the saturation concentration in water " +
+               fmttrim(in.water_saturation)};
+      return Source{{Field::molecular_weight,
                                   Field::melt_temperature,
-                                  Field::octanol_water_coefficient}) +
-             ": the water saturation estimate from the molecular weight " +
+                                  Field::octanol_water_coefficient},
+             "the water saturation estimate from the molecular weight " +
              fmttrim(in.molecular_weight) + ", melting temperature " +
              fmttrim(in.melt_temperature) + " and octanol-water coefficient " +
-             fmttrim(in.octanol_water_coefficient);
+             fmttrim(in.octanol_water_coefficient)};
     case 3:
-      return lineof(Field::phase_saturation) +
-             ": the saturation concentration in the external phase " +
-             fmttrim(in.phase_saturation);
+      return Source{{Field::phase_saturation},
+             "the saturation concentration in the external phase " +
+             fmttrim(in.phase_saturation)};
     default:
       if (in.air_saturation != 0)
-        return lineof(Field::air_saturation) +
-               ": the saturation concentration in air " +
-               fmttrim(in.air_saturation);
+        return Source{{Field::air_saturation},
+               "the saturation concentration in air " +
+               fmttrim(in.air_saturation)};
       if (!(in.vapor_pressure > 0))
-        return lineof(Field::vapor_pressure) + ": the vapor pressure " +
-               fmttrim(in.vapor_pressure);
-      return lineof(Field::molecular_weight) + ": the molecular weight " +
-             fmttrim(in.molecular_weight);
+        return Source{{Field::vapor_pressure}, "the vapor pressure " +
+               fmttrim(in.vapor_pressure)};
+      return Source{{Field::molecular_weight}, "the molecular weight " +
+             fmttrim(in.molecular_weight)};
   }
 }
-
 
 // ALPHA and BETA must be > 0: r = BETA/ALPHA' and the series need both.
 void checkmodel(const Inputs& in, double k, double ds, double alpha,
@@ -146,24 +144,26 @@ void checkmodel(const Inputs& in, double k, double ds, double alpha,
   const std::string why = ", so ALPHA and BETA are not greater than 0 and "
                           "r = BETA/ALPHA is undefined";
   if (!(in.surface_area > 0))
-    fail(kModule, lineof(Field::surface_area) + ": the surface area " +
+    korva::fail(Field::surface_area, "the surface area " +
                       fmttrim(in.surface_area) +
                       " is not greater than 0, so ALPHA cannot be computed");
   if (in.partition_coefficient != 0 && !(k > 0))
-    fail(kModule, lineof(Field::partition_coefficient) +
-                      ": the partition coefficient " + fmttrim(k) +
+    korva::fail(Field::partition_coefficient,
+                      "the partition coefficient " + fmttrim(k) +
                       " is not greater than 0" + why);
-  if (in.partition_coefficient == 0 && !(k > 0))
-    fail(kModule, ksource(in) + " gives an estimated partition coefficient of " +
-                      fmttrim(k) + why);
+  if (in.partition_coefficient == 0 && !(k > 0)) {
+    Source s = ksource(in);
+    fail(std::move(s.fields),
+         s.what + " gives an estimated partition coefficient of " + fmttrim(k) + why);
+  }
   if (in.phase_diffusivity != 0 && !(ds > 0))
-    fail(kModule, lineof(Field::phase_diffusivity) +
-                      ": the diffusion coefficient in the external phase " +
+    korva::fail(Field::phase_diffusivity,
+                      "the diffusion coefficient in the external phase " +
                       fmttrim(ds) +
                       " is not greater than 0, so BETA cannot be computed");
   if (!(in.phase_volume > 0))
-    fail(kModule, lineof(Field::phase_volume) +
-                      ": the volume of the external phase " +
+    korva::fail(Field::phase_volume,
+                      "the volume of the external phase " +
                       fmttrim(in.phase_volume) +
                       " is not greater than 0, so ALPHA is not greater than 0 "
                       "and r = BETA/ALPHA is undefined");
@@ -176,10 +176,10 @@ void checkmodel(const Inputs& in, double k, double ds, double alpha,
   };
   constexpr double kLeast = std::numeric_limits<double>::min();
   if (!std::isfinite(alpha) || !(alpha >= kLeast))
-    fail(kModule, linesof(alphafields(in)) + ": ALPHA = V*K/A/l is " +
+    korva::fail(alphafields(in), "ALPHA = V*K/A/l is " +
                       range(alpha));
   if (!std::isfinite(beta) || !(beta >= kLeast))
-    fail(kModule, linesof(betafields(in)) + ": BETA = sqrt(DS/D)*K is " +
+    korva::fail(betafields(in), "BETA = sqrt(DS/D)*K is " +
                       range(beta));
 }
 
@@ -193,7 +193,7 @@ void prepare(const Inputs& in, Result& r) {
   double dp = in.diffusivity;
   if (dp == 0)
     r.diffusivity_estimate = dp =
-        DPCALC(in.molecular_weight, in.polymer_type, kModule);
+        DPCALC(in.molecular_weight, in.polymer_type);
   const double k = in.partition_coefficient != 0 ? in.partition_coefficient
                                                  : KCALC(kModule, in, r);
   // No check of the solid code: 0 and codes above 6 take DPCALC's rule for
@@ -201,9 +201,9 @@ void prepare(const Inputs& in, Result& r) {
   double ds = in.phase_diffusivity;
   if (ds == 0)
     r.phase_diffusivity_estimate = ds =
-        DPCALC(in.molecular_weight, in.solid_type, kModule);
+        DPCALC(in.molecular_weight, in.solid_type);
 
-  const double tau = computetau(kModule, in, dp);
+  const double tau = computetau(in, dp);
   const double v = in.phase_volume * 1000000;
   const double alpha = v * k / in.surface_area / in.length();
   // Ds/D can leave the range of numbers where BETA does not.
@@ -219,15 +219,6 @@ void prepare(const Inputs& in, Result& r) {
   r.model.beta = beta;
 }
 
-Result evaluate(const Inputs& in) {
-  return korva::evaluate<Model>(kModule, in, prepare);
-}
-
-void evaluateat(const Inputs& in, std::span<const double> hours,
-                std::span<Result> out) {
-  korva::evaluateat<Model>(kModule, in, hours, out, prepare);
-}
-
 void writelisting(const Inputs& in, const Result& r, Listing& l) {
   writecommoninputs(l, in, {false, "USER-SPECIFIED DIFF. COEFF. IN POLYMER (CM2/S)"});
   if (in.phase_diffusivity != 0)
@@ -241,7 +232,7 @@ void writelisting(const Inputs& in, const Result& r, Listing& l) {
   writepartition(l, kPartitionWording, partitionvalues(in));
 
   writeoutputheader(l, kModule);
-  if (r.stop == Stop::category) return writecategorystop(l);
+  if (r.stop == Stop::category) return writestop(l, r.stop, in);
   writediffusivityestimate(l, r.diffusivity_estimate);
   writepartitionestimate(l, r);
   if (r.phase_diffusivity_estimate) {
@@ -256,5 +247,27 @@ void writelisting(const Inputs& in, const Result& r, Listing& l) {
   writefailures(l, r.fm, "Root search failed in routine ROOTDFF, N =");
   if (!r.error) writefraction(l, r.fm, false);
 }
+
+namespace {
+constexpr std::array<Field, 4> kValueFields{Field::phase_volume, Field::surface_area,
+                                            Field::partition_coefficient,
+                                            Field::phase_diffusivity};
+}  // namespace
+
+constinit const ModelDescription kDescription{
+    .module = kModule,
+    .prepare = prepare,
+    .make = keep<Model>,
+    .fraction = fractionof<Model>,
+    .view = writelisting,
+    // The value the series starts from: a'/(a' + 1), a' = 1.00001 ALPHA.
+    .final = [](const ModelValues& v) {
+      const double a = kAlphaFactor * v.alpha;
+      return a / (a + 1);
+    },
+    .takes = {.alpha = true, .beta = true},
+    .valuefields = kValueFields,
+    .advicereplacesresult = true,
+};
 
 }  // namespace mg29

@@ -64,6 +64,7 @@
 #include <string>
 #include <vector>
 
+#include "evaluation/model.h"
 #include "inputs/inputs.h"
 #include "views/listing/listing.h"
 #include "results/result.h"
@@ -144,7 +145,7 @@ double laplacefm(double beta, double alpha, double tau, int nodes);
 double laplaceleft(double beta, double alpha, double tau, int nodes);
 inline constexpr int kLaplaceNodes = 24;
 
-// RunError unless BETA, ALPHA and TAU are finite and greater than 0.
+// Failure unless BETA, ALPHA and TAU are finite and greater than 0.
 void checkdomain(double beta, double alpha, double tau);
 
 // DOMDFF(BETA, ALPHA, TAU): the converged series, or where the series is
@@ -201,14 +202,11 @@ struct Model {
 // ALPHA and BETA, and the checks that keep r = BETA/ALPHA' defined.
 void prepare(const korva::Inputs& in, korva::Result& r);
 
-// The core: one scenario.
-korva::Result evaluate(const korva::Inputs& in);
-// The same scenario at each of the times (hours); out.size() == hours.size().
-void evaluateat(const korva::Inputs& in, std::span<const double> hours,
-                std::span<korva::Result> out);
-
 // The listing: a view of the result.
 void writelisting(const korva::Inputs& in, const korva::Result& r,
                   korva::Listing& l);
+
+// MG29 as the registry has it.
+extern const korva::ModelDescription kDescription;
 
 }  // namespace mg29

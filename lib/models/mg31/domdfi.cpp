@@ -13,8 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "inputs/deck.h"
-#include "evaluation/frame.h"
+#include "evaluation/checks.h"
 #include "numerics/laplace.h"
 #include "models/mg31/mg31.h"
 
@@ -239,8 +238,8 @@ namespace {
 void checkdomain(double beta, double tau) {
   if (!(beta >= 0.0) || !std::isfinite(beta) || !(tau > 0.0) ||
       !std::isfinite(tau))
-    korva::fail(korva::Module::MG31,
-                korva::modellines(korva::Module::MG31) + ": BETA " +
+    korva::fail(korva::modelfields(mg31::kDescription),
+                "BETA " +
                     show(beta) + " and TAU " + show(tau) +
                     " are outside the model (BETA >= 0, TAU > 0)");
 }

@@ -7,8 +7,8 @@
 
 #include "views/listing/echo.h"
 #include "estimators/estimators.h"
-#include "evaluation/evaluate.h"
-#include "evaluation/frame.h"
+#include "evaluation/checks.h"
+#include "views/listing/sections.h"
 #include "models/mg31/mg31.h"
 
 namespace mg31 {
@@ -19,13 +19,12 @@ namespace {
 
 constexpr Module kModule = Module::MG31;
 
-int line(Field f) { return deckline(kModule, f); }
-std::string lineof(Field f) { return "line " + std::to_string(line(f)); }
+// A deck value a report is about: its field and how the report names it.
+struct Source {
+  std::vector<Field> fields;
+  std::string what;
+};
 
-// The lines of fields in MG31's deck, as a report names them.
-std::string linesof(const std::vector<Field>& fields) {
-  return fieldlines(kModule, fields);
-}
 
 // The fields an estimated K comes from, as KCALC's reports name them: the
 // polymer's saturation (or the initial concentration standing for it) and
@@ -76,35 +75,35 @@ std::vector<Field> betafields(const Inputs& in) {
 
 // The deck value (as read: KCALC's estimates are not the cause) that made
 // an estimated K less than 0.
-std::string negativek(const Inputs& in) {
+Source negativek(const Inputs& in) {
   if (!(in.polymer_saturation >= 0) ||
       (in.polymer_saturation == 0 && !(in.initial_concentration >= 0)))
     return in.polymer_saturation != 0
-               ? lineof(Field::polymer_saturation) +
-                     ": the saturation concentration in the polymer " +
-                     fmttrim(in.polymer_saturation)
-               : lineof(Field::initial_concentration) +
-                     ": the initial concentration " +
-                     fmttrim(in.initial_concentration);
+               ? Source{{Field::polymer_saturation},
+                     "the saturation concentration in the polymer " +
+                     fmttrim(in.polymer_saturation)}
+               : Source{{Field::initial_concentration},
+                     "the initial concentration " +
+                     fmttrim(in.initial_concentration)};
   switch (in.phase) {
     case 2:  // an estimate is a power of 10, never below 0
-      return lineof(Field::water_saturation) +
-             ": the saturation concentration in water " +
-             fmttrim(in.water_saturation);
+      return Source{{Field::water_saturation},
+             "the saturation concentration in water " +
+             fmttrim(in.water_saturation)};
     case 3:
-      return lineof(Field::phase_saturation) +
-             ": the saturation concentration in the external phase " +
-             fmttrim(in.phase_saturation);
+      return Source{{Field::phase_saturation},
+             "the saturation concentration in the external phase " +
+             fmttrim(in.phase_saturation)};
     default:
       if (in.air_saturation != 0)
-        return lineof(Field::air_saturation) +
-               ": the saturation concentration in air " +
-               fmttrim(in.air_saturation);
+        return Source{{Field::air_saturation},
+               "the saturation concentration in air " +
+               fmttrim(in.air_saturation)};
       if (!(in.vapor_pressure >= 0))
-        return lineof(Field::vapor_pressure) + ": the vapor pressure " +
-               fmttrim(in.vapor_pressure);
-      return lineof(Field::molecular_weight) + ": the molecular weight " +
-             fmttrim(in.molecular_weight);
+        return Source{{Field::vapor_pressure}, "the vapor pressure " +
+               fmttrim(in.vapor_pressure)};
+      return Source{{Field::molecular_weight}, "the molecular weight " +
+             fmttrim(in.molecular_weight)};
   }
 }
 
@@ -119,14 +118,6 @@ constexpr PartitionWording kPartitionWording{
     .kow = "MIGRANT OCTANOL-WATER PART. COEF.",
     .solid_sat = "SATURATION CONC. IN EXTERNAL PHASE  (G/CM3)",
 };
-
-void writesolidstop(Listing& l) {
-  emptyline(l);
-  textline(l, "PROGRAM STOP. INPUT ERROR. SOLID EXTERNAL PHASE ");
-  textline(l, "MUST BE SPECIFIED AS 0(OTHER) OR 01-06(POLYMER    ");
-  textline(l, "CATEGORY). FOR \"OTHER\" SOLIDS, THE DIFFUSION COEFF.");
-  textline(l, "MUST BE INPUT BY USER. REFER TO SEC.4.2 OF REPORT.");
-}
 
 }  // namespace
 
@@ -143,7 +134,7 @@ void prepare(const Inputs& in, Result& r) {
   double dp = in.diffusivity;
   if (dp == 0)
     r.diffusivity_estimate = dp =
-        DPCALC(in.molecular_weight, in.polymer_type, kModule);
+        DPCALC(in.molecular_weight, in.polymer_type);
 
   const bool k_estimated = in.partition_coefficient == 0;
   const double k = k_estimated ? KCALC(kModule, in, r) : in.partition_coefficient;
@@ -155,29 +146,29 @@ void prepare(const Inputs& in, Result& r) {
   double ds = in.phase_diffusivity;
   if (in.solid_type != 0 && ds == 0)
     r.phase_diffusivity_estimate = ds =
-        DPCALC(in.molecular_weight, in.solid_type, kModule);
+        DPCALC(in.molecular_weight, in.solid_type);
 
-  const double tau = computetau(kModule, in, dp);
+  const double tau = computetau(in, dp);
   // BETA = sqrt(Ds/D) K has no meaning (and DOMDFI no value) for a negative
   // K or Ds, which only a hand-edited deck can give.
-  if (k < 0)
-    fail(kModule, (k_estimated ? negativek(in) +
-                                     " gives an estimated partition "
-                                     "coefficient of " + fmttrim(k) + ", which"
-                               : lineof(Field::partition_coefficient) +
-                                     ": the partition coefficient " +
-                                     fmttrim(k)) +
-                      " is less than 0, so BETA cannot be computed");
+  if (k < 0) {
+    Source s = k_estimated ? negativek(in) : Source{{Field::partition_coefficient}, ""};
+    fail(std::move(s.fields),
+         (k_estimated ? s.what + " gives an estimated partition coefficient of " +
+                            fmttrim(k) + ", which"
+                      : "the partition coefficient " + fmttrim(k)) +
+             " is less than 0, so BETA cannot be computed");
+  }
   if (ds < 0)
-    fail(kModule, lineof(Field::phase_diffusivity) +
-                      ": the diffusion coefficient in the external phase " +
+    korva::fail(Field::phase_diffusivity,
+                      "the diffusion coefficient in the external phase " +
                       fmttrim(ds) + " is less than 0, so BETA cannot be computed");
   // Ds/D can leave the range of numbers where BETA does not (a K of 0).
   double beta = std::sqrt(ds / dp) * k;
   if (!std::isfinite(beta) || beta == 0)
     beta = std::sqrt(ds) / std::sqrt(dp) * k;
   if (!std::isfinite(beta))
-    fail(kModule, linesof(betafields(in)) + ": BETA = sqrt(DS/D)*K with DS " +
+    korva::fail(betafields(in), "BETA = sqrt(DS/D)*K with DS " +
                       fmttrim(ds) + ", D " + fmttrim(dp) + " and K " +
                       fmttrim(k) + " is too large to be computed");
   r.diffusivity = dp;
@@ -185,15 +176,6 @@ void prepare(const Inputs& in, Result& r) {
   r.phase_diffusivity = ds;
   r.tau = tau;
   r.model.beta = beta;
-}
-
-Result evaluate(const Inputs& in) {
-  return korva::evaluate<Model>(kModule, in, prepare);
-}
-
-void evaluateat(const Inputs& in, std::span<const double> hours,
-                std::span<Result> out) {
-  korva::evaluateat<Model>(kModule, in, hours, out, prepare);
 }
 
 void writelisting(const Inputs& in, const Result& r, Listing& l) {
@@ -209,15 +191,35 @@ void writelisting(const Inputs& in, const Result& r, Listing& l) {
   writepartition(l, kPartitionWording, partitionvalues(in));
 
   writeoutputheader(l, kModule);
-  if (r.stop == Stop::category) return writecategorystop(l);
+  if (r.stop == Stop::category) return writestop(l, r.stop, in);
   writediffusivityestimate(l, r.diffusivity_estimate);
   writepartitionestimate(l, r);
-  if (r.stop == Stop::solid) return writesolidstop(l);
+  if (r.stop == Stop::solid) return writestop(l, r.stop, in);
   writediffusivityestimate(l, r.phase_diffusivity_estimate);
   if (!r.evaluated) return;
   valueline(l, "TAU", r.tau);
   valueline(l, "BETA", r.model.beta);
   if (!r.error) writefraction(l, r.fm, false);
 }
+
+namespace {
+constexpr std::array<Field, 2> kValueFields{Field::partition_coefficient,
+                                            Field::phase_diffusivity};
+}  // namespace
+
+constinit const ModelDescription kDescription{
+    .module = kModule,
+    .prepare = prepare,
+    .make = keep<Model>,
+    .fraction = fractionof<Model>,
+    .view = writelisting,
+    // BETA 0 holds everything back.
+    .final = [](const ModelValues& v) {
+      return std::isnan(v.beta) ? kNone : v.beta > 0 ? 1.0 : 0.0;
+    },
+    .takes = {.beta = true},
+    .valuefields = kValueFields,
+    .advicereplacesresult = true,
+};
 
 }  // namespace mg31

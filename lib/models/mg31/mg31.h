@@ -50,6 +50,7 @@
 #include <string>
 #include <vector>
 
+#include "evaluation/model.h"
 #include "inputs/inputs.h"
 #include "views/listing/listing.h"
 #include "results/result.h"
@@ -75,7 +76,7 @@ double domdfilaplace(double beta, double tau);
 // Fraction migrated for BETA and TAU: the converged series, or for a series
 // cut off at its term limit the evaluator's value (cutoff set); at long
 // times (above) the long-time form, with the cut-off flag the series would
-// have. Throws RunError outside the domain above. Every term summed: the
+// have. Throws Failure outside the domain above. Every term summed: the
 // reference.
 korva::Fm DOMDFI(double beta, double tau);
 
@@ -120,14 +121,11 @@ bool solidstops(const korva::Inputs& in);
 // solid-phase checks, TAU and BETA.
 void prepare(const korva::Inputs& in, korva::Result& r);
 
-// The core: one scenario.
-korva::Result evaluate(const korva::Inputs& in);
-// The same scenario at each of the times (hours); out.size() == hours.size().
-void evaluateat(const korva::Inputs& in, std::span<const double> hours,
-                std::span<korva::Result> out);
-
 // The listing: a view of the result.
 void writelisting(const korva::Inputs& in, const korva::Result& r,
                   korva::Listing& l);
+
+// MG31 as the registry has it.
+extern const korva::ModelDescription kDescription;
 
 }  // namespace mg31

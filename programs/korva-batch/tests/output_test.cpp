@@ -10,14 +10,14 @@
 #include <random>
 #include <cstring>
 
-#include "testengine.h"
+#include "evaluation/core.h"
+#include "results/mass.h"
 #include "testcsv.h"
 
 namespace korva::batch {
 namespace {
 
 using testing::firstrow;
-using testing::kEngine;
 
 std::string number(double v) {
   std::string s;
@@ -117,12 +117,12 @@ Judged judged(const std::string& header, const std::string& row) {
   j.header = readheader(r.at(0), "t.csv");
   j.scenario = readrow(j.header, r.at(1), 2, testing::settings());
   j.outcome.scenario = &j.scenario;
-  j.outcome.header = &j.header;
+  j.outcome.present = &j.header.fields;
   if (j.scenario.error.empty()) {
-    j.result = kEngine.evaluate(*j.scenario.module, j.scenario.in);
+    j.result = evaluate(*j.scenario.module, j.scenario.in);
     j.outcome.result = &j.result;
   }
-  judge(j.outcome, kEngine);
+  judge(j.outcome);
   return j;
 }
 
@@ -173,23 +173,23 @@ TEST(Output, AColumnTheFileLacksIsSaidSo) {
 TEST(Output, ADeckRowNamesItsLines) {
   Scenario s;
   s.where = "cases/worst.INP";
-  s.deck = true;
+  s.naming = table::Naming::lines;
   s.module = Module::MG23;
   s.in.title = "TITLE> ";
   s.in.polymer_type = 0;
   s.in.time_hours = 24;
   s.in.thickness = 0.1;
-  Result r = kEngine.evaluate(Module::MG23, s.in);
+  Result r = evaluate(Module::MG23, s.in);
   Outcome o;
   o.scenario = &s;
   o.result = &r;
-  judge(o, kEngine);
+  judge(o);
   EXPECT_EQ(o.message.substr(0, 30), "cases/worst.INP lines 2 and 4:");
   s.in.polymer_type = 3;
   s.in.diffusivity = 1e-9;
   s.in.thickness = 0;
-  r = kEngine.evaluate(Module::MG23, s.in);
-  judge(o, kEngine);
+  r = evaluate(Module::MG23, s.in);
+  judge(o);
   EXPECT_EQ(o.message,
             "cases/worst.INP line 6: the thickness 0.00E+00 is not greater than 0, so TAU cannot "
             "be computed");
@@ -237,8 +237,8 @@ TEST(Output, ResultColumns) {
   EXPECT_EQ(got[7], number(r.tau));
   EXPECT_EQ(got[8] + got[9] + got[10], "");
   EXPECT_EQ(got[11], number(r.fm.fm));
-  const std::string listing = kEngine.listing(Module::MG23, ok.scenario.in, r);
-  std::string_view body = listing;
+  const std::string text = korva::listing(Module::MG23, ok.scenario.in, r);
+  std::string_view body = text;
   while (body.ends_with("\r\n")) body.remove_suffix(2);
   const std::string last(body.substr(body.rfind("\r\n") + 2));
   EXPECT_EQ(last.substr(6, 17), "FRACTION MIGRATED");

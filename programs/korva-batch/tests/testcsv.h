@@ -7,7 +7,7 @@
 #include <string>
 
 #include "csvread.h"
-#include "testengine.h"
+#include "evaluation/core.h"
 #include "rows.h"
 
 namespace korva::batch::testing {

@@ -15,7 +15,8 @@
 #include "chartdata.h"
 #include "evaluation/core.h"
 #include "inputs/deck.h"
-#include "evaluation/frame.h"
+#include "evaluation/checks.h"
+#include "views/listing/sections.h"
 #include "golden.h"
 #include "views/listing/listing.h"
 #include "models/mg23/mg23.h"
@@ -57,9 +58,9 @@ korva::ChartData mg23chart(double from = 1e-3, double to = 1e4) {
   korva::ChartData d;
   d.hours = logspaced(from, to, korva::kChartPoints);
   std::vector<korva::Result> r(d.hours.size());
-  mg23::evaluateat(mg23inputs(), d.hours, r);
+  korva::evaluateat(korva::Module::MG23, mg23inputs(), d.hours, r);
   for (const korva::Result& x : r) d.fm.push_back(x.fm.fm);
-  const korva::Result own = mg23::evaluate(mg23inputs());
+  const korva::Result own = korva::evaluate(korva::Module::MG23, mg23inputs());
   d.scenario_hours = 24;
   d.scenario_fm = own.fm.fm;
   d.scenario_text = korva::fmttrim(own.fm.fm);
@@ -280,7 +281,7 @@ struct ViewerChart : Chart {
   }
   std::string mg23listing() {
     korva::Listing l;
-    mg23::writelisting(mg23inputs(), mg23::evaluate(mg23inputs()), l);
+    mg23::writelisting(mg23inputs(), korva::evaluate(korva::Module::MG23, mg23inputs()), l);
     return l.text;
   }
   bool footer(std::size_t shot) const {

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "inputs/deck.h"
-#include "evaluation/frame.h"
+#include "evaluation/checks.h"
+#include "views/listing/sections.h"
 #include "inputs/inputs.h"
 
 namespace korva {
@@ -93,15 +94,15 @@ const std::vector<std::string> kMG29 = join(
 
 struct LayoutCase {
   const char* name;
-  Layout layout;
+  Module layout;
   const std::vector<std::string>* lines;
 };
 
 TEST(DeckLayout, EveryLayoutLineByLine) {
   const LayoutCase cases[] = {
-      {"MG23", Layout::MG23, &kHead},  {"MG26", Layout::MG26, &kMG26},
-      {"MG17", Layout::MG17, &kMG17},  {"MG20", Layout::MG20, &kMG17},
-      {"MG31", Layout::MG31, &kMG31},  {"MG29", Layout::MG29, &kMG29}};
+      {"MG23", Module::MG23, &kHead},  {"MG26", Module::MG26, &kMG26},
+      {"MG17", Module::MG17, &kMG17},  {"MG20", Module::MG20, &kMG17},
+      {"MG31", Module::MG31, &kMG31},  {"MG29", Module::MG29, &kMG29}};
   const Scenario s = distinct();
   for (const LayoutCase& c : cases) {
     std::string bytes = deckbytes(c.layout, s);
@@ -111,9 +112,9 @@ TEST(DeckLayout, EveryLayoutLineByLine) {
 }
 
 TEST(DeckLayout, LineCountsAndLineBreaks) {
-  const std::pair<Layout, std::size_t> counts[] = {
-      {Layout::MG23, 8},  {Layout::MG26, 18}, {Layout::MG17, 28},
-      {Layout::MG20, 28}, {Layout::MG31, 19}, {Layout::MG29, 21}};
+  const std::pair<Module, std::size_t> counts[] = {
+      {Module::MG23, 8},  {Module::MG26, 18}, {Module::MG17, 28},
+      {Module::MG20, 28}, {Module::MG31, 19}, {Module::MG29, 21}};
   const Scenario s = distinct();
   for (auto [layout, lines] : counts) {
     std::string bytes = deckbytes(layout, s);
@@ -130,9 +131,9 @@ TEST(DeckLayout, LineCountsAndLineBreaks) {
 
 TEST(DeckLayout, MG17AndMG20DecksAreIdentical) {
   Scenario s = distinct();
-  EXPECT_EQ(deckbytes(Layout::MG17, s), deckbytes(Layout::MG20, s));
+  EXPECT_EQ(deckbytes(Module::MG17, s), deckbytes(Module::MG20, s));
   s = Scenario{};
-  EXPECT_EQ(deckbytes(Layout::MG17, s), deckbytes(Layout::MG20, s));
+  EXPECT_EQ(deckbytes(Module::MG17, s), deckbytes(Module::MG20, s));
 }
 
 TEST(DeckHead, FreshRecordBeforePolymerIdentification) {
@@ -141,7 +142,7 @@ TEST(DeckHead, FreshRecordBeforePolymerIdentification) {
   s.thickness = 0.1;
   s.time_hours = 24;
   s.diffusivity = 1e-9;
-  EXPECT_EQ(deckbytes(Layout::MG23, s),
+  EXPECT_EQ(deckbytes(Module::MG23, s),
             "TITLE> \r\n08\r\n0.0000E+00\r\n1.0000E-09\r\n2.4000E+01\r\n"
             "1.0000E-01\r\n01\r\n0.0000E+00");
 }
@@ -150,7 +151,7 @@ TEST(DeckHead, TitleOf59CharactersGivesA66CharacterFirstLine) {
   Scenario s;
   const std::string title(59, 'T');
   std::strcpy(s.run_title, title.c_str());
-  std::string bytes = deckbytes(Layout::MG23, s);
+  std::string bytes = deckbytes(Module::MG23, s);
   EXPECT_EQ(bytes.find("\r\n"), 66u);
   EXPECT_EQ(bytes.substr(0, 66), "TITLE> " + title);
 }
@@ -158,7 +159,7 @@ TEST(DeckHead, TitleOf59CharactersGivesA66CharacterFirstLine) {
 TEST(DeckHead, UnterminatedTitleStopsAtTheRecordsEnd) {
   Scenario s;
   std::memset(s.run_title, 'X', sizeof s.run_title);
-  std::string bytes = deckbytes(Layout::MG23, s);
+  std::string bytes = deckbytes(Module::MG23, s);
   EXPECT_EQ(bytes.find("\r\n"), 7u + sizeof s.run_title);
 }
 
@@ -169,7 +170,7 @@ TEST(DeckReals, WrittenAsPrintfWritesThem) {
   for (auto [value, text] : cases) {
     Scenario s;
     s.thickness = value;   // line 6
-    std::string bytes = deckbytes(Layout::MG23, s);
+    std::string bytes = deckbytes(Module::MG23, s);
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (std::size_t at; (at = bytes.find("\r\n", start)) != std::string::npos;
@@ -230,10 +231,10 @@ TEST(DeckRoundTrip, WriterAndModuleReaderAgreeOnEveryValue) {
     s.pipe_diameter = want.pipe_diameter;
     s.phase_saturation = want.phase_saturation;
     s.phase_diffusivity = want.phase_diffusivity;
-    const std::pair<Layout, Module> layouts[] = {
-        {Layout::MG23, Module::MG23}, {Layout::MG26, Module::MG26},
-        {Layout::MG20, Module::MG20}, {Layout::MG17, Module::MG17},
-        {Layout::MG31, Module::MG31}, {Layout::MG29, Module::MG29}};
+    const std::pair<Module, Module> layouts[] = {
+        {Module::MG23, Module::MG23}, {Module::MG26, Module::MG26},
+        {Module::MG20, Module::MG20}, {Module::MG17, Module::MG17},
+        {Module::MG31, Module::MG31}, {Module::MG29, Module::MG29}};
     for (auto [layout, module] : layouts) {
       Deck d = deckfromtext(deckname(module), deckbytes(layout, s));
       const Inputs got = readinputs(module, d);

@@ -327,19 +327,19 @@ TEST_F(FlowTest, ConsiderPathRunsTheModuleThatFitsTheScenario) {
   struct Row {
     int phase, masstransfer, partitioning;
     const char* module;
-    Layout layout;
+    Module layout;
   };
   const Row rows[] = {
-      {kPhaseAir, 1, 1, "MG17", Layout::MG17},
-      {kPhaseWater, 1, 1, "MG17", Layout::MG17},
-      {kPhaseAir, 1, 0, "MG20", Layout::MG20},
-      {kPhaseWater, 1, 0, "MG20", Layout::MG20},
-      {kPhaseAir, 0, 1, "MG26", Layout::MG26},
-      {kPhaseWater, 0, 1, "MG26", Layout::MG26},
-      {kPhaseAir, 0, 0, "MG23", Layout::MG23},
-      {kPhaseWater, 0, 0, "MG23", Layout::MG23},
-      {kPhaseSolid, 0, 1, "MG29", Layout::MG29},
-      {kPhaseSolid, 0, 0, "MG31", Layout::MG31},
+      {kPhaseAir, 1, 1, "MG17", Module::MG17},
+      {kPhaseWater, 1, 1, "MG17", Module::MG17},
+      {kPhaseAir, 1, 0, "MG20", Module::MG20},
+      {kPhaseWater, 1, 0, "MG20", Module::MG20},
+      {kPhaseAir, 0, 1, "MG26", Module::MG26},
+      {kPhaseWater, 0, 1, "MG26", Module::MG26},
+      {kPhaseAir, 0, 0, "MG23", Module::MG23},
+      {kPhaseWater, 0, 0, "MG23", Module::MG23},
+      {kPhaseSolid, 0, 1, "MG29", Module::MG29},
+      {kPhaseSolid, 0, 0, "MG31", Module::MG31},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.module) + " phase " + std::to_string(row.phase));
@@ -426,9 +426,9 @@ TEST_F(FlowTest, SolidEstimatesTheExternalDiffusionCoefficientFromTheSolidType) 
   want.phase_diffusivity = 0;
   want.phase_volume = 2;
   want.surface_area = 300;
-  EXPECT_EQ(modules_.runs[1].deck, deckbytes(Layout::MG31, want));
+  EXPECT_EQ(modules_.runs[1].deck, deckbytes(Module::MG31, want));
   want.phase_diffusivity = 2;
-  EXPECT_EQ(modules_.runs[2].deck, deckbytes(Layout::MG31, want));
+  EXPECT_EQ(modules_.runs[2].deck, deckbytes(Module::MG31, want));
   // Stored as 0, the request shows as an empty field the next time.
   // The form spans columns 1-80; the field text lies in 0-based 68-77.
   const tk::Screen& form = shot("empty again");
@@ -511,12 +511,12 @@ TEST_F(FlowTest, ValuesNotAskedAgainCarryIntoLaterDecks) {
   want.phase_volume = 2;
   want.surface_area = 300;
   want.vapor_pressure = 0.005;
-  EXPECT_EQ(modules_.runs[1].deck, deckbytes(Layout::MG17, want));
+  EXPECT_EQ(modules_.runs[1].deck, deckbytes(Module::MG17, want));
   want.position = 2;
   want.location = 2;
   want.surface_height = 16;
   want.partition_coefficient = 4;   // vapour pressure and length stay
-  EXPECT_EQ(modules_.runs[2].deck, deckbytes(Layout::MG17, want));
+  EXPECT_EQ(modules_.runs[2].deck, deckbytes(Module::MG17, want));
 }
 
 TEST_F(FlowTest, EscapeOnEachKindOfScreen) {
@@ -739,9 +739,9 @@ TEST_F(RunTest, EachOperationWritesItsOwnDeckAndShowsItsOwnListing) {
   s.phase_volume = 2;
   s.phase_diffusivity = 1e-8;
   scenario = s;
-  const std::pair<const char*, Layout> layouts[] = {
-      {"MG23", Layout::MG23}, {"MG26", Layout::MG26}, {"MG17", Layout::MG17},
-      {"MG20", Layout::MG20}, {"MG31", Layout::MG31}, {"MG29", Layout::MG29}};
+  const std::pair<const char*, Module> layouts[] = {
+      {"MG23", Module::MG23}, {"MG26", Module::MG26}, {"MG17", Module::MG17},
+      {"MG20", Module::MG20}, {"MG31", Module::MG31}, {"MG29", Module::MG29}};
   for (std::size_t i = 0; i < std::size(kRunOps); ++i) {
     SCOPED_TRACE(kRunOps[i].module);
     std::string out = call(kRunOps[i].run, Script().mark("viewer").esc());

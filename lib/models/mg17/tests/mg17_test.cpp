@@ -12,7 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "evaluation/frame.h"
+#include "evaluation/core.h"
+#include "evaluation/checks.h"
+#include "inputs/deck.h"
+#include "run.h"
+#include "views/listing/sections.h"
 #include "golden.h"
 #include "views/listing/listing.h"
 #include "models/mg17/mg17.h"
@@ -79,8 +83,7 @@ TEST(Mg17Errors, ZeroModelValuesAreReportedNotComputed) {
   };
   for (const auto& c : cases) {
     std::string listing, report;
-    EXPECT_EQ(korva::runtext(korva::Module::MG17, c.deck.text(), mg17::evaluate,
-                             mg17::writelisting, listing, &report),
+    EXPECT_EQ(korva::runtext(mg17::kDescription, c.deck.text(), listing, &report),
               1)
         << c.what;
     EXPECT_EQ(report, c.report) << c.what;
@@ -95,8 +98,7 @@ TEST(Mg17Errors, ZeroEstimatedMassTransferCoefficientIsReported) {
   DeckText d;
   d.set(19, "0.0000E+00").set(23, "0.0000E+00");
   std::string listing, report;
-  EXPECT_EQ(korva::runtext(korva::Module::MG17, d.text(), mg17::evaluate,
-                           mg17::writelisting, listing, &report),
+  EXPECT_EQ(korva::runtext(mg17::kDescription, d.text(), listing, &report),
             1);
   EXPECT_NE(report.find("line 23"), std::string::npos) << report;
   EXPECT_EQ(listing.find("GAMMA"), std::string::npos);
@@ -199,7 +201,7 @@ TEST(Mg17Roots, FailureLinesStandBetweenTheModelValuesAndTheResult) {
   korva::Deck deck =
       korva::deckfromtext("MG17.INP", readfile(goldenpath("AIRGIVEN.INP")));
   const korva::Inputs in = korva::readinputs(korva::Module::MG17, deck);
-  korva::Result r = mg17::evaluate(in);
+  korva::Result r = korva::evaluate(korva::Module::MG17, in);
   ASSERT_TRUE(r.completed());
   r.fm.failed = {3, 17};
   korva::Listing l;
@@ -502,13 +504,13 @@ TEST(Mg17Range, FractionFromZeroToTheFinalValueAndRisingWithTau) {
     for (int eg = -40; eg <= 25; eg += 2) {
       const double alpha = 1.7 * std::pow(10.0, ea);
       const double gamma = 2.3 * std::pow(10.0, eg);
-      mg17::evaluateat(scenario(alpha, gamma, hours[0]), hours, out);
+      korva::evaluateat(korva::Module::MG17, scenario(alpha, gamma, hours[0]), hours, out);
       double before = 0;
       for (std::size_t i = 0; i < hours.size(); ++i) {
         const korva::Result& r = out[i];
         ASSERT_TRUE(r.completed())
             << "ALPHA " << alpha << " GAMMA " << gamma << " TAU " << r.tau
-            << ": " << (r.error ? r.error->message : "no result");
+            << ": " << (r.error ? korva::testkit::report(r) : "no result");
         const double fm = r.fm.fm;
         const double final = r.model.alpha / (1 + r.model.alpha);
         if (fm >= 0 && fm <= final && fm >= before && r.fm.failed.empty()) {
@@ -612,8 +614,7 @@ TEST(Mg17Errors, ValuesBeyondTheModelAreReportedWithTheirLines) {
   };
   for (const auto& c : cases) {
     std::string listing, report;
-    EXPECT_EQ(korva::runtext(korva::Module::MG17, c.deck.text(), mg17::evaluate,
-                             mg17::writelisting, listing, &report),
+    EXPECT_EQ(korva::runtext(mg17::kDescription, c.deck.text(), listing, &report),
               1)
         << c.what;
     EXPECT_EQ(report, c.report) << c.what;

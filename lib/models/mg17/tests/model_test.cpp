@@ -10,7 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "evaluation/frame.h"
+#include "evaluation/core.h"
+#include "golden.h"
+#include "evaluation/checks.h"
+#include "inputs/deck.h"
+#include "views/listing/sections.h"
 #include "models/mg17/mg17.h"
 
 namespace {
@@ -63,7 +67,7 @@ void expectsame(const korva::Inputs& in, const korva::Result& a,
   EXPECT_EQ(a.stop, b.stop);
   ASSERT_EQ(a.error.has_value(), b.error.has_value());
   if (a.error) {
-    EXPECT_EQ(a.error->message, b.error->message);
+    EXPECT_EQ(korva::testkit::report(a), korva::testkit::report(b));
   }
   EXPECT_EQ(korva::listingtext(in, a, mg17::writelisting),
             korva::listingtext(in, b, mg17::writelisting));
@@ -83,11 +87,11 @@ TEST(Mg17Model, CurveGivesWhatEachEvaluationGives) {
     std::vector<double> hours;
     for (double t : taus) hours.push_back(hoursfor(t));
     std::vector<korva::Result> curve(hours.size());
-    mg17::evaluateat(deck(hours[0], h), hours, curve);
+    korva::evaluateat(korva::Module::MG17, deck(hours[0], h), hours, curve);
     bool cut = false, converged = false;
     for (std::size_t i = 0; i < hours.size(); ++i) {
       const korva::Inputs in = deck(hours[i], h);
-      const korva::Result one = mg17::evaluate(in);
+      const korva::Result one = korva::evaluate(korva::Module::MG17, in);
       expectsame(in, curve[i], one,
                  "h " + std::to_string(h) + " TAU " + std::to_string(taus[i]));
       if (one.completed()) (one.fm.cutoff ? cut : converged) = true;
@@ -109,10 +113,10 @@ TEST(Mg17Model, CurveOfAStoppedRunStopsAtEveryTime) {
   in.water_velocity = 5;
   const std::vector<double> hours = {1, 10};
   std::vector<korva::Result> curve(hours.size());
-  mg17::evaluateat(in, hours, curve);
+  korva::evaluateat(korva::Module::MG17, in, hours, curve);
   for (std::size_t i = 0; i < hours.size(); ++i) {
     in.time_hours = hours[i];
-    expectsame(in, curve[i], mg17::evaluate(in),
+    expectsame(in, curve[i], korva::evaluate(korva::Module::MG17, in),
                "hours " + std::to_string(hours[i]));
     EXPECT_EQ(curve[i].stop, korva::Stop::stagnant);
   }
@@ -123,7 +127,7 @@ TEST(Mg17Model, SameResultsOnManyThreadsAtOnce) {
   for (double tau : {0.1, 1e-6, 1e-8, 3e-4, 5.0})
     for (double h : {1.0e-3, 1.0e-4}) decks.push_back(deck(hoursfor(tau), h));
   std::vector<korva::Result> want;
-  for (const auto& d : decks) want.push_back(mg17::evaluate(d));
+  for (const auto& d : decks) want.push_back(korva::evaluate(korva::Module::MG17, d));
 
   constexpr int kThreads = 8;
   std::vector<std::vector<korva::Result>> got(kThreads);
@@ -132,7 +136,7 @@ TEST(Mg17Model, SameResultsOnManyThreadsAtOnce) {
     threads.emplace_back([&, t] {
       // Each thread starts at another deck, so different decks run at once.
       for (std::size_t i = 0; i < decks.size(); ++i)
-        got[t].push_back(mg17::evaluate(decks[(i + t) % decks.size()]));
+        got[t].push_back(korva::evaluate(korva::Module::MG17, decks[(i + t) % decks.size()]));
     });
   for (auto& th : threads) th.join();
   for (int t = 0; t < kThreads; ++t)

@@ -15,7 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "evaluation/frame.h"
+#include "evaluation/core.h"
+#include "evaluation/checks.h"
+#include "inputs/deck.h"
+#include "run.h"
+#include "views/listing/sections.h"
 #include "golden.h"
 #include "models/mg20/mg20.h"
 
@@ -455,11 +459,11 @@ TEST(Core, EvaluateAtIsEvaluateAtEachTime) {
   for (double km : {1.0e-8, 1.0e-4, 1.0e-12}) {  // GAMMA 1, 1.0E+04, 1.0E-04
     const korva::Inputs in = deck(24, km);
     std::vector<korva::Result> out(hours.size());
-    mg20::evaluateat(in, hours, out);
+    korva::evaluateat(korva::Module::MG20, in, hours, out);
     for (std::size_t i = 0; i < hours.size(); ++i) {
       korva::Inputs at = in;
       at.time_hours = hours[i];
-      const korva::Result want = mg20::evaluate(at);
+      const korva::Result want = korva::evaluate(korva::Module::MG20, at);
       const korva::Result& got = out[i];
       SCOPED_TRACE(testing::Message() << "KM " << km << " hours " << hours[i]);
       EXPECT_EQ(got.evaluated, want.evaluated);
@@ -476,7 +480,7 @@ TEST(Core, EvaluateAtIsEvaluateAtEachTime) {
       EXPECT_EQ(got.fm.failed, want.fm.failed);
       EXPECT_EQ(got.error.has_value(), want.error.has_value());
       if (got.error && want.error) {
-        EXPECT_EQ(got.error->message, want.error->message);
+        EXPECT_EQ(korva::testkit::report(got), korva::testkit::report(want));
       }
       EXPECT_EQ(korva::listingtext(at, got, mg20::writelisting),
                 korva::listingtext(at, want, mg20::writelisting));
@@ -496,14 +500,14 @@ TEST(Bounds, EveryFractionLiesInItsBoundsAndRisesWithTau) {
   for (int g = -40; g <= 25; ++g) {
     const korva::Inputs in = deck(24, std::pow(10.0, g) * 1.0e-8);
     std::vector<korva::Result> out(hours.size());
-    mg20::evaluateat(in, hours, out);
+    korva::evaluateat(korva::Module::MG20, in, hours, out);
     double previous = 0;
     for (std::size_t i = 0; i < hours.size(); ++i) {
       const korva::Result& r = out[i];
       SCOPED_TRACE(testing::Message() << "GAMMA 1.0E" << g << " TAU " << r.tau);
       if (r.error) {
         ++errors;
-        EXPECT_FALSE(r.error->lines.empty()) << r.error->message;
+        EXPECT_FALSE(korva::testkit::lines(r).empty()) << korva::testkit::report(r);
         continue;
       }
       const double fm = r.fm.fm;
@@ -589,15 +593,14 @@ TEST(Mg20, ErrorReportsNameTheirLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     korva::Deck deck = korva::deckfromtext("MG20.INP", c.deck);
-    const korva::Result r = mg20::evaluate(korva::readinputs(korva::Module::MG20, deck));
+    const korva::Result r = korva::evaluate(korva::Module::MG20, korva::readinputs(korva::Module::MG20, deck));
     ASSERT_TRUE(r.error);
-    EXPECT_EQ(r.error->message.rfind(c.expect, 0), 0u) << r.error->message;
-    EXPECT_EQ(r.error->lines, c.lines);
+    EXPECT_EQ(korva::testkit::report(r).rfind(c.expect, 0), 0u) << korva::testkit::report(r);
+    EXPECT_EQ(korva::testkit::lines(r), c.lines);
     std::string listing, report;
-    EXPECT_EQ(korva::runtext(korva::Module::MG20, c.deck, mg20::evaluate,
-                             mg20::writelisting, listing, &report),
+    EXPECT_EQ(korva::runtext(mg20::kDescription, c.deck, listing, &report),
               1);
-    EXPECT_EQ(report, r.error->message);
+    EXPECT_EQ(report, korva::testkit::report(r));
     EXPECT_EQ(listing.find("FRACTION MIGRATED"), std::string::npos);
   }
 }
@@ -623,8 +626,7 @@ TEST(Mg20, ExtremeDecksPrintTheirFraction) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string listing, report;
-    EXPECT_EQ(korva::runtext(korva::Module::MG20, c.deck, mg20::evaluate,
-                             mg20::writelisting, listing, &report),
+    EXPECT_EQ(korva::runtext(mg20::kDescription, c.deck, listing, &report),
               0)
         << report;
     EXPECT_EQ(listing.find("RUNTIME ERROR"), std::string::npos);

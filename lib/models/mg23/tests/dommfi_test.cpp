@@ -5,7 +5,9 @@
 #include <cmath>
 #include <string>
 
-#include "evaluation/frame.h"
+#include "evaluation/checks.h"
+#include "inputs/deck.h"
+#include "views/listing/sections.h"
 #include "views/listing/listing.h"
 #include "models/mg23/mg23.h"
 

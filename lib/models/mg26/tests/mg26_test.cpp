@@ -16,7 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "evaluation/frame.h"
+#include "evaluation/core.h"
+#include "evaluation/checks.h"
+#include "inputs/deck.h"
+#include "run.h"
+#include "views/listing/sections.h"
 #include "golden.h"
 #include "models/mg26/mg26.h"
 
@@ -463,11 +467,11 @@ TEST(Core, EvaluateAtIsEvaluateAtEachTime) {
   for (double volume : {1.0e-5, 1.0e-3, 1.0e-9}) {  // ALPHA 1, 100, 1.0E-04
     const korva::Inputs in = deck(24, volume);
     std::vector<korva::Result> out(hours.size());
-    mg26::evaluateat(in, hours, out);
+    korva::evaluateat(korva::Module::MG26, in, hours, out);
     for (std::size_t i = 0; i < hours.size(); ++i) {
       korva::Inputs at = in;
       at.time_hours = hours[i];
-      const korva::Result want = mg26::evaluate(at);
+      const korva::Result want = korva::evaluate(korva::Module::MG26, at);
       const korva::Result& got = out[i];
       SCOPED_TRACE(testing::Message() << "volume " << volume << " hours " << hours[i]);
       EXPECT_EQ(got.evaluated, want.evaluated);
@@ -484,7 +488,7 @@ TEST(Core, EvaluateAtIsEvaluateAtEachTime) {
       EXPECT_EQ(got.fm.failed, want.fm.failed);
       EXPECT_EQ(got.error.has_value(), want.error.has_value());
       if (got.error && want.error) {
-        EXPECT_EQ(got.error->message, want.error->message);
+        EXPECT_EQ(korva::testkit::report(got), korva::testkit::report(want));
       }
       EXPECT_EQ(korva::listingtext(at, got, mg26::writelisting),
                 korva::listingtext(at, want, mg26::writelisting));
@@ -504,14 +508,14 @@ TEST(Bounds, EveryFractionLiesInItsBoundsAndRisesWithTau) {
   for (int a = -40; a <= 25; ++a) {
     const korva::Inputs in = deck(24, std::pow(10.0, a) * 1.0e-5);
     std::vector<korva::Result> out(hours.size());
-    mg26::evaluateat(in, hours, out);
+    korva::evaluateat(korva::Module::MG26, in, hours, out);
     double previous = 0;
     for (std::size_t i = 0; i < hours.size(); ++i) {
       const korva::Result& r = out[i];
       SCOPED_TRACE(testing::Message() << "ALPHA 1.0E" << a << " TAU " << r.tau);
       if (r.error) {
         ++errors;
-        EXPECT_FALSE(r.error->lines.empty()) << r.error->message;
+        EXPECT_FALSE(korva::testkit::lines(r).empty()) << korva::testkit::report(r);
         continue;
       }
       const double alpha = r.model.alpha, fm = r.fm.fm;
@@ -594,15 +598,14 @@ TEST(Mg26, ErrorReportsNameTheirLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     korva::Deck d = korva::deckfromtext("MG26.INP", head + c.tail);
-    const korva::Result r = mg26::evaluate(korva::readinputs(korva::Module::MG26, d));
+    const korva::Result r = korva::evaluate(korva::Module::MG26, korva::readinputs(korva::Module::MG26, d));
     ASSERT_TRUE(r.error);
-    EXPECT_EQ(r.error->message.rfind(c.expect, 0), 0u) << r.error->message;
-    EXPECT_EQ(r.error->lines, c.lines);
+    EXPECT_EQ(korva::testkit::report(r).rfind(c.expect, 0), 0u) << korva::testkit::report(r);
+    EXPECT_EQ(korva::testkit::lines(r), c.lines);
     std::string listing, report;
-    EXPECT_EQ(korva::runtext(korva::Module::MG26, head + c.tail, mg26::evaluate,
-                             mg26::writelisting, listing, &report),
+    EXPECT_EQ(korva::runtext(mg26::kDescription, head + c.tail, listing, &report),
               1);
-    EXPECT_EQ(report, r.error->message);
+    EXPECT_EQ(report, korva::testkit::report(r));
     EXPECT_EQ(listing.find("FRACTION MIGRATED"), std::string::npos);
   }
 }
@@ -633,8 +636,7 @@ TEST(Mg26, ExtremeDecksPrintTheirFraction) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string listing, report;
-    EXPECT_EQ(korva::runtext(korva::Module::MG26, c.deck, mg26::evaluate,
-                             mg26::writelisting, listing, &report),
+    EXPECT_EQ(korva::runtext(mg26::kDescription, c.deck, listing, &report),
               0)
         << report;
     EXPECT_EQ(listing.find("RUNTIME ERROR"), std::string::npos);

@@ -16,7 +16,11 @@
 #include <thread>
 #include <vector>
 
-#include "evaluation/frame.h"
+#include "evaluation/core.h"
+#include "evaluation/checks.h"
+#include "inputs/deck.h"
+#include "run.h"
+#include "views/listing/sections.h"
 #include "golden.h"
 #include "models/mg29/mg29.h"
 
@@ -131,11 +135,9 @@ TEST(Mg29Errors, UndefinedModelValuesAreReportedByName) {
     std::string deck = base;
     for (const Edit& e : c.edits) deck = withline(deck, e.line, e.text);
     std::string listing, report;
-    EXPECT_EQ(korva::runtext(korva::Module::MG29, deck, mg29::evaluate,
-                              mg29::writelisting, listing, &report),
+    EXPECT_EQ(korva::runtext(mg29::kDescription, deck, listing, &report),
               1);
     EXPECT_NE(report.find(c.message), std::string::npos) << report;
-    EXPECT_EQ(korva::citedlines(report), c.lines) << report;
     EXPECT_NE(listing.find("      ERROR: MG29.INP"), std::string::npos);
     EXPECT_EQ(listing.find("FRACTION MIGRATED"), std::string::npos);
     EXPECT_EQ(listing.find("nan"), std::string::npos);
@@ -149,7 +151,7 @@ TEST(Mg29Listing, FailedRootSearchesStandBetweenBetaAndTheResult) {
   const std::string want = readfile(base + ".LIS");
   korva::Deck d = korva::deckfromtext("MG29.INP", readfile(base + ".INP"));
   const korva::Inputs in = korva::readinputs(korva::Module::MG29, d);
-  korva::Result r = mg29::evaluate(in);
+  korva::Result r = korva::evaluate(korva::Module::MG29, in);
   ASSERT_TRUE(r.completed());
   r.fm.failed = {5, 17};
   const std::string got = korva::listingtext(in, r, mg29::writelisting);
@@ -182,7 +184,7 @@ void expectsame(const korva::Result& got, const korva::Result& want) {
   EXPECT_EQ(got.stop, want.stop);
   EXPECT_EQ(got.error.has_value(), want.error.has_value());
   if (got.error && want.error) {
-    EXPECT_EQ(got.error->message, want.error->message);
+    EXPECT_EQ(korva::testkit::report(got), korva::testkit::report(want));
   }
   EXPECT_EQ(got.diffusivity_estimate, want.diffusivity_estimate);
   EXPECT_EQ(got.partition_estimate, want.partition_estimate);
@@ -213,18 +215,18 @@ TEST(Mg29Curve, EveryTimeGivesWhatEvaluateGives) {
                      1e4, 0.0, -1.0, 0.7})
       hours.push_back(in.time_hours * f);
     std::vector<korva::Result> curve(hours.size());
-    mg29::evaluateat(in, hours, curve);
-    const bool modelled = mg29::evaluate(in).evaluated;
+    korva::evaluateat(korva::Module::MG29, in, hours, curve);
+    const bool modelled = korva::evaluate(korva::Module::MG29, in).evaluated;
     for (std::size_t i = 0; i < hours.size(); ++i) {
       SCOPED_TRACE(::testing::Message() << "hours " << hours[i]);
       korva::Inputs at = in;
       at.time_hours = hours[i];
-      const korva::Result want = mg29::evaluate(at);
+      const korva::Result want = korva::evaluate(korva::Module::MG29, at);
       if (modelled && !want.evaluated) {
         ASSERT_TRUE(want.error.has_value());
         EXPECT_FALSE(curve[i].evaluated);
         ASSERT_TRUE(curve[i].error.has_value());
-        EXPECT_EQ(curve[i].error->message, want.error->message);
+        EXPECT_EQ(korva::testkit::report(curve[i]), korva::testkit::report(want));
         EXPECT_EQ(korva::listingtext(at, curve[i], mg29::writelisting),
                   korva::listingtext(at, want, mg29::writelisting));
         continue;
@@ -248,8 +250,8 @@ TEST(Mg29Curve, ManyThreadsGiveWhatOneGives) {
     std::vector<double> hours;
     for (double f : factors) hours.push_back(in.time_hours * f);
     std::vector<korva::Result> curve(hours.size());
-    mg29::evaluateat(in, hours, curve);
-    std::string out = korva::listingtext(in, mg29::evaluate(in), mg29::writelisting);
+    korva::evaluateat(korva::Module::MG29, in, hours, curve);
+    std::string out = korva::listingtext(in, korva::evaluate(korva::Module::MG29, in), mg29::writelisting);
     for (std::size_t i = 0; i < hours.size(); ++i) {
       korva::Inputs at = in;
       at.time_hours = hours[i];
@@ -301,15 +303,15 @@ TEST(Mg29Curve, KeptRootsGiveTheFreshSeriesBitForBit) {
 TEST(Mg29Errors, ModelValuesOutsideTheModelAreReported) {
   const double bad[] = {0.0, -1.0, std::nan(""), HUGE_VAL};
   for (double v : bad) {
-    EXPECT_THROW(mg29::Model({.alpha = 1.0, .beta = v}).at(1.0), korva::RunError) << v;
-    EXPECT_THROW(mg29::Model({.alpha = v, .beta = 1.0}).at(1.0), korva::RunError) << v;
-    EXPECT_THROW(mg29::Model({.alpha = 1.0, .beta = 1.0}).at(v), korva::RunError) << v;
+    EXPECT_THROW(mg29::Model({.alpha = 1.0, .beta = v}).at(1.0), korva::Failure) << v;
+    EXPECT_THROW(mg29::Model({.alpha = v, .beta = 1.0}).at(1.0), korva::Failure) << v;
+    EXPECT_THROW(mg29::Model({.alpha = 1.0, .beta = 1.0}).at(v), korva::Failure) << v;
   }
   try {
     mg29::Model({.alpha = 0.0, .beta = 2.0}).at(0.5);
     ADD_FAILURE() << "no report";
-  } catch (const korva::RunError& e) {
-    EXPECT_STREQ(e.what(),
+  } catch (const korva::Failure& e) {
+    EXPECT_EQ(korva::reporttext(korva::Module::MG29, e.error),
                  "MG29.INP lines 4-7, 10-12 and 21: BETA 2.00E+00, ALPHA "
                  "0.00E+00 and TAU 5.00E-01 are outside the model (each a "
                  "number greater than 0)");
@@ -621,7 +623,7 @@ TEST(Mg29Grid, EveryPrintedFractionIsInRangeAndRisesWithTau) {
           .partition_coefficient = beta, .solid_type = 3,
           .phase_diffusivity = 1};
       std::vector<korva::Result> curve(hours.size());
-      mg29::evaluateat(in, hours, curve);
+      korva::evaluateat(korva::Module::MG29, in, hours, curve);
       const double ap = 1.00001 * curve[0].model.alpha;
       const double final = ap / (ap + 1);
       const double top = asprinted(korva::fmtvalue(final));
@@ -631,8 +633,8 @@ TEST(Mg29Grid, EveryPrintedFractionIsInRangeAndRisesWithTau) {
         SCOPED_TRACE(::testing::Message() << "BETA " << beta << " ALPHA "
                                           << alpha << " TAU " << r.tau);
         if (r.error) {
-          ADD_FAILURE() << r.error->message;
-          EXPECT_FALSE(r.error->lines.empty()) << r.error->message;
+          ADD_FAILURE() << korva::testkit::report(r);
+          EXPECT_FALSE(korva::testkit::lines(r).empty()) << korva::testkit::report(r);
           continue;
         }
         ASSERT_TRUE(r.completed());

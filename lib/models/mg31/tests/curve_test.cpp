@@ -11,7 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "evaluation/frame.h"
+#include "evaluation/core.h"
+#include "evaluation/checks.h"
+#include "inputs/deck.h"
+#include "views/listing/sections.h"
 #include "golden.h"
 #include "models/mg31/mg31.h"
 
@@ -40,7 +43,7 @@ void expectsame(const korva::Result& got, const korva::Result& want) {
   EXPECT_EQ(got.stop, want.stop);
   EXPECT_EQ(got.error.has_value(), want.error.has_value());
   if (got.error && want.error) {
-    EXPECT_EQ(got.error->message, want.error->message);
+    EXPECT_EQ(korva::testkit::report(got), korva::testkit::report(want));
   }
   EXPECT_EQ(got.diffusivity_estimate, want.diffusivity_estimate);
   EXPECT_EQ(got.partition_estimate, want.partition_estimate);
@@ -67,18 +70,18 @@ TEST(Curve, EveryTimeGivesWhatEvaluateGives) {
                      1e4, 0.0, -1.0, 0.7})
       hours.push_back(base * f);
     std::vector<korva::Result> curve(hours.size());
-    mg31::evaluateat(in, hours, curve);
-    const bool modelled = mg31::evaluate(in).evaluated;
+    korva::evaluateat(korva::Module::MG31, in, hours, curve);
+    const bool modelled = korva::evaluate(korva::Module::MG31, in).evaluated;
     for (std::size_t i = 0; i < hours.size(); ++i) {
       SCOPED_TRACE(::testing::Message() << "hours " << hours[i]);
       korva::Inputs at = in;
       at.time_hours = hours[i];
-      const korva::Result want = mg31::evaluate(at);
+      const korva::Result want = korva::evaluate(korva::Module::MG31, at);
       if (modelled && !want.evaluated) {
         ASSERT_TRUE(want.error.has_value());
         EXPECT_FALSE(curve[i].evaluated);
         ASSERT_TRUE(curve[i].error.has_value());
-        EXPECT_EQ(curve[i].error->message, want.error->message);
+        EXPECT_EQ(korva::testkit::report(curve[i]), korva::testkit::report(want));
         EXPECT_EQ(korva::listingtext(at, curve[i], mg31::writelisting),
                   korva::listingtext(at, want, mg31::writelisting));
         continue;
@@ -102,8 +105,8 @@ TEST(Curve, ManyThreadsGiveWhatOneGives) {
     std::vector<double> hours;
     for (double f : factors) hours.push_back(in.time_hours * f);
     std::vector<korva::Result> curve(hours.size());
-    mg31::evaluateat(in, hours, curve);
-    std::string out = korva::listingtext(in, mg31::evaluate(in), mg31::writelisting);
+    korva::evaluateat(korva::Module::MG31, in, hours, curve);
+    std::string out = korva::listingtext(in, korva::evaluate(korva::Module::MG31, in), mg31::writelisting);
     for (std::size_t i = 0; i < hours.size(); ++i) {
       korva::Inputs at = in;
       at.time_hours = hours[i];

@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "evaluation/frame.h"
+#include "evaluation/core.h"
+#include "evaluation/checks.h"
+#include "inputs/deck.h"
+#include "run.h"
+#include "views/listing/sections.h"
 #include "golden.h"
 #include "models/mg31/mg31.h"
 
@@ -101,17 +105,16 @@ TEST(Reports, EachNamesTheDeckLinesThatCauseIt) {
     const std::string deck =
         edited(korva::testkit::readfile(kGolden + c.deck + ".INP"), c.edits);
     std::string listing, report;
-    EXPECT_EQ(korva::runtext(korva::Module::MG31, deck, mg31::evaluate,
-                             mg31::writelisting, listing, &report),
+    EXPECT_EQ(korva::runtext(mg31::kDescription, deck, listing, &report),
               1);
     EXPECT_EQ(report, c.report);
     EXPECT_NE(listing.find(std::string("      ERROR: ") + c.report),
               std::string::npos);
     EXPECT_EQ(listing.find("FRACTION MIGRATED"), std::string::npos);
     korva::Deck d = korva::deckfromtext("MG31.INP", deck);
-    const korva::Result r = mg31::evaluate(korva::readinputs(korva::Module::MG31, d));
+    const korva::Result r = korva::evaluate(korva::Module::MG31, korva::readinputs(korva::Module::MG31, d));
     ASSERT_TRUE(r.error.has_value());
-    EXPECT_EQ(r.error->lines, c.lines);
+    EXPECT_EQ(korva::testkit::lines(r), c.lines);
   }
 }
 
@@ -123,8 +126,8 @@ TEST(Reports, ZeroKWithAHugeDiffusionRatioIsBetaZero) {
       edited(korva::testkit::readfile(kGolden + "solid_saturation_zero.INP"),
              {{2, "06"}, {3, "1.0000E+30"}, {19, "1.0000E+99"}});
   korva::Deck d = korva::deckfromtext("MG31.INP", deck);
-  const korva::Result r = mg31::evaluate(korva::readinputs(korva::Module::MG31, d));
-  ASSERT_TRUE(r.completed()) << r.error->message;
+  const korva::Result r = korva::evaluate(korva::Module::MG31, korva::readinputs(korva::Module::MG31, d));
+  ASSERT_TRUE(r.completed()) << korva::testkit::report(r);
   EXPECT_EQ(r.model.beta, 0.0);
   EXPECT_EQ(r.fm.fm, 0.0);
 }

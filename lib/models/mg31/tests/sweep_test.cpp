@@ -12,7 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "evaluation/frame.h"
+#include "evaluation/core.h"
+#include "golden.h"
+#include "evaluation/checks.h"
+#include "inputs/deck.h"
+#include "views/listing/sections.h"
 #include "views/listing/listing.h"
 #include "models/mg31/mg31.h"
 
@@ -118,15 +122,15 @@ TEST(Grid, EveryPrintedFractionIsInRangeAndRisesWithTau) {
                            .partition_coefficient = beta, .solid_type = 0,
                            .phase_diffusivity = 1};
     std::vector<korva::Result> curve(hours.size());
-    mg31::evaluateat(in, hours, curve);
+    korva::evaluateat(korva::Module::MG31, in, hours, curve);
     const double final = beta > 0 ? 1.0 : 0.0;
     double most = 0, shown = 0;  // the largest value and printed value so far
     for (std::size_t i = 0; i < hours.size(); ++i) {
       const korva::Result& r = curve[i];
       SCOPED_TRACE(::testing::Message() << "BETA " << beta << " TAU " << r.tau);
       if (r.error) {
-        ADD_FAILURE() << r.error->message;
-        EXPECT_FALSE(r.error->lines.empty()) << r.error->message;
+        ADD_FAILURE() << korva::testkit::report(r);
+        EXPECT_FALSE(korva::testkit::lines(r).empty()) << korva::testkit::report(r);
         continue;
       }
       ASSERT_TRUE(r.completed());
@@ -271,18 +275,18 @@ TEST(LongTime, TinyBetaKeepsTheShortTimeValue) {
 // alike.
 TEST(Domdfi, RejectsInputsOutsideTheModel) {
   for (double beta : {-1.0, std::nan(""), HUGE_VAL}) {
-    EXPECT_THROW(mg31::DOMDFI(beta, 1.0), korva::RunError) << beta;
-    EXPECT_THROW(mg31::Model({.beta = beta}).at(1.0), korva::RunError) << beta;
+    EXPECT_THROW(mg31::DOMDFI(beta, 1.0), korva::Failure) << beta;
+    EXPECT_THROW(mg31::Model({.beta = beta}).at(1.0), korva::Failure) << beta;
   }
   for (double tau : {0.0, -1.0, std::nan(""), HUGE_VAL}) {
-    EXPECT_THROW(mg31::DOMDFI(1.0, tau), korva::RunError) << tau;
-    EXPECT_THROW(mg31::Model({.beta = 1.0}).at(tau), korva::RunError) << tau;
+    EXPECT_THROW(mg31::DOMDFI(1.0, tau), korva::Failure) << tau;
+    EXPECT_THROW(mg31::Model({.beta = 1.0}).at(tau), korva::Failure) << tau;
   }
   try {
     mg31::Model({.beta = -1.0}).at(2.0);
     ADD_FAILURE() << "no report";
-  } catch (const korva::RunError& e) {
-    EXPECT_STREQ(e.what(),
+  } catch (const korva::Failure& e) {
+    EXPECT_EQ(korva::reporttext(korva::Module::MG31, e.error),
                  "MG31.INP lines 4-7, 10 and 19: BETA -1.00E+00 and TAU "
                  "2.00E+00 are outside the model (BETA >= 0, TAU > 0)");
   }

@@ -56,9 +56,9 @@ TEST(Fmtvalue, ColumnForm) {
 TEST(Fmtvalue, NonFiniteNeverReachesAListing) {
   for (double v : {std::nan(""), std::numeric_limits<double>::infinity(),
                    -std::numeric_limits<double>::infinity()}) {
-    EXPECT_THROW(korva::fmtvalue(v), korva::RunError) << v;
+    EXPECT_THROW(korva::fmtvalue(v), korva::NotFinite) << v;
     korva::Listing l{"kept\r\n"};
-    EXPECT_THROW(korva::valueline(l, "X", v), korva::RunError);
+    EXPECT_THROW(korva::valueline(l, "X", v), korva::NotFinite);
     EXPECT_EQ(l.text, "kept\r\n");  // nothing half-written
   }
 }

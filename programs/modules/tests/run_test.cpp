@@ -20,7 +20,10 @@
 
 #include "inputs/deck.h"
 #include "evaluation/evaluate.h"
-#include "evaluation/frame.h"
+#include "evaluation/checks.h"
+#include "evaluation/registry.h"
+#include "run.h"
+#include "views/listing/sections.h"
 #include "golden.h"
 #include "inputs/inputs.h"
 #include "views/listing/listing.h"
@@ -51,7 +54,7 @@ void echoview(const korva::Inputs& in, const korva::Result&, korva::Listing& l) 
 korva::Result failing(const korva::Inputs&) {
   return korva::guarded(kMG23, [](korva::Result& r) {
     r.tau = 1;
-    korva::fail(kMG23, "line 9: broken");
+    korva::fail(korva::Field::initial_concentration, "broken");
   });
 }
 korva::Result internal(const korva::Inputs&) {
@@ -140,8 +143,8 @@ TEST_F(RunModule, ErrorAfterOutputKeepsWhatWasWritten) {
   write("MG23.INP", kDeck);
   EXPECT_EQ(run(failing, beforeview), 1);
   EXPECT_EQ(readfile("MG23.LIS"),
-            "      BEFORE\r\n\r\n      ERROR: MG23.INP line 9: broken\r\n");
-  EXPECT_EQ(err_, "ERROR: MG23.INP line 9: broken\n");
+            "      BEFORE\r\n\r\n      ERROR: MG23.INP line 8: broken\r\n");
+  EXPECT_EQ(err_, "ERROR: MG23.INP line 8: broken\n");
 }
 
 TEST_F(RunModule, UnexpectedFailureIsReportedToo) {
@@ -223,7 +226,7 @@ TEST(RunText, SameStatusAndReportInMemory) {
   EXPECT_EQ(korva::runtext(kMG23, kDeck, noresult, echoview, listing, &report), 0);
   EXPECT_EQ(report, "");
   EXPECT_EQ(korva::runtext(kMG23, kDeck, failing, beforeview, listing, &report), 1);
-  EXPECT_EQ(report, "MG23.INP line 9: broken");
+  EXPECT_EQ(report, "MG23.INP line 8: broken");
   EXPECT_EQ(listing, "      BEFORE\r\n\r\n      ERROR: " + report + "\r\n");
 }
 
@@ -294,9 +297,9 @@ TEST(Inputs, EachLayoutReadsEachFieldFromItsLine) {
 TEST(Common, TauAndItsUndefinedCases) {
   korva::Inputs c = inputsof(kMG23, kDeck);
   // sides 2: four times the TAU of the whole thickness
-  EXPECT_DOUBLE_EQ(korva::computetau(kMG23, c, 1.0e-9), 0.01152);
+  EXPECT_DOUBLE_EQ(korva::computetau(c, 1.0e-9), 0.01152);
   c.sides = 1;
-  EXPECT_DOUBLE_EQ(korva::computetau(kMG23, c, 1.0e-9), 0.00288);
+  EXPECT_DOUBLE_EQ(korva::computetau(c, 1.0e-9), 0.00288);
 
   struct Case {
     double thickness, hours, given, d;
@@ -333,10 +336,10 @@ TEST(Common, TauAndItsUndefinedCases) {
     c.time_hours = k.hours;
     c.diffusivity = k.given;
     try {
-      korva::computetau(kMG23, c, k.d);
+      korva::computetau(c, k.d);
       ADD_FAILURE() << "no error: " << k.message;
-    } catch (const korva::RunError& e) {
-      EXPECT_STREQ(e.what(), k.message);
+    } catch (const korva::Failure& e) {
+      EXPECT_EQ(korva::reporttext(kMG23, e.error), k.message);
     }
   }
 }
@@ -356,28 +359,35 @@ TEST(Common, StopOnlyForCategoryZeroWithoutCoefficient) {
   }
 }
 
-// The lines an error report names, as a front door needs them to name its
-// own columns.
-TEST(Common, LinesCitedByAReport) {
+// An error as the listing words it: the deck lines of its fields (sorted
+// and joined, or each on its own where the error says so), or no place.
+TEST(Common, ReportsWordTheirFieldsAsDeckLines) {
+  using F = korva::Field;
+  using korva::Cause;
   struct Case {
-    const char* message;
-    std::vector<int> lines;
+    korva::Module module;
+    korva::Error error;
+    const char* text;
   };
   const Case cases[] = {
-      {"MG26.INP line 11: the surface area 0.00E+00 is not greater than 0", {11}},
-      {"MG23.INP lines 4-6: TAU = D*t/l^2 is beyond the range", {4, 5, 6}},
-      {"MG20.INP lines 8 and 13-18: the estimated partition coefficient",
-       {8, 13, 14, 15, 16, 17, 18}},
-      {"MG29.INP lines 3, 18 and 19: the water saturation estimate", {3, 18, 19}},
-      {"MG26.INP line 13 and line 8: the saturation concentration", {13, 8}},
-      {"MG23.INP cannot be opened: No such file or directory", {}},
-      {"a computed value is not a finite number", {}},
+      {korva::Module::MG26, {Cause::input, {F::surface_area}, "the surface area is 0", false},
+       "MG26.INP line 11: the surface area is 0"},
+      {korva::Module::MG23, {Cause::input, {F::thickness, F::time_hours, F::diffusivity}, "why", false},
+       "MG23.INP lines 4-6: why"},
+      {korva::Module::MG26,
+       {Cause::input, {F::polymer_saturation, F::initial_concentration}, "both 0", true},
+       "MG26.INP line 13 and line 8: both 0"},
+      // A field the deck does not carry is not named; none left: no place.
+      {korva::Module::MG23, {Cause::input, {F::phase_volume}, "why", false}, "MG23.INP: why"},
+      {korva::Module::MG23, {Cause::internal, {}, "unexpected", false},
+       "MG23.INP: internal error: unexpected"},
+      {korva::Module::MG23, {Cause::notfinite, {}, "a computed value is not a finite number", false},
+       "a computed value is not a finite number"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(korva::citedlines(c.message), c.lines) << c.message;
+  for (const auto& c : cases) EXPECT_EQ(korva::reporttext(c.module, c.error), c.text);
 }
 
-// How a report names lines, and that those names read back as the lines.
+// How a report names lines.
 TEST(Common, LinesAsAReportNamesThem) {
   struct Case {
     std::vector<int> lines;
@@ -392,23 +402,15 @@ TEST(Common, LinesAsAReportNamesThem) {
       {{13, 8, 13}, "lines 8 and 13"},
       {{}, ""},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(korva::linestext(c.lines), c.text);
-    std::vector<int> sorted = c.lines;
-    std::sort(sorted.begin(), sorted.end());
-    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    EXPECT_EQ(korva::citedlines("MG26.INP " + std::string(c.text) + ": why"), sorted)
-        << c.text;
-  }
+  for (const auto& c : cases) EXPECT_EQ(korva::linestext(c.lines), c.text);
   using F = korva::Field;
-  EXPECT_EQ(korva::fieldlines(korva::Module::MG31, {F::partition_coefficient,
-                                                    F::phase_diffusivity}),
+  const auto lines = [](korva::Module m, std::vector<F> f) { return korva::fieldlines(m, f); };
+  EXPECT_EQ(lines(korva::Module::MG31, {F::partition_coefficient, F::phase_diffusivity}),
             "lines 10 and 19");
-  EXPECT_EQ(korva::fieldlines(korva::Module::MG29, {F::partition_coefficient,
-                                                    F::phase_diffusivity}),
+  EXPECT_EQ(lines(korva::Module::MG29, {F::partition_coefficient, F::phase_diffusivity}),
             "lines 12 and 21");
   // A field a deck does not carry is not named.
-  EXPECT_EQ(korva::fieldlines(kMG23, {F::thickness, F::phase_volume}), "line 6");
+  EXPECT_EQ(lines(kMG23, {F::thickness, F::phase_volume}), "line 6");
   const std::pair<korva::Module, const char*> model[] = {
       {korva::Module::MG23, "lines 4-7"},
       {korva::Module::MG26, "lines 4-7 and 10-12"},
@@ -417,7 +419,8 @@ TEST(Common, LinesAsAReportNamesThem) {
       {korva::Module::MG31, "lines 4-7, 10 and 19"},
       {korva::Module::MG29, "lines 4-7, 10-12 and 21"},
   };
-  for (auto [m, text] : model) EXPECT_EQ(korva::modellines(m), text);
+  for (auto [m, text] : model)
+    EXPECT_EQ(korva::fieldlines(m, korva::modelfields(korva::describe(m))), text);
 }
 
 // A model that gives no number ends the run with a report naming the lines
@@ -427,48 +430,62 @@ struct NanModel {
   korva::Fm at(double) const { return {}; }  // fm NaN
 };
 
-TEST(Common, AModelThatGivesNoNumberIsAReportNamingItsLines) {
-  korva::Inputs in = inputsof(kMG23, kDeck);
-  in.diffusivity = 1e-9;
-  const korva::Result r = korva::evaluate<NanModel>(
-      kMG23, in, [](const korva::Inputs& i, korva::Result& out) {
-        out.diffusivity = i.diffusivity;
-        out.tau = korva::computetau(kMG23, i, i.diffusivity);
-      });
-  ASSERT_TRUE(r.error.has_value());
-  EXPECT_TRUE(r.evaluated);
-  EXPECT_EQ(r.error->message,
-            "MG23.INP lines 4-7: the model gives no fraction migrated for "
-            "these values (TAU = 1.15E-02)");
-  EXPECT_EQ(r.error->lines, (std::vector<int>{4, 5, 6, 7}));
-}
-
 // A Model that refuses its values ends the run with its report, the model
 // values having been reached, at one time and at many.
 struct RefusingModel {
   explicit RefusingModel(const korva::ModelValues&) {
-    korva::fail(kMG23, "lines 4-6: no model for these values");
+    korva::fail({korva::Field::diffusivity, korva::Field::time_hours, korva::Field::thickness},
+                "no model for these values");
   }
   korva::Fm at(double) const { return {}; }
 };
 
+void tauonly(const korva::Inputs& i, korva::Result& out) {
+  out.diffusivity = i.diffusivity;
+  out.tau = korva::computetau(i, i.diffusivity);
+}
+
+template <class Model>
+constexpr korva::ModelDescription testmodel() {
+  return {.module = kMG23,
+          .prepare = tauonly,
+          .make = korva::keep<Model>,
+          .fraction = korva::fractionof<Model>,
+          .view = echoview,
+          .final = [](const korva::ModelValues&) { return 1.0; },
+          .takes = {},
+          .valuefields = {},
+          .advicereplacesresult = true};
+}
+
+TEST(Common, AModelThatGivesNoNumberIsAReportNamingItsLines) {
+  korva::Inputs in = inputsof(kMG23, kDeck);
+  in.diffusivity = 1e-9;
+  const korva::Result r = korva::evaluate(testmodel<NanModel>(), in);
+  ASSERT_TRUE(r.error.has_value());
+  EXPECT_TRUE(r.evaluated);
+  EXPECT_EQ(korva::reporttext(kMG23, *r.error),
+            "MG23.INP lines 4-7: the model gives no fraction migrated for "
+            "these values (TAU = 1.15E-02)");
+  using F = korva::Field;
+  EXPECT_EQ(r.error->fields,
+            (std::vector<F>{F::diffusivity, F::time_hours, F::thickness, F::sides}));
+}
+
 TEST(Common, AModelThatRefusesItsValuesIsAReport) {
   korva::Inputs in = inputsof(kMG23, kDeck);
   in.diffusivity = 1e-9;
-  auto prepare = [](const korva::Inputs& i, korva::Result& out) {
-    out.diffusivity = i.diffusivity;
-    out.tau = korva::computetau(kMG23, i, i.diffusivity);
-  };
-  const korva::Result r = korva::evaluate<RefusingModel>(kMG23, in, prepare);
+  const korva::ModelDescription d = testmodel<RefusingModel>();
+  const korva::Result r = korva::evaluate(d, in);
   ASSERT_TRUE(r.error.has_value());
   EXPECT_TRUE(r.evaluated);
-  EXPECT_EQ(r.error->message, "MG23.INP lines 4-6: no model for these values");
+  EXPECT_EQ(korva::reporttext(kMG23, *r.error), "MG23.INP lines 4-6: no model for these values");
   const double hours[] = {1, 2};
   korva::Result out[2];
-  korva::evaluateat<RefusingModel>(kMG23, in, hours, out, prepare);
+  korva::evaluateat(d, in, hours, out);
   for (const auto& o : out) {
     ASSERT_TRUE(o.error.has_value());
-    EXPECT_EQ(o.error->message, r.error->message);
+    EXPECT_EQ(o.error->what, r.error->what);
   }
 }
 

@@ -1,0 +1,82 @@
+// What a model is, once: the description each model folder gives and the
+// registry lists. A model gives
+//   prepare(in, r): the run up to the model, in the order the module makes
+//     it: estimates, checks and stop messages, TAU and the model values
+//     (r.tau, r.model, r.diffusivity, ...). It ends the run with fail() (a
+//     Failure) or by setting r.stop.
+//   a Model: built from the model values, at(tau) gives the fraction
+//     migrated. It keeps what does not depend on TAU (the roots of an
+//     eigenvalue series), so that the same scenario at many times costs
+//     little more than at one. Its constructor may refuse the values with
+//     fail().
+// and the facts about it that the views and front doors need.
+#pragma once
+
+#include <memory>
+#include <span>
+
+#include "inputs/inputs.h"
+#include "results/result.h"
+#include "views/listing/listing.h"
+
+namespace korva {
+
+// A model made from its values, kept for every TAU asked of it. Not safe
+// for two threads at once (a series keeps its roots as it finds them).
+class KeptModel {
+ public:
+  virtual ~KeptModel() = default;
+  virtual Fm at(double tau) = 0;
+};
+
+template <class Model>
+class Kept final : public KeptModel {
+ public:
+  explicit Kept(const ModelValues& v) : model_(v) {}
+  Fm at(double tau) override { return model_.at(tau); }
+
+ private:
+  Model model_;
+};
+
+template <class Model>
+std::unique_ptr<KeptModel> keep(const ModelValues& v) {
+  return std::make_unique<Kept<Model>>(v);
+}
+
+// The model alone at one TAU, nothing kept.
+template <class Model>
+Fm fractionof(double tau, const ModelValues& v) {
+  Model model(v);
+  return model.at(tau);
+}
+
+// The model values a model takes besides TAU.
+struct Takes {
+  bool alpha = false;
+  bool beta = false;
+  bool gamma = false;
+};
+
+struct ModelDescription {
+  Module module;
+  void (*prepare)(const Inputs& in, Result& r);
+  std::unique_ptr<KeptModel> (*make)(const ModelValues& v);
+  Fm (*fraction)(double tau, const ModelValues& v);
+  // The listing: a view of the result (the frame adds the error report).
+  void (*view)(const Inputs& in, const Result& r, Listing& l);
+  // The value FM tends to after a long time; NaN when the model values
+  // needed are missing.
+  double (*final)(const ModelValues& v);
+  Takes takes;
+  // The fields the model values other than TAU come from (TAU's own are
+  // those of every model: D, the time, the thickness and the sides).
+  std::span<const Field> valuefields;
+  // The advice block takes the place of the result line (else the result
+  // line follows it).
+  bool advicereplacesresult;
+  // A last check of the evaluated result, given the inputs (null: none).
+  void (*finish)(const Inputs& in, Result& r) = nullptr;
+};
+
+}  // namespace korva

@@ -1,0 +1,163 @@
+// Verdicts and the result columns of the table view.
+#include "views/table/table.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <span>
+
+#include "evaluation/registry.h"
+#include "numerics/printed.h"
+#include "results/mass.h"
+#include "results/stops.h"
+#include "views/listing/sections.h"
+
+namespace korva::table {
+
+namespace {
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string out;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
+    out += names[i];
+  }
+  return out;
+}
+
+// "column thickness", "columns phase_volume and surface_area", with a note
+// on a column the file does not have (its cell then counts as 0).
+std::string columnsof(std::span<const Field> fields, const std::bitset<kFieldCount>* present) {
+  std::vector<std::string> names;
+  for (Field f : fields) {
+    std::string n(fieldname(f));
+    if (present && !present->test(static_cast<std::size_t>(f))) n += " (not in the file)";
+    names.push_back(std::move(n));
+  }
+  return (names.size() == 1 ? "column " : "columns ") + joined(names);
+}
+
+// Where a condition lies, given the fields it concerns.
+std::string place(const Outcome& o, Module m, std::span<const Field> fields, bool eachline) {
+  if (fields.empty()) return o.scenario->where;
+  if (o.scenario->naming == Naming::lines) {
+    Error e{.cause = Cause::input, .fields = {fields.begin(), fields.end()}, .what = {},
+            .eachline = eachline};
+    const std::string lines = errorplace(m, e);
+    return lines.empty() ? o.scenario->where : o.scenario->where + " " + lines;
+  }
+  // In the order of the module's deck (the order its lines are named in),
+  // each once; a field that is none of the module's is not its concern.
+  const auto layout = decklayout(m);
+  std::vector<int> lines;
+  for (Field f : fields)
+    if (const int n = deckline(m, f)) lines.push_back(n);
+  if (!eachline) {
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+  }
+  std::vector<Field> named;
+  for (int n : lines) named.push_back(layout[static_cast<std::size_t>(n - 1)]);
+  if (named.empty()) return o.scenario->where;
+  return o.scenario->where + ", " + columnsof(named, o.present);
+}
+
+ResultColumn numbercolumn(std::string name, double (*get)(const Outcome&)) {
+  return {std::move(name), true, [get](const Outcome& o, Value& v) {
+            if (o.completed()) v.number = get(o);
+          }};
+}
+
+}  // namespace
+
+std::string_view statusname(Status s) {
+  static constexpr std::array<std::string_view, 3> names{"ok", "advice", "error"};
+  return names[static_cast<std::size_t>(s)];
+}
+
+std::string errormessage(const Outcome& o, const Error& e) {
+  const Module m = o.result->module;
+  if (e.cause != Cause::input) return o.scenario->where + ": " + reporttext(m, e);
+  return place(o, m, e.fields, e.eachline) + ": " + e.what;
+}
+
+void judge(Outcome& o) {
+  o.printed = false;
+  if (!o.scenario->error.empty() || !o.result) {
+    o.status = Status::error;
+    o.message = o.scenario->error;
+    return;
+  }
+  const Result& r = *o.result;
+  if (r.error) {
+    o.status = Status::error;
+    o.message = errormessage(o, *r.error);
+    return;
+  }
+  if (r.stop != Stop::none) {
+    o.status = Status::error;
+    o.message = place(o, r.module, stopfields(r.stop), false) + ": " +
+                stoptext(r.stop, o.scenario->in);
+    return;
+  }
+  o.status = r.fm.advice() ? Status::advice : Status::ok;
+  o.printed = !(r.fm.advice() && describe(r.module).advicereplacesresult);
+  o.message.clear();
+  if (r.fm.advice()) o.message = kAdviceSentence;
+  if (!r.fm.failed.empty()) {
+    if (!o.message.empty()) o.message += "; ";
+    o.message += r.fm.failed.size() == 1 ? "the search for root " : "the searches for roots ";
+    for (std::size_t i = 0; i < r.fm.failed.size(); ++i) {
+      if (i > 0) o.message += ", ";
+      o.message += std::to_string(r.fm.failed[i]);
+    }
+    o.message += " failed";
+  }
+}
+
+std::string printedfm(double fm) {
+  if (!std::isfinite(fm)) return "";
+  return fmttrim(fm);
+}
+
+std::vector<ResultColumn> resultcolumns(const ColumnOptions& opt) {
+  std::vector<ResultColumn> c;
+  if (opt.times)
+    c.push_back({"time_hours", true, [](const Outcome& o, Value& v) { v.number = o.hours; }});
+  if (opt.curve)
+    c.push_back({"curve_time_hours", true, [](const Outcome& o, Value& v) { v.number = o.hours; }});
+  c.push_back({"module", false, [](const Outcome& o, Value& v) {
+                 if (o.result) v.text = modulename(o.result->module);
+                 else if (o.scenario->module) v.text = modulename(*o.scenario->module);
+               }});
+  c.push_back({"status", false,
+               [](const Outcome& o, Value& v) { v.text = statusname(o.status); }});
+  c.push_back({"message", false, [](const Outcome& o, Value& v) { v.text = o.message; }});
+  c.push_back(numbercolumn("diffusivity_used",
+                           [](const Outcome& o) { return o.result->diffusivity; }));
+  c.push_back(numbercolumn("partition_coefficient_used",
+                           [](const Outcome& o) { return o.result->partition_coefficient; }));
+  c.push_back(numbercolumn("mass_transfer_coefficient_used", [](const Outcome& o) {
+    return o.result->mass_transfer_coefficient;
+  }));
+  c.push_back(numbercolumn("phase_diffusivity_used",
+                           [](const Outcome& o) { return o.result->phase_diffusivity; }));
+  c.push_back(numbercolumn("tau", [](const Outcome& o) { return o.result->tau; }));
+  c.push_back(numbercolumn("alpha", [](const Outcome& o) { return o.result->model.alpha; }));
+  c.push_back(numbercolumn("beta", [](const Outcome& o) { return o.result->model.beta; }));
+  c.push_back(numbercolumn("gamma", [](const Outcome& o) { return o.result->model.gamma; }));
+  c.push_back(numbercolumn("fm", [](const Outcome& o) { return o.result->fm.fm; }));
+  c.push_back({"fm_printed", false, [](const Outcome& o, Value& v) {
+                 if (o.completed() && o.printed) v.text = printedfm(o.result->fm.fm);
+               }});
+  c.push_back(numbercolumn("mass_per_area_mg_dm2", [](const Outcome& o) {
+    return massperarea(o.result->fm.fm, o.scenario->in);
+  }));
+  for (std::size_t i = 0; i < opt.reach.size(); ++i)
+    c.push_back({opt.reach[i], true, [i](const Outcome& o, Value& v) {
+                   if (o.completed() && o.reach && i < o.reach->size()) v.number = (*o.reach)[i];
+                 }});
+  return c;
+}
+
+}  // namespace korva::table

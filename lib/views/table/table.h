@@ -1,0 +1,95 @@
+// The table view of results: the result columns, a status and a message per
+// row, as korva-batch writes them and the Python package returns them. The
+// place of a condition is worded as the row came: the columns of a CSV row,
+// the lines of a deck, the arguments of a Python call.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "inputs/inputs.h"
+#include "results/result.h"
+
+namespace korva::table {
+
+// How a row names the fields a message is about.
+enum class Naming : std::uint8_t {
+  columns,  // "data.csv row 5, column thickness"
+  lines,    // "MG26.INP line 11"
+};
+
+// A row of the table before its result: the scenario as read.
+struct Scenario {
+  Inputs in;
+  std::optional<Module> module;  // unset only when the row could not say
+  std::string where;             // "data.csv row 5" or "MG26.INP"
+  std::string error;             // why the row cannot be evaluated; empty when it can
+  Naming naming = Naming::columns;
+};
+
+enum class Status : std::uint8_t { ok, advice, error };
+std::string_view statusname(Status s);
+
+// One output row's result: the scenario, what the core made of it (null when
+// the row could not be read), and the verdict.
+struct Outcome {
+  const Scenario* scenario = nullptr;
+  // The fields the row's file has columns for (a message marks the others
+  // "(not in the file)"); null: all of them.
+  const std::bitset<kFieldCount>* present = nullptr;
+  const Result* result = nullptr;
+  double hours = kNone;            // the time used, with --times or --curve
+  // The times (hours) of the reach columns, in their order; NaN where not
+  // reached. Null when none were asked for.
+  const std::vector<double>* reach = nullptr;
+  Status status = Status::error;
+  std::string message;
+  bool printed = false;            // the listing carries a FRACTION MIGRATED line
+
+  // The result's model values stand (ok or advice).
+  bool completed() const { return status != Status::error; }
+};
+
+// Status and message of a scenario's result: error for an error report or a
+// stop message, advice where the listing carries the advice block, else ok.
+// Messages name the row and the columns (or the deck lines) concerned.
+void judge(Outcome& o);
+
+// An error of the core said of the row.
+std::string errormessage(const Outcome& o, const Error& e);
+
+// A cell of a result column.
+struct Value {
+  double number = kNone;   // for a number column; NaN: empty
+  std::string text;        // for a text column; empty: empty
+};
+
+struct ResultColumn {
+  std::string name;
+  bool number = true;
+  std::function<void(const Outcome&, Value&)> value;
+};
+
+// The result columns in their order. An option that adds columns (a time
+// to reach a fraction, a curve) puts its setting here and its columns in
+// resultcolumns.
+struct ColumnOptions {
+  bool times = false;  // a time_hours column first: the time used
+  // --curve: a curve_time_hours column first, the row's time; the input's
+  // own time_hours stays (the curve's span is made around it).
+  bool curve = false;
+  // Columns after the others, one per time to reach asked for
+  // ("time_to_0.01_hours", "time_to_10_mg_dm2_hours"): Outcome::reach.
+  std::vector<std::string> reach;
+};
+std::vector<ResultColumn> resultcolumns(const ColumnOptions& o);
+
+// The value of fmtvalue for FRACTION MIGRATED, trimmed (fm_printed).
+std::string printedfm(double fm);
+
+}  // namespace korva::table

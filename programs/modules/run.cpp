@@ -1,0 +1,138 @@
+// One module run: read the deck, call the core, write the listing.
+#include "run.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+#include "evaluation/evaluate.h"
+#include "inputs/deck.h"
+#include "views/listing/sections.h"
+
+namespace korva {
+
+namespace {
+
+// Writes the whole text to a new file beside `name`, then puts it in place
+// of `name` in one step. On failure nothing of it is left, and neither is
+// an older file of that name, which would pass for this run's. Returns ""
+// or the reason.
+std::string replacefile(const std::string& name, std::string_view text) {
+  const std::string temp = name + "." + std::to_string(::getpid()) + ".new";
+  const int fd = ::open(temp.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        0666);
+  if (fd < 0) {
+    const std::string why = std::strerror(errno);
+    std::remove(name.c_str());
+    return name + " cannot be created: " + why;
+  }
+  std::string why;
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      why = std::strerror(errno);
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0 && why.empty()) why = std::strerror(errno);
+  if (why.empty() && std::rename(temp.c_str(), name.c_str()) != 0)
+    why = std::strerror(errno);
+  if (why.empty()) return "";
+  std::remove(temp.c_str());
+  std::remove(name.c_str());
+  return name + " could not be written: " + why;
+}
+
+}  // namespace
+
+namespace {
+
+using Core = std::function<Result(const Inputs&)>;
+
+// The listing and report of a run from deck text already in hand (or the
+// report of a deck that could not be had).
+int run(Module m, Deck* d, const std::string& deckerror, const Core& evaluate,
+        View view, std::string& listing, std::string& report) {
+  if (!d) {
+    report = deckerror;
+  } else {
+    try {
+      const Inputs in = readinputs(m, *d);
+      const Result r = evaluate(in);
+      if (r.error) report = reporttext(m, *r.error);
+      listing = listingtext(in, r, view);
+      return r.error ? 1 : 0;
+    } catch (const RunError& e) {
+      report = e.what();
+    } catch (const NotFinite& e) {
+      // A view met a value it cannot print: nothing of the listing stands.
+      report = e.what();
+    }
+  }
+  listing = reportlisting(report);
+  return 1;
+}
+
+int textrun(Module m, std::string_view deck, const Core& evaluate, View view,
+            std::string& listing, std::string* report) {
+  Deck d = deckfromtext(deckname(m), deck);
+  std::string why;
+  const int status = run(m, &d, "", evaluate, view, listing, why);
+  if (report) *report = why;
+  return status;
+}
+
+int filerun(Module m, const Core& evaluate, View view) {
+  // A full disk or a file-size limit must fail a write with its reason,
+  // not end the program before it can say so.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::string listing, report, deckerror;
+  Deck deck;
+  Deck* d = nullptr;
+  try {
+    deck = opendeck(deckname(m));
+    d = &deck;
+  } catch (const RunError& e) {
+    deckerror = e.what();
+  }
+  int status = run(m, d, deckerror, evaluate, view, listing, report);
+  if (!report.empty()) std::fprintf(stderr, "ERROR: %s\n", report.c_str());
+  if (const std::string why = replacefile(listingname(m), listing);
+      !why.empty()) {
+    std::fprintf(stderr, "ERROR: %s\n", why.c_str());
+    status = 1;
+  }
+  return status;
+}
+
+}  // namespace
+
+int runtext(Module m, std::string_view deck, Evaluate evaluate, View view,
+            std::string& listing, std::string* report) {
+  return textrun(m, deck, evaluate, view, listing, report);
+}
+
+int runmodule(Module m, Evaluate evaluate, View view) {
+  return filerun(m, evaluate, view);
+}
+
+int runmodule(const ModelDescription& d) {
+  return filerun(d.module, [&d](const Inputs& in) { return evaluate(d, in); }, d.view);
+}
+
+int runtext(const ModelDescription& d, std::string_view deck, std::string& listing,
+            std::string* report) {
+  return textrun(d.module, deck, [&d](const Inputs& in) { return evaluate(d, in); }, d.view,
+                 listing, report);
+}
+
+}  // namespace korva
