@@ -11,7 +11,7 @@
 #include "evaluation/core.h"
 #include "csvread.h"
 #include "output.h"
-#include "rows.h"
+#include "views/table/rows.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <set>
 #include <thread>
 
-#include "choices.h"
+#include "views/table/choices.h"
 #include "evaluation/core.h"
 #include "csvread.h"
 #include "output.h"

@@ -15,6 +15,9 @@
 #include <string_view>
 #include <vector>
 
+#include "views/table/choices.h"
+#include "views/table/rows.h"
+
 struct csv_parser;
 
 namespace korva::batch {
@@ -88,27 +91,15 @@ class RecordReader {
   std::string broken_;  // why the file cannot be read on, once it is known
 };
 
-// A record's fields, back to back.
-class Fields {
- public:
-  std::size_t size() const { return ends_.size(); }
-  std::string_view operator[](std::size_t i) const {
-    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
-    return std::string_view(text_).substr(begin, ends_[i] - begin);
-  }
-  void add(const char* data, std::size_t n) {
-    if (data) text_.append(data, n);
-    ends_.push_back(text_.size());
-  }
-  void clear() {
-    text_.clear();
-    ends_.clear();
-  }
-
- private:
-  std::string text_;
-  std::vector<std::size_t> ends_;
-};
+// A record's fields: the table view's cells, read into scenarios by the
+// table view's row reader.
+using Fields = table::Cells;
+using table::Column;
+using table::Header;
+using table::Role;
+using table::RowSettings;
+using table::Scenario;
+using table::trimmed;
 
 // Splits records into fields; one per thread.
 class FieldReader {

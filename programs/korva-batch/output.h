@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "rows.h"
+#include "csvread.h"
 #include "views/table/table.h"
 
 namespace korva::batch {

@@ -618,7 +618,7 @@ bool prepareinput(Input& in, std::optional<Module> module, std::string& why) {
         throw ReadError(in.name + " row 1 (the header): " + why);
       in.header = readheader(names, in.name);
     }
-  } catch (const ReadError& e) {
+  } catch (const std::runtime_error& e) {  // ReadError, HeaderError
     why = e.what();
     if (f != stdin) std::fclose(f);
     return false;

@@ -16,7 +16,7 @@
 
 #include "output.h"
 #include "plot.h"
-#include "rows.h"
+#include "csvread.h"
 
 namespace korva::batch {
 

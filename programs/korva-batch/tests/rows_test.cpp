@@ -1,7 +1,7 @@
 // From a CSV row to a scenario: fields by column name, codes by number or
 // menu text, the module given or routed, and an error naming the row and
 // the column for every cell that cannot be read.
-#include "rows.h"
+#include "views/table/rows.h"
 
 #include <gtest/gtest.h>
 
@@ -162,7 +162,7 @@ TEST(Rows, HeaderRolesAndDuplicates) {
   EXPECT_EQ(h.columns[5].role, Role::other);  // names are exact
   EXPECT_TRUE(h.has(Field::thickness));
   EXPECT_FALSE(h.has(Field::diffusivity));
-  EXPECT_THROW(readheader(records("a,thickness,a\n").at(0), "t.csv"), ReadError);
+  EXPECT_THROW(readheader(records("a,thickness,a\n").at(0), "t.csv"), table::HeaderError);
 }
 
 }  // namespace

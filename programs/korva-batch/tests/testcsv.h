@@ -8,7 +8,7 @@
 
 #include "csvread.h"
 #include "evaluation/core.h"
-#include "rows.h"
+#include "views/table/rows.h"
 
 namespace korva::batch::testing {
 

@@ -11,7 +11,7 @@
 
 #include "inputs/inputs.h"
 
-namespace korva::batch {
+namespace korva::table {
 
 struct Choice {
   std::string_view text;
@@ -36,4 +36,4 @@ std::string choicelist(Field f);
 // Surrounding blanks and tabs removed.
 std::string_view trimmed(std::string_view s);
 
-}  // namespace korva::batch
+}  // namespace korva::table

@@ -1,11 +1,11 @@
 // Coded cells: deck codes and menu texts.
-#include "choices.h"
+#include "views/table/choices.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-namespace korva::batch {
+namespace korva::table {
 namespace {
 
 TEST(Choices, CodeCells) {
@@ -78,4 +78,4 @@ TEST(Choices, ListsForMessages) {
 }
 
 }  // namespace
-}  // namespace korva::batch
+}  // namespace korva::table

@@ -1,13 +1,13 @@
 // Reading cells: numbers with from_chars (no locale, nothing accepted that
 // is not wholly a number), codes by choices.h, the module as korva routes it.
-#include "rows.h"
+#include "views/table/rows.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "choices.h"
+#include "views/table/choices.h"
 
-namespace korva::batch {
+namespace korva::table {
 
 namespace {
 
@@ -27,14 +27,14 @@ void addproblem(std::string& error, std::string_view column, const std::string& 
 
 }  // namespace
 
-Header readheader(const Fields& names, std::string_view file) {
+Header readheader(const Cells& names, std::string_view file) {
   Header h;
   for (std::size_t i = 0; i < names.size(); ++i) {
     Column c;
     c.name = names[i];
     for (const Column& other : h.columns)
       if (other.name == c.name)
-        throw ReadError(std::string(file) + ": the column " + quoted(c.name) +
+        throw HeaderError(std::string(file) + ": the column " + quoted(c.name) +
                         " appears twice in the header");
     if (const auto f = findfield(c.name)) {
       c.role = Role::field;
@@ -93,7 +93,7 @@ Scenario brokenrow(long row, const std::string& why, const RowSettings& s) {
   return sc;
 }
 
-Scenario readrow(const Header& h, const Fields& cells, long row, const RowSettings& s) {
+Scenario readrow(const Header& h, const Cells& cells, long row, const RowSettings& s) {
   Scenario sc;
   sc.where = s.file + " row " + std::to_string(row);
   sc.in.title = decktitle("");
@@ -158,4 +158,4 @@ Scenario readrow(const Header& h, const Fields& cells, long row, const RowSettin
   return sc;
 }
 
-}  // namespace korva::batch
+}  // namespace korva::table

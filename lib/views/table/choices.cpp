@@ -1,11 +1,11 @@
 // Choice texts as tables, one per coded field.
-#include "choices.h"
+#include "views/table/choices.h"
 
 #include <array>
 #include <cctype>
 #include <charconv>
 
-namespace korva::batch {
+namespace korva::table {
 
 namespace {
 
@@ -124,4 +124,4 @@ std::string choicelist(Field f) {
   return out;
 }
 
-}  // namespace korva::batch
+}  // namespace korva::table

@@ -6,17 +6,44 @@
 #include <bitset>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "csvread.h"
 #include "inputs/inputs.h"
 #include "views/table/table.h"
 
-namespace korva::batch {
+namespace korva::table {
 
 enum class Role : std::uint8_t { field, module, partitioning, mass_transfer, other };
+
+// A record's cells, back to back.
+class Cells {
+ public:
+  std::size_t size() const { return ends_.size(); }
+  std::string_view operator[](std::size_t i) const {
+    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(text_).substr(begin, ends_[i] - begin);
+  }
+  void add(const char* data, std::size_t n) {
+    if (data) text_.append(data, n);
+    ends_.push_back(text_.size());
+  }
+  void clear() {
+    text_.clear();
+    ends_.clear();
+  }
+
+ private:
+  std::string text_;
+  std::vector<std::size_t> ends_;
+};
+
+// A header that cannot be a table's: a column named twice.
+struct HeaderError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 struct Column {
   std::string name;
@@ -32,8 +59,8 @@ struct Header {
   bool has(Field f) const { return fields[static_cast<std::size_t>(f)]; }
 };
 
-// ReadError for a column name that appears twice.
-Header readheader(const Fields& names, std::string_view file);
+// HeaderError for a column name that appears twice.
+Header readheader(const Cells& names, std::string_view file);
 
 // How rows are read.
 struct RowSettings {
@@ -44,11 +71,10 @@ struct RowSettings {
   Module (*route)(std::int32_t phase, bool partitioning, bool mass_transfer) = nullptr;
 };
 
-using table::Scenario;
 
 // The scenario of one record (not the header), row `row` of its file. A
 // missing cell, an empty cell and 0 all mean 0, as in a deck.
-Scenario readrow(const Header& h, const Fields& cells, long row, const RowSettings& s);
+Scenario readrow(const Header& h, const Cells& cells, long row, const RowSettings& s);
 
 // The scenario of a record that cannot be split into fields.
 Scenario brokenrow(long row, const std::string& why, const RowSettings& s);
@@ -60,4 +86,4 @@ std::optional<double> readreal(std::string_view cell, std::string& why);
 // most the 72 characters a module reads.
 std::string decktitle(std::string_view run_title);
 
-}  // namespace korva::batch
+}  // namespace korva::table
