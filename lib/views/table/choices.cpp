@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <string>
+#include <vector>
 
 namespace korva::table {
 
@@ -86,13 +88,31 @@ std::span<const Choice> choices(Field f) {
   }
 }
 
+bool validcode(Field f, std::int32_t code) {
+  switch (f) {
+    // 0 a user-specified class (its D given), 8 a polymer korva could not
+    // identify: both take the estimate's default rule.
+    case Field::polymer_type: return (code >= 0 && code <= 6) || code == 8;
+    // 0 "other" (its Ds given).
+    case Field::solid_type: return code >= 0 && code <= 6;
+    // Always asked: 0 stands for no choice, and would run as one side.
+    case Field::sides: return code == 1 || code == 2;
+    default: break;
+  }
+  // 0 where the question was not asked, as korva writes it in a deck.
+  if (code == 0) return true;
+  for (const Choice& c : choices(f))
+    if (c.code == code) return true;
+  return choices(f).empty() && code >= 0 && code <= 99;
+}
+
 std::optional<std::int32_t> choicecode(Field f, std::string_view cell) {
   cell = trimmed(cell);
   if (cell.empty()) return 0;
   std::int32_t code = 0;
   const auto [end, ec] = std::from_chars(cell.data(), cell.data() + cell.size(), code);
   if (ec == std::errc() && end == cell.data() + cell.size())
-    return code >= 0 && code <= 99 ? std::optional(code) : std::nullopt;
+    return validcode(f, code) ? std::optional(code) : std::nullopt;
   return lookup(choices(f), cell);
 }
 
@@ -102,6 +122,28 @@ std::optional<bool> yesno(std::string_view cell) {
   const auto code = lookup(kYesNo, cell);
   if (!code) return std::nullopt;
   return *code == 1;
+}
+
+std::string codelist(Field f) {
+  std::vector<std::string> parts;
+  if (f == Field::polymer_type || f == Field::solid_type)
+    parts.push_back(f == Field::polymer_type ? "0 (a class of your own, with its D)"
+                                             : "0 (another solid, with its Ds)");
+  else if (f != Field::sides && !choices(f).empty())
+    parts.push_back("0 (not asked)");
+  std::int32_t last = -1;
+  for (const Choice& c : choices(f)) {
+    if (c.code <= last) continue;
+    last = c.code;
+    parts.push_back(std::to_string(c.code) + " " + std::string(c.text));
+  }
+  if (f == Field::polymer_type) parts.push_back("8 (not identified)");
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += i + 1 == parts.size() ? " or " : ", ";
+    out += parts[i];
+  }
+  return out;
 }
 
 std::string choicelist(Field f) {

@@ -27,6 +27,19 @@ void addproblem(std::string& error, std::string_view column, const std::string& 
 
 }  // namespace
 
+std::string routetext(std::int32_t phase, bool partitioning, bool mass_transfer) {
+  if (phase == 0 && !partitioning && !mass_transfer) return "no phase given";
+  std::string out = "phase " + std::to_string(phase);
+  if (phase == 0) out = "no phase given";
+  for (const Choice& c : choices(Field::phase))
+    if (c.code == phase) out = "phase " + std::string(c.text);
+  if (phase == 3) return out + (partitioning ? ", partitioning" : ", no partitioning");
+  if (partitioning && mass_transfer) return out + ", partitioning and mass transfer";
+  if (partitioning) return out + ", partitioning, no mass transfer";
+  if (mass_transfer) return out + ", mass transfer, no partitioning";
+  return out + ", neither partitioning nor mass transfer";
+}
+
 Header readheader(const Cells& names, std::string_view file) {
   Header h;
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -137,10 +150,10 @@ Scenario readrow(const Header& h, const Cells& cells, long row, const RowSetting
             if (const auto code = choicecode(c.field, cell)) {
               sc.in.*codemember(c.field) = *code;
             } else {
-              const std::string names = choicelist(c.field);
+              const std::string codes = codelist(c.field);
               addproblem(error, c.name,
-                         quoted(cell) + " is not a code from 0 to 99" +
-                             (names.empty() ? "" : " nor " + names));
+                         quoted(cell) + (codes.empty() ? " is not a code from 0 to 99"
+                                                       : " is not one of the choices: " + codes));
             }
             break;
           case Kind::real:
@@ -151,9 +164,14 @@ Scenario readrow(const Header& h, const Cells& cells, long row, const RowSetting
         break;
     }
   }
-  if (given) sc.module = given;
-  else if (!badmodule)
-    sc.module = s.module ? *s.module : s.route(sc.in.phase, partitioning, masstransfer);
+  if (given) {
+    sc.module = given;
+  } else if (!badmodule && s.module) {
+    sc.module = *s.module;
+  } else if (!badmodule) {
+    sc.module = s.route(sc.in.phase, partitioning, masstransfer);
+    sc.route = routetext(sc.in.phase, partitioning, masstransfer);
+  }
   if (!error.empty()) sc.error = sc.where + error;
   return sc;
 }

@@ -72,6 +72,10 @@ struct RowSettings {
 };
 
 
+// Why the router chose the module it did, for messages: "no phase given",
+// "phase Water, partitioning, no mass transfer".
+std::string routetext(std::int32_t phase, bool partitioning, bool mass_transfer);
+
 // The scenario of one record (not the header), row `row` of its file. A
 // missing cell, an empty cell and 0 all mean 0, as in a deck.
 Scenario readrow(const Header& h, const Cells& cells, long row, const RowSettings& s);

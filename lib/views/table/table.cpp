@@ -75,6 +75,29 @@ std::string_view statusname(Status s) {
   return names[static_cast<std::size_t>(s)];
 }
 
+std::vector<Field> unusedfields(Module m, const Inputs& in) {
+  std::vector<Field> out;
+  for (int i = 0; i < kFieldCount; ++i) {
+    const Field f = static_cast<Field>(i);
+    // The phase chose the module even where its deck has no line for it.
+    if (deckline(m, f) != 0 || f == Field::phase) continue;
+    const bool given = fieldkind(f) == Kind::real   ? in.*realmember(f) != 0
+                       : fieldkind(f) == Kind::code ? in.*codemember(f) != 0
+                                                    : false;
+    if (given) out.push_back(f);
+  }
+  return out;
+}
+
+std::string unusedtext(Module m, const Scenario& s) {
+  const std::vector<Field> unused = unusedfields(m, s.in);
+  if (unused.empty()) return "";
+  std::vector<std::string> names;
+  for (Field f : unused) names.emplace_back(fieldname(f));
+  return joined(names) + (names.size() == 1 ? " is" : " are") + " not used by " +
+         std::string(modulename(m)) + (s.route.empty() ? "" : " (" + s.route + ")");
+}
+
 std::string errormessage(const Outcome& o, const Error& e) {
   const Module m = o.result->module;
   if (e.cause != Cause::input) return o.scenario->where + ": " + reporttext(m, e);
@@ -104,6 +127,8 @@ void judge(Outcome& o) {
   o.printed = !(r.fm.advice() && describe(r.module).advicereplacesresult);
   o.message.clear();
   if (r.fm.advice()) o.message = kAdviceSentence;
+  if (const std::string unused = unusedtext(r.module, *o.scenario); !unused.empty())
+    o.message += (o.message.empty() ? "" : "; ") + unused;
   if (!r.fm.failed.empty()) {
     if (!o.message.empty()) o.message += "; ";
     o.message += r.fm.failed.size() == 1 ? "the search for root " : "the searches for roots ";

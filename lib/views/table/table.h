@@ -30,7 +30,17 @@ struct Scenario {
   std::string where;             // "data.csv row 5" or "MG26.INP"
   std::string error;             // why the row cannot be evaluated; empty when it can
   Naming naming = Naming::columns;
+  // How the module was chosen when the row did not name one ("no phase
+  // given"); empty when it was named.
+  std::string route;
 };
+
+// The fields a row gives (not 0) that the module's model has no use for:
+// those its deck does not carry (but the phase, which chose the module).
+std::vector<Field> unusedfields(Module m, const Inputs& in);
+// "phase_volume and surface_area are not used by MG23 (no phase given)";
+// empty when every field given is used.
+std::string unusedtext(Module m, const Scenario& s);
 
 enum class Status : std::uint8_t { ok, advice, error };
 std::string_view statusname(Status s);
@@ -57,7 +67,8 @@ struct Outcome {
 
 // Status and message of a scenario's result: error for an error report or a
 // stop message, advice where the listing carries the advice block, else ok.
-// Messages name the row and the columns (or the deck lines) concerned.
+// Messages name the row and the columns (or the deck lines) concerned; an
+// ok or advice row also says which of its values the model did not use.
 void judge(Outcome& o);
 
 // An error of the core said of the row.

@@ -163,6 +163,28 @@ TEST(Output, VerdictsAndMessages) {
   }
 }
 
+// Values the chosen model has no use for are said, not dropped without a
+// word (a row with a phase volume but no phase ran as MG23, status ok).
+TEST(Output, ValuesTheModelDoesNotUseAreNamed) {
+  const std::string h = "phase_volume,surface_area,partition_coefficient,polymer_type,"
+                        "molecular_weight,time_hours,thickness,sides";
+  const Judged routed = judged(h, "1e-3,100,2,3,250,24,0.1,1");
+  EXPECT_EQ(routed.outcome.status, Status::ok);
+  EXPECT_EQ(routed.outcome.message,
+            "phase_volume, surface_area and partition_coefficient are not used by MG23 (no phase "
+            "given)");
+  const Judged named = judged("module," + h, "MG23,1e-3,0,0,3,250,24,0.1,1");
+  EXPECT_EQ(named.outcome.message, "phase_volume is not used by MG23");
+  const Judged water = judged("phase,partitioning," + h, "2,yes,1e-3,100,2,3,250,24,0.1,1");
+  EXPECT_EQ(water.outcome.result->module, Module::MG26);
+  EXPECT_EQ(water.outcome.message, "");
+  const Judged nopart = judged("phase,mass_transfer_coefficient," + h,
+                               "2,1e-3,1e-3,100,2,3,250,24,0.1,1");
+  EXPECT_EQ(nopart.outcome.message,
+            "phase_volume, surface_area, partition_coefficient and mass_transfer_coefficient are "
+            "not used by MG23 (phase Water, neither partitioning nor mass transfer)");
+}
+
 TEST(Output, AColumnTheFileLacksIsSaidSo) {
   const Judged j = judged("module,polymer_type,diffusivity,time_hours", "MG23,3,1e-9,24");
   EXPECT_EQ(j.outcome.message,

@@ -177,10 +177,12 @@ TEST(Program, ErrorRowsForEveryKindOfBadInput) {
       {"c,MG23,3,1e-9,inf,0.1,1,,", "column time_hours: \"inf\" is not a finite number"},
       {"d,MG23,3,-3,24,0.1,1,,", "column diffusivity: \"-3\" is less than 0"},
       {"e,MG23,3,abc,24,0.1,1,,", "column diffusivity: \"abc\" is not a number"},
-      {"f,MG23,lava,1e-9,24,0.1,1,,", "column polymer_type: \"lava\" is not a code from 0 to 99 nor "
-                                      "SILICONE RUBBER, NATURAL RUBBER, LDPE, HDPE, POLYSTYRENE or PVC (UNPLASTICIZED)"},
-      {"g,MG23,3,1e-9,24,0.1,three sides,,", "column sides: \"three sides\" is not a code from 0 to 99 nor One Side or Two Sides"},
-      {"h,,3,1e-9,24,0.1,1,plasma,", "column phase: \"plasma\" is not a code from 0 to 99 nor Air, Water or Solid"},
+      {"f,MG23,lava,1e-9,24,0.1,1,,", "column polymer_type: \"lava\" is not one of the choices: 0 (a "
+                                      "class of your own, with its D), 1 SILICONE RUBBER, 2 NATURAL "
+                                      "RUBBER, 3 LDPE, 4 HDPE, 5 POLYSTYRENE, 6 PVC (UNPLASTICIZED) or "
+                                      "8 (not identified)"},
+      {"g,MG23,3,1e-9,24,0.1,three sides,,", "column sides: \"three sides\" is not one of the choices: 1 One Side or 2 Two Sides"},
+      {"h,,3,1e-9,24,0.1,1,plasma,", "column phase: \"plasma\" is not one of the choices: 0 (not asked), 1 Air, 2 Water or 3 Solid"},
       {"i,,3,1e-9,24,0.1,1,air,perhaps", "column partitioning: \"perhaps\" is neither yes nor no"},
       {"j,MG99,3,1e-9,24,0.1,1,,", "column module: \"MG99\" is not a module (MG23, MG26, MG20, MG17, MG31 or MG29)"},
       {"k,MG23,3,1e-9,24,0,1,,", "column thickness: the thickness 0.00E+00 is not greater than 0, so TAU cannot be computed"},

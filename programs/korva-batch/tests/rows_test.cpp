@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <map>
+
 #include "testcsv.h"
 
 namespace korva::batch {
@@ -15,23 +18,70 @@ using testing::records;
 using testing::settings;
 
 TEST(Rows, EveryFieldByItsName) {
-  // Each field in its own column with a distinct value: a column that lands
-  // in the wrong member shows.
-  std::string header, row;
-  for (int i = 0; i < kFieldCount; ++i) {
-    const Field f = static_cast<Field>(i);
-    if (i > 0) header += ',', row += ',';
-    header += fieldname(f);
-    row += fieldkind(f) == Kind::text ? "my title" : std::to_string(i + 1) + (fieldkind(f) == Kind::real ? ".5" : "");
+  // Each field in its own column with a value of its own: a column that
+  // lands in the wrong member shows. Reals are all distinct; codes take
+  // their menus' codes, in two rows so that any two coded fields differ in
+  // at least one of them.
+  using F = Field;
+  const std::map<F, std::array<int, 2>> codes{
+      {F::polymer_type, {8, 5}}, {F::sides, {2, 1}},    {F::phase, {3, 2}},
+      {F::position, {1, 2}},     {F::location, {2, 0}}, {F::flow_type, {0, 1}},
+      {F::solid_type, {6, 4}}};
+  for (int k = 0; k < 2; ++k) {
+    std::string header, row;
+    for (int i = 0; i < kFieldCount; ++i) {
+      const Field f = static_cast<Field>(i);
+      if (i > 0) header += ',', row += ',';
+      header += fieldname(f);
+      switch (fieldkind(f)) {
+        case Kind::text: row += "my title"; break;
+        case Kind::real: row += std::to_string(i + 1) + ".5"; break;
+        case Kind::code: row += std::to_string(codes.at(f)[k]); break;
+      }
+    }
+    const Scenario s = firstrow(header, row);
+    ASSERT_EQ(s.error, "");
+    EXPECT_EQ(s.in.title, "TITLE> my title");
+    for (int i = 1; i < kFieldCount; ++i) {
+      const Field f = static_cast<Field>(i);
+      if (fieldkind(f) == Kind::real) EXPECT_EQ(s.in.*realmember(f), i + 1.5) << fieldname(f);
+      else EXPECT_EQ(s.in.*codemember(f), codes.at(f)[k]) << fieldname(f);
+    }
   }
-  const Scenario s = firstrow(header, row);
-  ASSERT_EQ(s.error, "");
-  EXPECT_EQ(s.in.title, "TITLE> my title");
-  for (int i = 1; i < kFieldCount; ++i) {
-    const Field f = static_cast<Field>(i);
-    if (fieldkind(f) == Kind::real) EXPECT_EQ(s.in.*realmember(f), i + 1.5) << fieldname(f);
-    else EXPECT_EQ(s.in.*codemember(f), i + 1) << fieldname(f);
+}
+
+// A code its menu does not offer is a row error naming the choices, never
+// a value that runs as another (a sides of 0, 3 or 99 ran as one side).
+TEST(Rows, CodesOutsideTheirMenusAreErrors) {
+  struct Case {
+    const char* column;
+    const char* cell;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"sides", "1", true},          {"sides", "2", true},
+      {"sides", "0", false},         {"sides", "3", false},
+      {"sides", "99", false},        {"sides", "", true},  // not given, as a deck's blank
+      {"phase", "3", true},          {"phase", "4", false},
+      {"phase", "0", true},          // not asked
+      {"polymer_type", "8", true},   {"polymer_type", "7", false},
+      {"polymer_type", "0", true},   {"solid_type", "6", true},
+      {"solid_type", "8", false},    {"flow_type", "3", false},
+  };
+  for (const auto& c : cases) {
+    const Scenario s = firstrow(std::string("thickness,") + c.column, std::string("0.1,") + c.cell);
+    if (c.ok) {
+      EXPECT_EQ(s.error, "") << c.column << " " << c.cell;
+    } else {
+      EXPECT_NE(s.error.find(std::string("column ") + c.column + ": \"" + c.cell +
+                             "\" is not one of the choices: "),
+                std::string::npos)
+          << s.error;
+    }
   }
+  EXPECT_EQ(firstrow("sides", "3").error,
+            "t.csv row 2, column sides: \"3\" is not one of the choices: 1 One Side or 2 Two "
+            "Sides");
 }
 
 TEST(Rows, MissingEmptyAndZeroAreZero) {
@@ -84,18 +134,18 @@ TEST(Rows, BadCellsAreErrorsNamingRowAndColumn) {
       {"thickness", "0x10", "t.csv row 2, column thickness: \"0x10\" is not a number"},
       {"thickness", "1e", "t.csv row 2, column thickness: \"1e\" is not a number"},
       {"phase", "lava",
-       "t.csv row 2, column phase: \"lava\" is not a code from 0 to 99 nor Air, Water or Solid"},
+       "t.csv row 2, column phase: \"lava\" is not one of the choices: 0 (not asked), 1 Air, 2 Water or 3 Solid"},
       {"sides", "3 sides",
-       "t.csv row 2, column sides: \"3 sides\" is not a code from 0 to 99 nor One Side or Two Sides"},
+       "t.csv row 2, column sides: \"3 sides\" is not one of the choices: 1 One Side or 2 Two Sides"},
       {"position", "100",
-       "t.csv row 2, column position: \"100\" is not a code from 0 to 99 nor Horizontal or Vertical"},
+       "t.csv row 2, column position: \"100\" is not one of the choices: 0 (not asked), 1 Horizontal or 2 Vertical"},
       {"module", "MG99",
        "t.csv row 2, column module: \"MG99\" is not a module (MG23, MG26, MG20, MG17, MG31 or MG29)"},
       {"partitioning", "perhaps", "t.csv row 2, column partitioning: \"perhaps\" is neither yes nor no"},
       // Every bad cell of the row, in column order.
       {"time_hours,thickness,sides", "abc,-1,9x",
        "t.csv row 2, column time_hours: \"abc\" is not a number; column thickness: \"-1\" is less "
-       "than 0; column sides: \"9x\" is not a code from 0 to 99 nor One Side or Two Sides"},
+       "than 0; column sides: \"9x\" is not one of the choices: 1 One Side or 2 Two Sides"},
   };
   for (const auto& c : cases) {
     const Scenario s = firstrow(c.header, c.row);

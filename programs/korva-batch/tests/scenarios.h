@@ -97,7 +97,8 @@ class ScenarioMaker {
       }
     }
     if (solid) {
-      in.solid_type = chance(0.03) ? 7 : 1 + pick(6);  // 7: the solid-phase stop
+      // 0 ("other") without Ds: the solid-phase stop; with Ds, a solid of its own.
+      in.solid_type = chance(0.03) ? 0 : 1 + pick(6);
       if (chance(0.5))
         in.phase_diffusivity = kgiven && dgiven
                                    ? in.diffusivity * std::pow(logu(1e-3, 1e5) / k, 2)

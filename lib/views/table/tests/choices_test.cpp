@@ -19,7 +19,7 @@ TEST(Choices, CodeCells) {
       {Field::polymer_type, "", 0},
       {Field::polymer_type, "  ", 0},
       {Field::polymer_type, "0", 0},
-      {Field::polymer_type, "99", 99},
+      {Field::polymer_type, "99", std::nullopt},  // no category of the menu
       {Field::polymer_type, "LDPE", 3},
       {Field::polymer_type, "ldpe", 3},
       {Field::polymer_type, " HDPE ", 4},
@@ -67,6 +67,12 @@ TEST(Choices, YesNoCells) {
       {"maybe", std::nullopt},         {"2", std::nullopt}, {"yess", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(yesno(c.cell), c.want) << "\"" << c.cell << "\"";
+}
+
+TEST(Choices, CodesAndTheirTextsForMessages) {
+  EXPECT_EQ(codelist(Field::sides), "1 One Side or 2 Two Sides");
+  EXPECT_EQ(codelist(Field::phase), "0 (not asked), 1 Air, 2 Water or 3 Solid");
+  EXPECT_EQ(codelist(Field::thickness), "");
 }
 
 TEST(Choices, ListsForMessages) {
