@@ -349,10 +349,19 @@ double readreal(const char* text) {
   return *p ? 0.0 : std::strtod(number.c_str(), nullptr);
 }
 
+// A real is written in a deck's ten columns as d.ddddE+xx: one whose
+// exponent needs three digits (1e-100, 1e100) would be read back as another
+// number (1.00E-10), so it is refused as 0 is.
+bool fitsdeck(double v) {
+  char buf[32];
+  return std::snprintf(buf, sizeof buf, "%.4E", v) <= 10;
+}
+
 // A real must also be finite: 1e999 or "inf" converts to infinity, which
 // no deck line can carry.
 bool passes(const FIELD& f) {
-  if (f.type == 'D') return f.dval && *f.dval > 0.0 && std::isfinite(*f.dval);
+  if (f.type == 'D')
+    return f.dval && *f.dval > 0.0 && std::isfinite(*f.dval) && fitsdeck(*f.dval);
   if (f.type == 'I') return f.ival && *f.ival > 0;
   return true;
 }
@@ -455,7 +464,11 @@ int formedit(int pos, const char* title, const char* footer, int n,
     if (f.type == 'I' || f.type == 'D') {
       if (!unchanged) {
         if (f.type == 'I' && f.ival) *f.ival = static_cast<std::int16_t>(std::atoi(buf));
-        if (f.type == 'D' && f.dval) *f.dval = readreal(buf);
+        if (f.type == 'D' && f.dval) {
+          *f.dval = readreal(buf);
+          // Refused as text that is no number is: the field shown empty.
+          if (!fitsdeck(*f.dval)) *f.dval = 0.0;
+        }
       }
       load(i);
       place(i, 1);

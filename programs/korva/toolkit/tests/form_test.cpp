@@ -114,6 +114,9 @@ TEST_F(Form, RealFieldTakesOnlyTextThatIsOneWholeNumber) {
       {false, "1 ", key::Enter},   {false, "e", key::F1},     {true, "1abc", key::Enter},
       {true, "1e5x", key::F1},     {true, "1e", key::Enter},  {true, "0x10", key::Enter},
       {true, "nan", key::Enter},   {true, "1.2.3", key::Enter}, {true, "--1", key::Enter},
+      // Wider than a deck's ten columns: read back as another number.
+      {true, "1e-100", key::Enter}, {true, "1e100", key::Enter}, {true, "1e-300", key::F1},
+      {true, "9.99996e99", key::Enter},  // rounds to 1.0000E+100
   };
   const char* labels[] = {"Value:"};
   FIELD f;
@@ -150,6 +153,7 @@ TEST_F(Form, RealFieldTakesOnlyTextThatIsOneWholeNumber) {
   } whole[] = {
       {"2e-9", 2e-9},   {" 7 ", 7},       {"+4.5E+02", 450}, {".5", 0.5},
       {"5.", 5},        {"1.25e-3", 0.00125}, {"\t12\t", 12},
+      {"1e-99", 1e-99}, {"9.9999e99", 9.9999e99},  // the widest a deck holds
   };
   for (auto& c : whole) {
     mem.screens.clear();
