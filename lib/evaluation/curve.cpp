@@ -25,6 +25,9 @@ constexpr double kTinyTau = 1.0e-300;
 // The lower end of the chart: FM of about this, or a hundredth of the final
 // value if that is smaller.
 constexpr double kLowFraction = 1.0e-4;
+// korva's chart starts where the curve leaves zero visibly: this share of
+// the largest value it shows.
+constexpr double kVisibleShare = 1.0e-2;
 // The upper end: FM within this part of its final value ...
 constexpr double kSettled = 1.0e-3;
 // ... or this many times the scenario's time, whichever comes first.
@@ -157,23 +160,29 @@ TimeTo timeto(const Course& c, double fraction) {
   return t;
 }
 
-Span chartspan(const Course& c) {
+Span chartspan(const Course& c, SpanStart rule) {
   if (!c.ready()) return {};
   const double own = c.result.tau;
   double lo = own / kSpanCap, hi = own * kSpanCap;
   if (c.final > 0) {
-    const TimeTo start = tauto(c, std::min(kLowFraction, c.final / 100));
-    if (start.reach == Reach::reached) lo = start.tau;
     // The cap first: when FM is still rising there, no search is needed.
     const double settled = c.final * (1 - kSettled);
+    double top = c.final;  // the largest value shown
     try {
-      if (fmat(c, hi) >= settled) {
+      const double capped = fmat(c, hi);
+      if (capped >= settled) {
         const TimeTo end = tauto(c, settled);
         if (end.reach == Reach::reached) hi = std::min(hi, end.tau);
+      } else {
+        top = capped;
       }
     } catch (const std::exception&) {
       // The cap stands.
     }
+    const double low = rule == SpanStart::visible ? top * kVisibleShare
+                                                  : std::min(kLowFraction, c.final / 100);
+    const TimeTo start = tauto(c, low);
+    if (start.reach == Reach::reached) lo = start.tau;
   }
   lo = std::min(lo, own / kInside);
   hi = std::max(hi, own * kInside);

@@ -66,16 +66,19 @@ struct TimeTo {
 // stops changing below it (within rounding of the final value).
 TimeTo timeto(const Course& c, double fraction);
 
-// The time span of the chart and of korva-batch's curves, in hours: from
-// where FM reaches 1.0E-04 (or a hundredth of its final value, if that is
-// smaller) to where it comes within 0.1 % of its final value, or to 1000
-// times the scenario's time if that comes first; then widened so that the
-// scenario's own time lies at least a factor 2 inside either end.
+// The time span of the chart and of korva-batch's curves, in hours: to
+// where FM comes within 0.1 % of its final value, or to 1000 times the
+// scenario's time if that comes first; from where FM reaches 1.0E-04 (or a
+// hundredth of its final value, if that is smaller) — or, for korva's
+// chart, from where the curve leaves zero visibly: a hundredth of the
+// largest value shown. Then widened so that the scenario's own time lies
+// at least a factor 2 inside either end.
 struct Span {
   double from_hours = kNone;
   double to_hours = kNone;
 };
-Span chartspan(const Course& c);
+enum class SpanStart : std::uint8_t { detectable, visible };
+Span chartspan(const Course& c, SpanStart start = SpanStart::detectable);
 
 // n times from the span's start to its end (both included), evenly spaced
 // on a logarithmic scale; one time (the start) when n is 1, none below.

@@ -19,15 +19,18 @@ std::string number(double v) {
   return buf;
 }
 
-// Three significant digits and the unit; the exponent form outside
-// 0.01 .. 999.
+// Three significant digits and the unit, in fixed point whatever the size
+// (one form for every duration a chart lists: "0.490 ms", "12300 y").
 std::string threedigits(double v, const char* unit) {
-  char buf[40];
-  if (v < 0.00995 || v >= 999.5) {
-    std::snprintf(buf, sizeof buf, "%.2E %s", v, unit);
+  char buf[64];
+  if (v >= 999.5) {
+    // Rounded to three digits, then written out whole.
+    const double scale = std::pow(10.0, std::floor(std::log10(v)) - 2);
+    std::snprintf(buf, sizeof buf, "%.0f %s", std::round(v / scale) * scale, unit);
     return buf;
   }
-  const int decimals = v < 0.0995 ? 4 : v < 0.995 ? 3 : v < 9.995 ? 2 : v < 99.95 ? 1 : 0;
+  int decimals = 0;
+  for (double bound = 99.95; v < bound && decimals < 20; bound /= 10) ++decimals;
   std::snprintf(buf, sizeof buf, "%.*f %s", decimals, v, unit);
   return buf;
 }
@@ -62,6 +65,10 @@ std::vector<TimeMark> timemarks(double from_hours, double to_hours) {
 
 std::string fmtduration(double hours) {
   if (!std::isfinite(hours) || hours < 0) return "-";
+  const double seconds = hours * 3600;
+  if (seconds < 0.9995) return threedigits(seconds * 1000, "ms");
+  if (seconds < 59.95) return threedigits(seconds, "s");
+  if (hours < 0.9995) return threedigits(seconds / 60, "min");
   if (hours < 48) return threedigits(hours, "h");
   if (hours < 2 * kHoursPerYear) return threedigits(hours / kHoursPerDay, "d");
   return threedigits(hours / kHoursPerYear, "y");

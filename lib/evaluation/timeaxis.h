@@ -23,9 +23,11 @@ struct TimeMark {
 // only where the others leave it nearly bare.
 std::vector<TimeMark> timemarks(double from_hours, double to_hours);
 
-// Three significant digits: hours below two days, days below two years,
-// years from there ("24.0 h", "7.00 d", "3.50 y"; "4.56E-03 h" and
-// "1.23E+04 y" at the far ends; "-" for no time).
+// Three significant digits in fixed point, in the unit that keeps the
+// number short: milliseconds below a second, seconds below a minute,
+// minutes below an hour, hours below two days, days below two years, years
+// from there ("16.4 s", "13.1 min", "24.0 h", "7.00 d", "3.50 y",
+// "12300 y"; "-" for no time).
 std::string fmtduration(double hours);
 
 }  // namespace korva

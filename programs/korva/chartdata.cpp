@@ -13,7 +13,7 @@ namespace korva {
 std::optional<ChartData> chartdata(const Course& c) {
   if (!c.ready()) return std::nullopt;
   ChartData d;
-  d.hours = logtimes(chartspan(c), kChartPoints);
+  d.hours = logtimes(chartspan(c, SpanStart::visible), kChartPoints);
   if (d.hours.size() != static_cast<std::size_t>(kChartPoints)) return std::nullopt;
   const std::vector<Result> points = curve(c, d.hours);
   for (const Result& r : points)

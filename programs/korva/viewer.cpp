@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstring>
 #include <future>
+#include <string_view>
 #include <system_error>
 
+#include "results/stops.h"
 #include "toolkit.h"
 
 namespace korva {
@@ -46,6 +48,7 @@ bool readchunk(std::FILE* f, char (&buf)[kChunk + 1], bool& eof) {
 }
 
 constexpr char kResultLabel[] = "      FRACTION MIGRATED";
+constexpr char kIndent[] = "      ";
 
 void releaseall(char** lines, int n) {
   for (int i = 0; i < n; ++i) tk::strfree(lines[i]);
@@ -56,6 +59,12 @@ void releaseall(char** lines, int n) {
 
 bool holdsfraction(const char* line) {
   return std::strncmp(line, kResultLabel, sizeof kResultLabel - 1) == 0;
+}
+
+bool holdsadvice(const char* line) {
+  const std::string_view first = advicelines().front();
+  return std::strncmp(line, kIndent, sizeof kIndent - 1) == 0 &&
+         std::strncmp(line + sizeof kIndent - 1, first.data(), first.size()) == 0;
 }
 
 void viewfile(const char* name, const ChartMaker& chart) {
@@ -113,7 +122,12 @@ void viewfile(const char* name, const ChartMaker& chart) {
   tk::WINDOW w;
   std::int16_t sel = 0;
   const int yellow = 0x0E;
-  const bool charted = chart && std::any_of(lines, lines + n, holdsfraction);
+  // A listing with a fraction migrated, or with the advice in its place (the
+  // curve rises past the advice's level later), has a chart.
+  const bool charted =
+      chart && std::any_of(lines, lines + n, [](const char* l) {
+        return holdsfraction(l) || holdsadvice(l);
+      });
   // The chart is made while the listing is read, so that F5 has little or
   // nothing left to wait for: a curve can take tens of milliseconds where a
   // series needs all its roots. The future is waited for on every way out.

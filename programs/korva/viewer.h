@@ -16,6 +16,8 @@ using ChartMaker = std::function<std::optional<ChartData>()>;
 
 // True for the listing line that holds the result ("FRACTION MIGRATED").
 bool holdsfraction(const char* line);
+// A listing line that opens the advice block.
+bool holdsadvice(const char* line);
 
 // With a chart maker and a listing that holds a fraction migrated, the
 // footer names F5, and F5 shows the chart over the viewer until Enter or

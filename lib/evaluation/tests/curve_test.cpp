@@ -145,6 +145,24 @@ TEST(ChartSpan, FromTheFirstTenThousandthToWhereItSettlesOrTheCap) {
   EXPECT_NEAR(early.from_hours, 5e-8, 1e-20);
 }
 
+// korva's chart starts where the curve leaves zero visibly: FM a hundredth
+// of the largest value shown (MG23: 0.01 at TAU pi 2.5E-05), not at
+// 1.0E-04, where half the width was flat at zero.
+TEST(ChartSpan, TheChartStartsWhereTheCurveLeavesZeroVisibly) {
+  using korva::SpanStart;
+  // 24 hours: the span settles, the largest value shown is the final 1.
+  const korva::Course c = korva::course(Module::MG23, mg23inputs());
+  const korva::Span s = korva::chartspan(c, SpanStart::visible);
+  EXPECT_NEAR(s.from_hours, kPi * std::pow(0.01 / 2, 2) * kHoursPerTau, 1e-6 * s.from_hours);
+  EXPECT_EQ(s.to_hours, korva::chartspan(c).to_hours);
+  // One hour: the cap ends the span; the largest value shown is FM there.
+  const korva::Course capped = korva::course(Module::MG23, mg23inputs(1));
+  const korva::Span sc = korva::chartspan(capped, SpanStart::visible);
+  const double fmcap = korva::curve(capped, std::vector<double>{sc.to_hours})[0].fm.fm;
+  const double fmfrom = korva::curve(capped, std::vector<double>{sc.from_hours})[0].fm.fm;
+  EXPECT_NEAR(fmfrom, fmcap / 100, 1e-6 * fmcap / 100);
+}
+
 TEST(LogTimes, EndsIncludedEvenRatios) {
   const std::vector<double> t = korva::logtimes({1e-3, 1e3}, 7);
   ASSERT_EQ(t.size(), 7u);

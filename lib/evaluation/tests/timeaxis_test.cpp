@@ -15,11 +15,14 @@ TEST(TimeAxis, HoursDaysAndYearsToThreeDigits) {
     double hours;
     const char* text;
   } cases[] = {
-      {0.004561, "4.56E-03 h"}, {0.01234, "0.0123 h"}, {0.2182, "0.218 h"},
+      // One form, fixed point, whatever the unit: no "4.56E-03 h" beside
+      // "0.218 h".
+      {1.361e-7, "0.490 ms"},  {2.7e-4, "972 ms"},     {0.004561, "16.4 s"},
+      {0.01234, "44.4 s"},     {0.2182, "13.1 min"},   {0.99999, "1.00 h"},
       {1, "1.00 h"},           {24, "24.0 h"},        {47.9, "47.9 h"},
       {48, "2.00 d"},          {168, "7.00 d"},       {546.47, "22.8 d"},
       {8766, "365 d"},         {2 * kYear, "2.00 y"}, {3.5 * kYear, "3.50 y"},
-      {998 * kYear, "998 y"},  {12300 * kYear, "1.23E+04 y"},
+      {998 * kYear, "998 y"},  {12345 * kYear, "12300 y"}, {1.5e-13, "0.000000540 ms"},
   };
   for (auto& c : cases) EXPECT_EQ(korva::fmtduration(c.hours), c.text) << c.hours;
 }

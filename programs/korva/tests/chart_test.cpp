@@ -230,7 +230,7 @@ TEST_F(Chart, TimesToTheLimitsOrNotReached) {
   d.final_fm = 0.1 / 1.1;
   d.limits = {{0.01, 0.2182}, {0.1, std::nan("")}, {0.5, std::nan("")}, {0.9, 0, true}};
   const Screen& s = shown(d);
-  EXPECT_EQ(textof(s, kLimitRow, 2, 77), "Time to reach   1 %: 0.218 h");
+  EXPECT_EQ(textof(s, kLimitRow, 2, 77), "Time to reach   1 %: 13.1 min");
   EXPECT_EQ(textof(s, kLimitRow + 1, 2, 77),
             "Time to reach  10 %: not reached (FM levels off at 9.09E-02)");
   EXPECT_EQ(textof(s, kLimitRow + 2, 2, 77),
@@ -318,7 +318,7 @@ TEST_F(ViewerChart, F5ShowsTheChartAndTheViewerComesBackAsItWas) {
   EXPECT_EQ(mem.bells, 0);
 }
 
-TEST_F(ViewerChart, F5IsOfferedOnlyForAListingWithAFractionMigrated) {
+TEST_F(ViewerChart, F5IsOfferedForAListingWithAFractionMigratedOrTheAdvice) {
   const struct {
     std::string listing;
     bool maker;
@@ -326,7 +326,11 @@ TEST_F(ViewerChart, F5IsOfferedOnlyForAListingWithAFractionMigrated) {
   } cases[] = {
       {mg23listing(), true, true},
       {mg23listing(), false, false},
-      // The advice block in place of the result line, and a stop message.
+      // The advice block in place of the result line: the curve rises past
+      // the advice's level later, so there is a chart to show.
+      {"      TAU                                                8.64E-09\r\n\r\n"
+       "      NOTE: GIVEN THE ABOVE INPUT AND THE ESTIMATED\r\n", true, true},
+      // Neither, and a stop message.
       {"      TAU                                                8.64E-09\r\n"
        "      SERIES TRUNCATED\r\n", true, false},
       {"      PROGRAM STOP. INPUT ERROR.\r\n", true, false},
@@ -430,6 +434,17 @@ TEST(ChartData, EveryModulesHardestDeckGivesItsRisingCurveListedFractionAndLimit
           << name << " " << l.fraction;
     }
   }
+}
+
+// A listing with the advice in place of its result (MG23's CUTADVICE, FM
+// below 1.0E-04) still has a curve that rises past that level later.
+TEST(ChartData, ADeckWithTheAdviceGivesItsChart) {
+  const std::string deck = std::string(KORVA_SOURCE_DIR) + "/lib/models/mg23/tests/golden/CUTADVICE.INP";
+  const std::optional<korva::ChartData> d = korva::chartofdeck(korva::Module::MG23, deck);
+  ASSERT_TRUE(d);
+  EXPECT_LT(d->scenario_fm, 1e-4);
+  EXPECT_GT(d->fm.back(), 1e-4);  // past the advice's level within the span
+  EXPECT_LE(d->hours.front(), d->scenario_hours / 2);
 }
 
 TEST(ChartData, ADeckThatCannotBeReadOrHasNoResultGivesNoChart) {

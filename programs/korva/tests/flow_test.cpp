@@ -611,14 +611,20 @@ TEST_F(FlowTest, WorstCaseAndMainMenuWindows) {
 TEST_F(FlowTest, TitleOf59CharactersAndThreeDigitExponents) {
   const std::string title(59, 'K');
   Script s;
-  s.start(title + "LOST").menu(0, 0).menu(0, 0).form({"1e-120", "24", "1e-9"});
+  // A thickness of 1e-120 would reach the deck as 11 characters and be read
+  // as 1.00E-12: the form refuses it, the field is typed again (had it been
+  // taken, the values after it would have landed one field further on).
+  s.start(title + "LOST").menu(0, 0).menu(0, 0);
+  s.esc();
+  for (char c : std::string("1e-120")) s.key(static_cast<unsigned char>(c));
+  s.enter().form({"0.1", "24", "1e-9"});
   s.viewer().menu(0, 2);
   korva(s);
   ASSERT_EQ(modules_.runs.size(), 1u);
   const std::string& deck = modules_.runs[0].deck;
   EXPECT_EQ(deck.substr(0, deck.find("\r\n")), "TITLE> " + title);
-  // The thickness line, as printf writes it: 11 characters.
-  EXPECT_NE(deck.find("\r\n1.0000E-120\r\n01\r\n"), std::string::npos) << deck;
+  EXPECT_NE(deck.find("\r\n1.0000E-01\r\n01\r\n"), std::string::npos) << deck;
+  EXPECT_EQ(deck.find("E-120"), std::string::npos) << deck;
 }
 
 TEST_F(FlowTest, WorstCaseMenuItemWithoutACopyShowsEmpty) {
