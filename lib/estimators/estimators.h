@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "inputs/inputs.h"
 #include "results/result.h"
@@ -42,6 +43,12 @@ double KCALC(const KcalcInputs& in, Result& r, const KcalcFields& fields);
 // torr, and the external phase's saturation as 0 where m's deck has no such
 // line.
 double KCALC(Module m, const Inputs& in, Result& r);
+
+// The fields KCALC's estimate on a deck's values is made from, as its
+// reports name them: the polymer's saturation (or the initial concentration
+// standing for it), then the external phase's saturation, given, or the
+// fields its own estimate is made from.
+std::vector<Field> kcalcfields(const Inputs& in);
 
 // Mass transfer coefficient (cm/s) from the flow situation (the flow fields
 // and the molecular weight; vp_atm the vapour pressure in atmospheres). An

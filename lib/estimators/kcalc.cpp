@@ -100,6 +100,32 @@ double KCALC(const KcalcInputs& in, Result& r, const KcalcFields& fields) {
   return k;
 }
 
+std::vector<Field> kcalcfields(const Inputs& in) {
+  std::vector<Field> f{in.polymer_saturation == 0 ? Field::initial_concentration
+                                                  : Field::polymer_saturation};
+  switch (in.phase) {
+    case 2:
+      if (in.water_saturation != 0) {
+        f.push_back(Field::water_saturation);
+      } else {
+        for (Field e : {Field::molecular_weight, Field::melt_temperature,
+                        Field::octanol_water_coefficient})
+          f.push_back(e);
+      }
+      break;
+    case 3:
+      f.push_back(Field::phase_saturation);
+      break;
+    default:
+      if (in.air_saturation != 0) {
+        f.push_back(Field::air_saturation);
+      } else {
+        for (Field e : {Field::molecular_weight, Field::vapor_pressure}) f.push_back(e);
+      }
+  }
+  return f;
+}
+
 double KCALC(Module m, const Inputs& in, Result& r) {
   const auto carried = [m](Field f, double v) {
     return deckline(m, f) ? v : 0.0;

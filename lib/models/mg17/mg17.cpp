@@ -585,22 +585,7 @@ std::vector<Field> dfields(const korva::Inputs& in) {
 
 std::vector<Field> kfields(const korva::Inputs& in) {
   if (in.partition_coefficient != 0) return {Field::partition_coefficient};
-  std::vector<Field> f = {in.polymer_saturation != 0
-                              ? Field::polymer_saturation
-                              : Field::initial_concentration};
-  if (in.phase == 2) {
-    if (in.water_saturation != 0) {
-      f.push_back(Field::water_saturation);
-    } else {
-      f.insert(f.end(), {Field::molecular_weight, Field::melt_temperature,
-                         Field::octanol_water_coefficient});
-    }
-  } else if (in.air_saturation != 0) {
-    f.push_back(Field::air_saturation);
-  } else {
-    f.insert(f.end(), {Field::molecular_weight, Field::vapor_pressure});
-  }
-  return f;
+  return korva::kcalcfields(in);
 }
 
 std::vector<Field> hfields(const korva::Inputs& in) {

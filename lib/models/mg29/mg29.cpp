@@ -38,36 +38,11 @@ constexpr PartitionWording kPartitionWording{
     .solid_sat = "SATUR. CONC. IN EXTERNAL PHASE (G/CM3)",
 };
 
-// The fields an estimated K comes from, as KCALC's reports name them: the
-// polymer's saturation (or the initial concentration standing for it) and
-// the external phase's, given or the fields its estimate is made from.
-std::vector<Field> kfields(const Inputs& in) {
-  std::vector<Field> f{in.polymer_saturation == 0 ? Field::initial_concentration
-                                                  : Field::polymer_saturation};
-  auto add = [&f](std::initializer_list<Field> more) {
-    for (Field m : more) f.push_back(m);
-  };
-  switch (in.phase) {
-    case 2:
-      if (in.water_saturation != 0) add({Field::water_saturation});
-      else add({Field::molecular_weight, Field::melt_temperature,
-                Field::octanol_water_coefficient});
-      break;
-    case 3:
-      add({Field::phase_saturation});
-      break;
-    default:
-      if (in.air_saturation != 0) add({Field::air_saturation});
-      else add({Field::molecular_weight, Field::vapor_pressure});
-  }
-  return f;
-}
-
 std::vector<Field> withk(const Inputs& in, std::vector<Field> f) {
   if (in.partition_coefficient != 0) {
     f.push_back(Field::partition_coefficient);
   } else {
-    for (Field k : kfields(in)) f.push_back(k);
+    for (Field k : kcalcfields(in)) f.push_back(k);
   }
   return f;
 }

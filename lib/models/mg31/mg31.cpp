@@ -26,38 +26,13 @@ struct Source {
 };
 
 
-// The fields an estimated K comes from, as KCALC's reports name them: the
-// polymer's saturation (or the initial concentration standing for it) and
-// the external phase's, given or the fields its estimate is made from.
-std::vector<Field> kfields(const Inputs& in) {
-  std::vector<Field> f{in.polymer_saturation == 0 ? Field::initial_concentration
-                                                  : Field::polymer_saturation};
-  auto add = [&f](std::initializer_list<Field> more) {
-    for (Field m : more) f.push_back(m);
-  };
-  switch (in.phase) {
-    case 2:
-      if (in.water_saturation != 0) add({Field::water_saturation});
-      else add({Field::molecular_weight, Field::melt_temperature,
-                Field::octanol_water_coefficient});
-      break;
-    case 3:
-      add({Field::phase_saturation});
-      break;
-    default:
-      if (in.air_saturation != 0) add({Field::air_saturation});
-      else add({Field::molecular_weight, Field::vapor_pressure});
-  }
-  return f;
-}
-
 // The fields BETA = sqrt(Ds/D) K comes from: each value given, or what its
 // estimate is made from.
 std::vector<Field> betafields(const Inputs& in) {
   std::vector<Field> f =
       in.partition_coefficient != 0
           ? std::vector<Field>{Field::partition_coefficient}
-          : kfields(in);
+          : kcalcfields(in);
   if (in.diffusivity != 0) {
     f.push_back(Field::diffusivity);
   } else {
