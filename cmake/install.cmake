@@ -10,6 +10,10 @@
 #   share/man/man1/       korva.1, korva-batch.1
 # Every file installed is listed in the build folder's install_manifest.txt;
 # the uninstall target (make uninstall) removes them.
+# Every rule is in the component "korva": cpack and the install test install
+# that component, which keeps their lists (install_manifest_korva.txt) apart
+# from the manifest of a real install (install_manifest.txt).
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME korva)
 include(GNUInstallDirs)
 set(KORVA_INSTALL_PROGDIR lib/korva CACHE STRING
     "Where korva and the module programs are installed, under the prefix")

@@ -16,6 +16,7 @@ that migrates out of a polymer sheet into air, water or a solid within a
 given time. korva-batch runs tables of scenarios through the same models on
 all cores; the Python package korva does it from NumPy.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};korva;korva;/")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
