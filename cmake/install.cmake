@@ -8,8 +8,10 @@
 #   the Python package    where Debian's python3 imports from under the
 #                         prefix (KORVA_PYTHON_DIR to choose another place)
 #   share/man/man1/       korva.1, korva-batch.1
-# Every file installed is listed in the build folder's install_manifest.txt;
-# the uninstall target (make uninstall) removes them.
+# Every file installed is listed in the build folder's install_manifest.txt,
+# and so is every folder the install had to make (with a trailing /); the
+# uninstall target (make uninstall) removes the files, and those folders
+# once empty.
 # Every rule is in the component "korva": cpack and the install test install
 # that component, which keeps their lists (install_manifest_korva.txt) apart
 # from the manifest of a real install (install_manifest.txt).
@@ -20,6 +22,32 @@ set(KORVA_INSTALL_PROGDIR lib/korva CACHE STRING
 set(KORVA_PYTHON_DIR "" CACHE STRING
     "Where the Python package korva is installed (absolute, or under the prefix); empty: \
 lib/python3/dist-packages for the prefix /usr, else lib/python3.X/dist-packages")
+
+# First, at install time: the Python package's folder for the prefix then
+# in force (cmake --install --prefix), and the folders about to be made.
+set(destinations ${KORVA_INSTALL_PROGDIR} ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1)
+if(TARGET korva_python)
+  get_property(python_version GLOBAL PROPERTY KORVA_PYTHON_VERSION)
+  list(APPEND destinations "\${korva_python_dir}/korva")
+endif()
+install(CODE "
+  set(korva_python_dir [[${KORVA_PYTHON_DIR}]])
+  if(NOT korva_python_dir AND CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+    set(korva_python_dir lib/python3/dist-packages)
+  elseif(NOT korva_python_dir)
+    set(korva_python_dir lib/python${python_version}/dist-packages)
+  endif()
+  foreach(dir ${destinations})
+    if(NOT IS_ABSOLUTE \"\${dir}\")
+      set(dir \"\${CMAKE_INSTALL_PREFIX}/\${dir}\")
+    endif()
+    while(NOT IS_DIRECTORY \"\$ENV{DESTDIR}\${dir}\")
+      list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${dir}/\")
+      get_filename_component(dir \"\${dir}\" DIRECTORY)
+    endwhile()
+  endforeach()
+  list(REMOVE_DUPLICATES CMAKE_INSTALL_MANIFEST_FILES)
+")
 
 install(TARGETS korva MG23 MG26 MG20 MG17 MG31 MG29
         RUNTIME DESTINATION ${KORVA_INSTALL_PROGDIR})
@@ -51,21 +79,13 @@ endif()
 
 if(TARGET korva_python)
   # The package as built (build/python/korva), without bytecode a run from
-  # the build folder may have left there. The place is found at install
-  # time, from the prefix then in force (cmake --install --prefix).
-  get_property(python_version GLOBAL PROPERTY KORVA_PYTHON_VERSION)
+  # the build folder may have left there.
   get_target_property(package_dir korva_python LIBRARY_OUTPUT_DIRECTORY)
   install(CODE "
-    set(dir [[${KORVA_PYTHON_DIR}]])
-    if(NOT dir AND CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
-      set(dir lib/python3/dist-packages)
-    elseif(NOT dir)
-      set(dir lib/python${python_version}/dist-packages)
+    if(NOT IS_ABSOLUTE \"\${korva_python_dir}\")
+      set(korva_python_dir \"\${CMAKE_INSTALL_PREFIX}/\${korva_python_dir}\")
     endif()
-    if(NOT IS_ABSOLUTE \"\${dir}\")
-      set(dir \"\${CMAKE_INSTALL_PREFIX}/\${dir}\")
-    endif()
-    file(INSTALL DESTINATION \"\${dir}\" TYPE DIRECTORY FILES [[${package_dir}]]
+    file(INSTALL DESTINATION \"\${korva_python_dir}\" TYPE DIRECTORY FILES [[${package_dir}]]
          PATTERN __pycache__ EXCLUDE)
   ")
 endif()
