@@ -26,8 +26,10 @@ manifest=$build/install_manifest_korva.txt
 outside=$(grep -v "^$prefix/" "$manifest" | grep -vx "$prefix/" || true)
 [[ -z $outside ]] || { echo "installed outside the prefix: $outside" >&2; exit 1; }
 # What Python may write beside the package when it is imported.
-mkdir -p "$pydir/korva/__pycache__"
-touch "$pydir/korva/__pycache__/__init__.cpython-3.pyc"
+if [[ -d $pydir/korva ]]; then
+  mkdir -p "$pydir/korva/__pycache__"
+  touch "$pydir/korva/__pycache__/__init__.cpython-3.pyc"
+fi
 "$cmake" -P "$here/../../cmake/uninstall.cmake" "$manifest" >/dev/null
 left=$(find "$scratch" -mindepth 1)
 [[ $left == "$prefix"$'\n'"$prefix/share" ]] || { echo "after uninstall, not as before: $left" >&2; exit 1; }
