@@ -259,6 +259,46 @@ TEST(EndToEndInstall, ModulesComeOnlyFromKorvasOwnFolder) {
   EXPECT_TRUE(s.waitfor("korva-exit-0")) << s.screen();
 }
 
+// korva installed (into a scratch prefix) and started by name, with only
+// the prefix's bin and a folder holding a decoy MG23 on the search path,
+// from an unrelated folder: bin/korva is a link, and korva runs the MG23
+// beside the program the link resolves to (lib/korva). Its listing is the
+// one the built module writes for the same deck.
+TEST(EndToEndInstall, AnInstalledKorvaStartedThroughItsBinLinkRunsItsModules) {
+  ASSERT_TRUE(built("korva")) << "korva is not built in " << kBin;
+  ASSERT_TRUE(built("MG23")) << "MG23 is not built in " << kBin;
+  ASSERT_EQ(std::system("command -v tmux > /dev/null"), 0) << "tmux is required";
+  Session s;
+  ASSERT_TRUE(s.started());
+  const fs::path prefix = s.dir() / "prefix";
+  // The install component, so that a real install's manifest stays as it is.
+  const std::string install = quote(KORVA_CMAKE) + " --install " + quote(KORVA_BUILD_DIR) +
+                              " --prefix " + quote(prefix.string()) +
+                              " --component korva > /dev/null";
+  ASSERT_EQ(std::system(install.c_str()), 0) << install;
+  ASSERT_TRUE(fs::is_symlink(prefix / "bin" / "korva"));
+  const fs::path elsewhere = s.dir() / "elsewhere";
+  fs::create_directory(elsewhere);
+  writedecoy(elsewhere);
+  ASSERT_TRUE(s.waitfor("$"));
+  s.line("PATH=" + quote((prefix / "bin").string() + ":" + elsewhere.string()) +
+         ":/usr/bin:/bin; export PATH");
+  s.line("stty -g > before.stty; printf korva-start; (cd elsewhere && korva);"
+         " echo korva-exit-$?; stty -g > after.stty");
+  sendworstcase(s, "INSTALLED", 0);
+  ASSERT_TRUE(s.waitfor(" File = MG23.LIS ")) << s.screen();
+  ASSERT_TRUE(s.waitfor("FRACTION MIGRATED")) << s.screen();
+  EXPECT_FALSE(fs::exists(elsewhere / "decoy.out"));
+
+  const fs::path again = s.dir() / "again";
+  fs::create_directory(again);
+  fs::copy_file(elsewhere / "MG23.INP", again / "MG23.INP");
+  ASSERT_EQ(korva::testkit::runprogram(again, "MG23"), 0);
+  EXPECT_EQ(readfile(elsewhere / "MG23.LIS"), readfile(again / "MG23.LIS"));
+  s.keys({"Enter"});
+  quitandcheck(s, "Modify Input Values");
+}
+
 // SIGTERM or SIGHUP while a module runs: korva ends the module and waits for
 // it, then puts the terminal back and goes. The module here is a stand-in
 // in korva's own folder that records its process ids and then sleeps.
