@@ -135,10 +135,13 @@ double finalfraction(Module m, const ModelValues& v) { return describe(m).final(
 double Course::tau(double h) const {
   Inputs at = inputs;
   at.time_hours = h;
-  return tauof(at, result.diffusivity);
+  const ModelDescription& d = *prepared.model;
+  return d.clock ? d.clock(at, result) : tauof(at, result.diffusivity);
 }
 
 double Course::hours(double t) const {
+  const ModelDescription& d = *prepared.model;
+  if (d.hours) return d.hours(t, inputs, result);
   const double l = inputs.length();
   return t * l * l / result.diffusivity / 3600;
 }

@@ -39,7 +39,8 @@ struct Course {
 
   // The scenario's own evaluation completed: its model answers at any TAU.
   bool ready() const { return prepared.ready() && result.completed(); }
-  // TAU and hours for the scenario's D and l.
+  // The model's time (TAU for the scenario's D and l) at a time in hours,
+  // and back.
   double tau(double hours) const;
   double hours(double tau) const;
 };

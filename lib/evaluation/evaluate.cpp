@@ -57,7 +57,7 @@ void evaluateat(const Prepared& p, std::span<const double> hours, std::span<Resu
     // Only TAU depends on the time: every other check has passed already.
     double tau;
     try {
-      tau = computetau(at, p.base.diffusivity);
+      tau = d.clock ? d.clock(at, p.base) : computetau(at, p.base.diffusivity);
     } catch (const Failure&) {
       // That time's run ends at TAU, before the values that follow it in
       // the module's order: made again, as evaluate() makes it.

@@ -77,6 +77,11 @@ struct ModelDescription {
   bool advicereplacesresult;
   // A last check of the evaluated result, given the inputs (null: none).
   void (*finish)(const Inputs& in, Result& r) = nullptr;
+  // The model's own time at the inputs' time, given prepare()'s result (a
+  // Failure where there is none), and the hours of a model time. Null: the
+  // one-layer models' TAU = D t / l^2 (computetau) and its inverse.
+  double (*clock)(const Inputs& at, const Result& base) = nullptr;
+  double (*hours)(double clock, const Inputs& in, const Result& base) = nullptr;
 };
 
 }  // namespace korva
