@@ -1,0 +1,188 @@
+// One layer behind a surface resistance under a changing diffusivity
+// (history.h: Path::resistance). In xi = x/l and TAU the wall's operator is
+// the same in every stage; only GAMMA = h K l / D, the weight of the
+// rank-one surface term, changes. The Neumann wall is made discrete and
+// diagonalised once per process; each stage's resolvent
+// (s + Lambda + GAMMA z z^T)^-1 is then diagonal plus rank one, and the
+// state at a time in the stage is its fixed Talbot inversion.
+#include <array>
+#include <cmath>
+#include <limits>
+#include <complex>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <tuple>
+
+#include <Eigen/Dense>
+
+#include "models/history/detail.h"
+
+namespace korva::history::detail {
+
+namespace {
+
+using C = std::complex<double>;
+// Talbot nodes: the contour of numerics/laplace.h.
+constexpr int kNodes = 24;
+
+// The Neumann wall on [0, 1] graded toward the face, diagonalised: its
+// eigenvalues, the surface vector z = Q^T e_0 / sqrt(M_0) and the uniform
+// start y = Q^T sqrt(M) (u = 1), which is also the wall-mass functional.
+struct Universal {
+  Eigen::VectorXd lambda, z, start;
+  double mass = 0;  // start . start: the wall's mass at u = 1
+};
+
+Universal makeuniversal(const Options& o) {
+  const Gll& g = gll(o.degree);
+  const int p = o.degree;
+  const std::vector<double> b = breaks(1.0, o.smallest, o.grading, false);
+  const int e = static_cast<int>(b.size()) - 1;
+  const int n = e * p + 1;
+  Eigen::VectorXd m = Eigen::VectorXd::Zero(n);
+  Eigen::MatrixXd s = Eigen::MatrixXd::Zero(n, n);
+  for (int k = 0; k < e; ++k) {
+    const double h = b[k + 1] - b[k];
+    for (int a = 0; a <= p; ++a) {
+      m[k * p + a] += g.w[a] * h / 2;
+      for (int c = 0; c <= p; ++c) s(k * p + a, k * p + c) += 2.0 / h * g.stiffness[a * (p + 1) + c];
+    }
+  }
+  const Eigen::VectorXd inv = m.cwiseSqrt().cwiseInverse();
+  Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> es(inv.asDiagonal() * s * inv.asDiagonal());
+  Universal u;
+  u.lambda = es.eigenvalues().cwiseMax(0.0);
+  u.z = es.eigenvectors().row(0).transpose() * inv[0];
+  u.start = es.eigenvectors().transpose() * m.cwiseSqrt();
+  u.mass = u.start.squaredNorm();
+  return u;
+}
+
+const Universal& universal(const Options& o) {
+  static std::mutex lock;
+  static std::map<std::tuple<int, double, double>, std::unique_ptr<Universal>> made;
+  std::lock_guard<std::mutex> hold(lock);
+  auto& u = made[{o.degree, o.grading, o.smallest}];
+  if (!u) u = std::make_unique<Universal>(makeuniversal(o));
+  return *u;
+}
+
+struct Node {
+  C s, weight;  // f(t) ~ sum Re(weight F(s))
+};
+
+// The fixed Talbot contour at time t (Abate and Valko; numerics/laplace.h).
+std::array<Node, kNodes> talbotnodes(double t) {
+  const double pi = 3.141592653589793;
+  const double r = 2.0 * kNodes / (5.0 * t);
+  std::array<Node, kNodes> n;
+  n[0] = {C(r, 0), C(0.5 * std::exp(r * t) * r / kNodes, 0)};
+  for (int k = 1; k < kNodes; ++k) {
+    const double theta = k * pi / kNodes;
+    const double cot = 1.0 / std::tan(theta);
+    const C s(r * theta * cot, r * theta);
+    const double sigma = theta + (theta * cot - 1.0) * cot;
+    n[k] = {s, std::exp(t * s) * C(1.0, sigma) * (r / kNodes)};
+  }
+  return n;
+}
+
+// The state in the universal modes, and a mixed phase's coordinate
+// sqrt(ALPHA) c_phase (its eigenvalue 0, its surface weight -1/sqrt(ALPHA)).
+struct State {
+  Eigen::VectorXd y;
+  double phase = 0;
+};
+
+// One stage's resolvent applied at s: R v - GAMMA R z (z.R v)/(1 + GAMMA z.R z),
+// R = diag(1/(s + lambda)) (and 1/s for the phase).
+struct Resolvent {
+  const Universal& u;
+  double gamma;
+  bool mixed;
+  double zp;  // the phase's surface weight
+
+  // The transform of the mass that has left the wall since the stage
+  // began (start . (v/s - F)), formed without cancellation: the modes'
+  // part start_j v_j lambda_j / (s (s + lambda_j)) and the flux part; and,
+  // when wanted, F itself.
+  C apply(C s, const State& v, Eigen::VectorXcd* f, C* fp) const {
+    const Eigen::Index n = u.lambda.size();
+    C zrz = 0, zrv = 0, mrz = 0, modes = 0;
+    Eigen::VectorXcd r(n);
+    for (Eigen::Index j = 0; j < n; ++j) {
+      r[j] = 1.0 / (s + u.lambda[j]);
+      const C rz = r[j] * u.z[j];
+      zrz += rz * u.z[j];
+      zrv += rz * v.y[j];
+      mrz += rz * u.start[j];
+      modes += u.start[j] * v.y[j] * u.lambda[j] * r[j];
+    }
+    C rpp = 0;
+    if (mixed) {
+      rpp = 1.0 / s;
+      zrz += rpp * zp * zp;
+      zrv += rpp * zp * v.phase;
+    }
+    const C c = gamma * zrv / (1.0 + gamma * zrz);
+    if (f) {
+      for (Eigen::Index j = 0; j < n; ++j) (*f)[j] = r[j] * (v.y[j] - c * u.z[j]);
+      if (mixed) *fp = rpp * (v.phase - c * zp);
+    }
+    return modes / s + c * mrz;
+  }
+};
+
+}  // namespace
+
+std::vector<double> resistancefm(const laminate::Wall& wall, std::span<const Stage> stages,
+                                 std::span<const double> seconds, const Options& o) {
+  const Universal& u = universal(o);
+  const laminate::Layer& layer = wall.layers[0];
+  const double l = layer.thickness, k = layer.partition, h = wall.phase.mass_transfer;
+  const bool mixed = wall.phase.kind == laminate::PhaseKind::mixed;
+  const double alpha = mixed ? wall.phase.volume_per_area * k / l : 0;
+  const double zp = mixed ? -1.0 / std::sqrt(alpha) : 0;
+
+  State st{u.start, 0.0};
+  std::vector<double> fm(seconds.size(), 0.0);
+  const std::vector<Request> req = ordered(seconds);
+  std::size_t next = 0;
+  while (next < req.size() && req[next].seconds <= 0) fm[req[next++].index] = 0.0;
+
+  // FM is summed stage by stage from the mass each one takes out, so that
+  // a small FM keeps its digits and each stage adds to it.
+  double start = 0, gone = 0;
+  Eigen::VectorXcd f(u.lambda.size());
+  for (std::size_t i = 0; i < stages.size() && next < req.size(); ++i) {
+    const Stage& s = stages[i];
+    const double d = s.diffusivities[0];
+    const Resolvent res{u, h * k * l / d, mixed, zp};
+    const double end = i + 1 == stages.size() ? std::numeric_limits<double>::infinity()
+                                              : start + s.seconds;
+    while (next < req.size() && req[next].seconds <= end) {
+      const double tau = d * (req[next].seconds - start) / (l * l);
+      double out = 0;
+      if (tau > 0)
+        for (const Node& n : talbotnodes(tau)) out += std::real(n.weight * res.apply(n.s, st, nullptr, nullptr));
+      fm[req[next++].index] = (gone + out) / u.mass;
+    }
+    if (next == req.size()) break;
+    const double tau = d * s.seconds / (l * l);
+    State after{Eigen::VectorXd::Zero(u.lambda.size()), 0.0};
+    double out = 0;
+    for (const Node& n : talbotnodes(tau)) {
+      C fp = 0;
+      out += std::real(n.weight * res.apply(n.s, st, &f, &fp));
+      after.y += (n.weight * f).real();
+      after.phase += std::real(n.weight * fp);
+    }
+    gone += out;
+    st = std::move(after);
+    start += s.seconds;
+  }
+  return fm;
+}
+
+}  // namespace korva::history::detail
