@@ -18,6 +18,7 @@
 // Guide's worked examples (LDPE, M 531 and 214, 5 C).
 #pragma once
 
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@ namespace korva {
 
 inline constexpr double kGasConstant = 8.314462618;  // J/(mol K)
 inline constexpr double kZeroCelsius = 273.15;       // K
+
+// Where no activation energy is given.
+inline constexpr double kNoActivation = std::numeric_limits<double>::quiet_NaN();
 
 // D(T)/D(Tref) for an activation energy in kJ/mol (temperatures in C).
 // Temperatures above -273.15 C, any finite Ea (0: no change).

@@ -35,26 +35,32 @@ struct Universal {
 };
 
 Universal makeuniversal(const Options& o) {
-  const Gll& g = gll(o.degree);
-  const int p = o.degree;
-  const std::vector<double> b = breaks(1.0, o.smallest, o.grading, false);
-  const int e = static_cast<int>(b.size()) - 1;
-  const int n = e * p + 1;
-  Eigen::VectorXd m = Eigen::VectorXd::Zero(n);
-  Eigen::MatrixXd s = Eigen::MatrixXd::Zero(n, n);
-  for (int k = 0; k < e; ++k) {
-    const double h = b[k + 1] - b[k];
-    for (int a = 0; a <= p; ++a) {
-      m[k * p + a] += g.w[a] * h / 2;
-      for (int c = 0; c <= p; ++c) s(k * p + a, k * p + c) += 2.0 / h * g.stiffness[a * (p + 1) + c];
-    }
+  // One layer of unit thickness, D and K, closed at both faces (a sink
+  // with h = 0): the operator of every stage less its surface term.
+  laminate::Wall w;
+  w.layers = {{1.0, 1.0, 1.0, 1.0}};
+  w.phase.mass_transfer = 0;
+  const Stage unit{1.0, {1.0}, 0.0};
+  const Discrete d = discretize(w, std::span<const Stage>(&unit, 1), 0, 0, o);
+  Modes m = modes(d, unit, 1.0);
+  // The constant is the exact null vector: set it so and keep the others
+  // orthogonal to it, so that a uniform state loses nothing but through
+  // the face (rounding in the modes would otherwise let it leak).
+  const Eigen::VectorXd root = d.mass.cwiseSqrt();
+  const Eigen::VectorXd null = root / root.norm();
+  Eigen::Index zero = 0;
+  m.lambda.minCoeff(&zero);
+  m.q.col(zero) = null;
+  m.lambda[zero] = 0;
+  for (Eigen::Index j = 0; j < m.q.cols(); ++j) {
+    if (j == zero) continue;
+    m.q.col(j) -= null.dot(m.q.col(j)) * null;
+    m.q.col(j).normalize();
   }
-  const Eigen::VectorXd inv = m.cwiseSqrt().cwiseInverse();
-  Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> es(inv.asDiagonal() * s * inv.asDiagonal());
   Universal u;
-  u.lambda = es.eigenvalues().cwiseMax(0.0);
-  u.z = es.eigenvectors().row(0).transpose() * inv[0];
-  u.start = es.eigenvectors().transpose() * m.cwiseSqrt();
+  u.lambda = m.lambda;
+  u.z = m.q.row(d.face).transpose() / root[d.face];
+  u.start = m.q.transpose() * root;
   u.mass = u.start.squaredNorm();
   return u;
 }

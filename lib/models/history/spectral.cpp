@@ -85,14 +85,6 @@ Gll makegll(int p) {
   return g;
 }
 
-// One element of the discrete wall: where it lies and what it is made of.
-struct Element {
-  double a, b;      // cm; the solid phase at negative x
-  int domain;       // layer index, or -1 for the solid phase
-  double partition; // K of its material (1 for the solid)
-  double initial;   // g/cm3
-};
-
 }  // namespace
 
 const Gll& gll(int p) {
@@ -136,26 +128,22 @@ std::vector<Request> ordered(std::span<const double> seconds) {
   return r;
 }
 
-namespace {
-
 using laminate::PhaseKind;
 
-// The discrete wall: unknowns (K c at the nodes; a mixed phase behind h
-// has one more, its concentration), the lumped mass, the element
-// stiffness pieces and the surface terms.
-struct Discrete {
-  int p = 0;
-  std::vector<Element> elements;
-  std::vector<int> unknown;   // per global node: its unknown, -1 if fixed at 0
-  int n = 0;
-  Eigen::VectorXd mass, wallmass, u0;
-  Eigen::MatrixXd surface;    // the h terms, the same in every stage
-  int face = -1, phase = -1;  // unknowns of the exposed face and of the phase
-  double resistance = 0;      // h where there is one
-  double initialmass = 0;     // g/cm2
-};
+namespace {
 
-Discrete discretize(const laminate::Wall& wall, double soliddepth, const Options& o) {
+// The smallest element of a domain of this length: o.smallest of it, or
+// the diffusion length sqrt(D t) at the first time asked if that is
+// shorter (a slow layer or solid has its profile there).
+double smallestshare(double length, double slowest, double first, const Options& o) {
+  if (!(first > 0)) return o.smallest;
+  return std::min(o.smallest, std::sqrt(slowest * first) / length);
+}
+
+}  // namespace
+
+Discrete discretize(const laminate::Wall& wall, std::span<const Stage> stages,
+                    double soliddepth, double first, const Options& o) {
   Discrete d;
   d.p = o.degree;
   const Gll& g = gll(d.p);
@@ -167,7 +155,10 @@ Discrete discretize(const laminate::Wall& wall, double soliddepth, const Options
     const bool finite = std::isfinite(ph.solid_thickness);
     const double depth = finite ? ph.solid_thickness : soliddepth;
     // Graded toward the contact at x = 0; the solid lies at x < 0.
-    const std::vector<double> b = breaks(depth, o.smallest, o.grading, false);
+    double slowest = std::numeric_limits<double>::infinity();
+    for (const Stage& s : stages) slowest = std::min(slowest, s.solid_diffusivity);
+    const std::vector<double> b =
+        breaks(depth, smallestshare(depth, slowest, first, o), o.grading, false);
     for (std::size_t i = b.size() - 1; i > 0; --i)
       d.elements.push_back({-b[i], -b[i - 1], -1, 1.0, 0.0});
   }
@@ -175,7 +166,10 @@ Discrete discretize(const laminate::Wall& wall, double soliddepth, const Options
   for (std::size_t i = 0; i < layers.size(); ++i) {
     const laminate::Layer& l = layers[i];
     const bool inner = i + 1 < layers.size();
-    std::vector<double> b = breaks(l.thickness, o.smallest, o.grading, inner);
+    double slowest = std::numeric_limits<double>::infinity();
+    for (const Stage& s : stages) slowest = std::min(slowest, s.diffusivities[i]);
+    const std::vector<double> b =
+        breaks(l.thickness, smallestshare(l.thickness, slowest, first, o), o.grading, inner);
     for (std::size_t k = 1; k < b.size(); ++k)
       d.elements.push_back({x + b[k - 1], x + b[k], static_cast<int>(i), l.partition,
                             l.initial_concentration});
@@ -233,6 +227,8 @@ Discrete discretize(const laminate::Wall& wall, double soliddepth, const Options
   return d;
 }
 
+namespace {
+
 // The stage's stiffness: each element's D/K times its reference stiffness
 // over its length, and the surface terms.
 Eigen::MatrixXd stiffness(const Discrete& d, const Stage& s) {
@@ -253,14 +249,6 @@ Eigen::MatrixXd stiffness(const Discrete& d, const Stage& s) {
   }
   return m;
 }
-
-// A stage's system in the symmetric form y = sqrt(M) u: its eigenvalues
-// (none below 0) and eigenvectors, and the wall-mass functional in them.
-struct Modes {
-  Eigen::VectorXd lambda;
-  Eigen::MatrixXd q;
-  Eigen::VectorXd wall;  // q^T (wallmass / sqrt(M))
-};
 
 // x^T S x as a sum of squares, element by element (sum_j w_j (D x_e)_j^2
 // times D/K 2/h, and h x_0^2 or h (x_0 - x_phase)^2): no cancellation, so
@@ -293,13 +281,23 @@ double energy(const Discrete& d, const Stage& s, const Eigen::VectorXd& x) {
   return sum;
 }
 
-Modes modes(const Discrete& d, const Stage& s) {
+}  // namespace
+
+Modes modes(const Discrete& d, const Stage& s, double shift) {
   const Eigen::VectorXd root = d.mass.cwiseSqrt();
   const Eigen::VectorXd inv = root.cwiseInverse();
-  const Eigen::MatrixXd b = inv.asDiagonal() * stiffness(d, s) * inv.asDiagonal();
-  Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> es(b);
+  Eigen::MatrixXd b = inv.asDiagonal() * stiffness(d, s) * inv.asDiagonal();
   Modes m;
-  m.lambda = es.eigenvalues().cwiseMax(0.0);
+  // The slow modes carry the long times and must keep their digits
+  // relative to their own size, while the stiffest modes (small elements,
+  // fast layers) are up to 1.0E+13 times faster: the eigenvalues are found
+  // as 1/mu - shift from (B + shift)^-1, shift the rate of the longest
+  // time asked.
+  b.diagonal().array() += shift;
+  const Eigen::LLT<Eigen::MatrixXd> llt(b);
+  const Eigen::MatrixXd c = llt.solve(Eigen::MatrixXd::Identity(b.rows(), b.cols()));
+  Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> es((c + c.transpose()) / 2);
+  m.lambda = (es.eigenvalues().cwiseInverse().array() - shift).matrix().cwiseMax(0.0);
   m.q = es.eigenvectors();
   // The eigenvalues again as Rayleigh quotients in the sum-of-squares form:
   // an eigenvector's error enters them squared.
@@ -311,7 +309,6 @@ Modes modes(const Discrete& d, const Stage& s) {
   return m;
 }
 
-}  // namespace
 
 std::vector<double> spectralfm(const laminate::Wall& wall, std::span<const Stage> stages,
                                std::span<const double> seconds, const Options& o) {
@@ -321,7 +318,13 @@ std::vector<double> spectralfm(const laminate::Wall& wall, std::span<const Stage
     for (const Stage& s : stages) spread += s.solid_diffusivity * s.seconds;
     soliddepth = kDepth * std::sqrt(spread);
   }
-  const Discrete d = discretize(wall, soliddepth, o);
+  double first = std::numeric_limits<double>::infinity(), last = 0;
+  for (double t : seconds) {
+    if (t > 0) first = std::min(first, t);
+    last = std::max(last, t);
+  }
+  if (!(last > 0)) return std::vector<double>(seconds.size(), 0.0);
+  const Discrete d = discretize(wall, stages, soliddepth, first, o);
   Eigen::VectorXd y = d.mass.cwiseSqrt().cwiseProduct(d.u0);
 
   std::vector<double> fm(seconds.size(), 0.0);
@@ -336,7 +339,7 @@ std::vector<double> spectralfm(const laminate::Wall& wall, std::span<const Stage
       if (stage->diffusivities == s.diffusivities &&
           stage->solid_diffusivity == s.solid_diffusivity)
         return m;
-    made.emplace_back(&s, modes(d, s));
+    made.emplace_back(&s, modes(d, s, 1.0 / last));
     return made.back().second;
   };
 
@@ -349,7 +352,9 @@ std::vector<double> spectralfm(const laminate::Wall& wall, std::span<const Stage
       sum -= m.wall[j] * a[j] * std::expm1(-m.lambda[j] * sigma);
     return sum;
   };
-  double start = 0, gone = 0;
+  // What the discrete start leaves out of the wall (a face node held at 0,
+  // a face node shared with a solid or a phase) has left it at once.
+  double start = 0, gone = d.initialmass - d.wallmass.dot(d.u0);
   for (std::size_t k = 0; k < stages.size() && next < req.size(); ++k) {
     const Stage& s = stages[k];
     const double end = k + 1 == stages.size() ? std::numeric_limits<double>::infinity()
