@@ -27,8 +27,9 @@ struct Crossing {
   int evaluations = 0;
 };
 
-// The x in (0, xmax] where g(x) first reaches `level` (g rising; g(x) >=
-// level at the answer, within the accuracy). never: g(xmax) < level, or g
+// The x in (0, xmax] where g(x) first reaches `level` (g rising): the
+// upper end of the final bracket (g(x) >= level), or a point where g is
+// within kCrossingLevel of it. never: g(xmax) < level, or g
 // stops rising below the level (a whole decade without a rise), or
 // xmax is infinite and g never gets there before the range of numbers
 // ends. Below `smallest` every level is taken as reached at `smallest`.
@@ -69,6 +70,7 @@ Crossing crossing(G&& g, double level, double start, double xmax,
   double ul = std::log(lo), uh = std::log(hi);
   double el = glo - level, eh = ghi - level;
   int stayed = 0;  // +1: lo stayed last time, -1: hi did
+  c.reach = Crossing::Reach::reached;
   for (int step = 0; uh - ul > kCrossingWidth && step < kCrossingSteps; ++step) {
     double u = uh - eh * (uh - ul) / (eh - el);
     if (!(u > ul && u < uh) || step >= kCrossingSteps / 2) u = ul + (uh - ul) / 2;
@@ -84,9 +86,11 @@ Crossing crossing(G&& g, double level, double start, double xmax,
       if (stayed == -1) eh /= 2;
       stayed = -1;
     }
-    if (std::abs(e) <= kCrossingLevel * std::abs(level)) break;
+    if (std::abs(e) <= kCrossingLevel * std::abs(level)) {
+      c.x = std::exp(u);
+      return c;
+    }
   }
-  c.reach = Crossing::Reach::reached;
   c.x = std::exp(uh);
   return c;
 }
