@@ -111,20 +111,34 @@ struct Resolvent {
 
   // The transform of the mass that has left the wall since the stage
   // began (start . (v/s - F)), formed without cancellation: the modes'
-  // part start_j v_j lambda_j / (s (s + lambda_j)) and the flux part; and,
-  // when wanted, F itself.
-  C apply(C s, const State& v, Eigen::VectorXcd* f, C* fp) const {
+  // part start_j v_j lambda_j / (s (s + lambda_j)) and the flux part. With
+  // `into`, weight Re F is added to it (the state at the node's time).
+  C apply(C s, const State& v, C weight, State* into) const {
     const Eigen::Index n = u.lambda.size();
-    C zrz = 0, zrv = 0, mrz = 0, modes = 0;
-    Eigen::VectorXcd r(n);
+    const double* lambda = u.lambda.data();
+    const double* z = u.z.data();
+    const double* start = u.start.data();
+    const double* y = v.y.data();
+    // In real arithmetic: std::complex division and products check for
+    // infinities and NaN on every call, which costs more than the sums.
+    const double sr = s.real(), si = s.imag();
+    double zrz_r = 0, zrz_i = 0, zrv_r = 0, zrv_i = 0, mrz_r = 0, mrz_i = 0;
+    double md_r = 0, md_i = 0;
     for (Eigen::Index j = 0; j < n; ++j) {
-      r[j] = 1.0 / (s + u.lambda[j]);
-      const C rz = r[j] * u.z[j];
-      zrz += rz * u.z[j];
-      zrv += rz * v.y[j];
-      mrz += rz * u.start[j];
-      modes += u.start[j] * v.y[j] * u.lambda[j] * r[j];
+      const double a = sr + lambda[j], q = 1.0 / (a * a + si * si);
+      const double rr = a * q, ri = -si * q;  // 1/(s + lambda_j)
+      const double zz = z[j] * z[j], zy = z[j] * y[j], zs = z[j] * start[j];
+      const double sy = start[j] * y[j] * lambda[j];
+      zrz_r += rr * zz;
+      zrz_i += ri * zz;
+      zrv_r += rr * zy;
+      zrv_i += ri * zy;
+      mrz_r += rr * zs;
+      mrz_i += ri * zs;
+      md_r += rr * sy;
+      md_i += ri * sy;
     }
+    C zrz(zrz_r, zrz_i), zrv(zrv_r, zrv_i), mrz(mrz_r, mrz_i), modes(md_r, md_i);
     C rpp = 0;
     if (mixed) {
       rpp = 1.0 / s;
@@ -132,9 +146,17 @@ struct Resolvent {
       zrv += rpp * zp * v.phase;
     }
     const C c = gamma * zrv / (1.0 + gamma * zrz);
-    if (f) {
-      for (Eigen::Index j = 0; j < n; ++j) (*f)[j] = r[j] * (v.y[j] - c * u.z[j]);
-      if (mixed) *fp = rpp * (v.phase - c * zp);
+    if (into) {
+      double* out = into->y.data();
+      const double wr = weight.real(), wi = weight.imag(), cr = c.real(), ci = c.imag();
+      for (Eigen::Index j = 0; j < n; ++j) {
+        const double a = sr + lambda[j], q = 1.0 / (a * a + si * si);
+        // Re(weight (y - c z) / (s + lambda)).
+        const double nr = y[j] - cr * z[j], ni = -ci * z[j];
+        const double pr = wr * nr - wi * ni, pi = wr * ni + wi * nr;
+        out[j] += (pr * a + pi * si) * q;
+      }
+      if (mixed) into->phase += std::real(weight * rpp * (v.phase - c * zp));
     }
     return modes / s + c * mrz;
   }
@@ -160,7 +182,6 @@ std::vector<double> resistancefm(const laminate::Wall& wall, std::span<const Sta
   // FM is summed stage by stage from the mass each one takes out, so that
   // a small FM keeps its digits and each stage adds to it.
   double start = 0, gone = 0;
-  Eigen::VectorXcd f(u.lambda.size());
   for (std::size_t i = 0; i < stages.size() && next < req.size(); ++i) {
     const Stage& s = stages[i];
     const double d = s.diffusivities[0];
@@ -171,19 +192,14 @@ std::vector<double> resistancefm(const laminate::Wall& wall, std::span<const Sta
       const double tau = d * (req[next].seconds - start) / (l * l);
       double out = 0;
       if (tau > 0)
-        for (const Node& n : talbotnodes(tau)) out += std::real(n.weight * res.apply(n.s, st, nullptr, nullptr));
+        for (const Node& n : talbotnodes(tau)) out += std::real(n.weight * res.apply(n.s, st, n.weight, nullptr));
       fm[req[next++].index] = (gone + out) / u.mass;
     }
     if (next == req.size()) break;
     const double tau = d * s.seconds / (l * l);
     State after{Eigen::VectorXd::Zero(u.lambda.size()), 0.0};
     double out = 0;
-    for (const Node& n : talbotnodes(tau)) {
-      C fp = 0;
-      out += std::real(n.weight * res.apply(n.s, st, &f, &fp));
-      after.y += (n.weight * f).real();
-      after.phase += std::real(n.weight * fp);
-    }
+    for (const Node& n : talbotnodes(tau)) out += std::real(n.weight * res.apply(n.s, st, n.weight, &after));
     gone += out;
     st = std::move(after);
     start += s.seconds;
