@@ -40,26 +40,46 @@
 //     a solid whose Ds moves apart, several layers behind h): Legendre
 //     spectral elements (Gauss-Lobatto-Legendre nodes, degree 8, lumped
 //     mass) in each layer and in a solid phase, graded geometrically (ratio
-//     0.3, smallest element 1.0E-03 of the layer) toward the exposed face
-//     and every interface, in the phase-equivalent concentration K c
-//     (continuous across interfaces); the linear system of each stage is
-//     stepped exactly through its symmetric eigendecomposition (Eigen).
-//     A semi-infinite solid is cut at 12 sqrt(integral of Ds dt) (its
-//     profile there below erfc(6) = 2E-17 of the contact value), closed.
-// ACCURACY (FM, relative; tests): equivalent and constant paths are the
-// models' own values at the equivalent TAU (to 1.0E-12 of a separately
-// summed TAU). The resistance and spectral paths against the one-layer
-// models at constant temperature (MG23, MG20, MG26, MG17, MG31, MG29 over
-// TAU 1.0E-06 .. 10, GAMMA 1.0E-02 .. 1.0E+06, ALPHA and BETA 1.0E-02 ..
-// 1.0E+02): within 2.0E-07; against a refined run of themselves
-// (Options::refined(): degree 12, smallest element 3.0E-04) on histories
-// where no exact value exists: within 1.0E-07; the two paths against each
-// other on the one-layer histories with h: within 1.0E-07. Below an
-// elapsed TAU of 1.0E-06 from the start (the first hours of a thick
-// sheet) the error grows (the initial jump at the face is not resolved);
-// the figures above are for later times. FM never falls along a history
-// of a sink or a mixed phase from a uniform K c start by more than
-// 1.0E-12 (tests).
+//     0.3) toward the exposed face and every interface, the smallest
+//     element 1.0E-03 of its layer or the layer's diffusion length
+//     sqrt(D t) at the first time asked, whichever is shorter; unknowns
+//     the phase-equivalent concentration K c (continuous across
+//     interfaces). Each stage's linear system is stepped exactly through
+//     its symmetric eigendecomposition (Eigen), found from the shifted
+//     inverse (the slow modes keep their digits beside modes up to 1.0E+13
+//     times faster) with every eigenvalue taken again as its vector's
+//     Rayleigh quotient in sum-of-squares form; stages at the same
+//     temperature share it. A semi-infinite solid is cut at
+//     12 sqrt(integral of Ds dt), closed there (its profile at that depth
+//     is below erfc(6) = 2E-17 of the contact value). FM is summed from
+//     the mass each stage takes out (expm1 per mode), so a small FM keeps
+//     its digits.
+//   Cost: equivalent and constant paths, the model's evaluation per time
+//   (a 10-step history 2.1 us against 1.7 us for one MG26 evaluation);
+//   resistance, about 13 us per stage and per time asked after the first
+//   call of a process (about 1 ms: the universal modes); spectral, one
+//   dense eigendecomposition per distinct stage, O(n^3) in the unknowns
+//   (about 60 per graded layer): milliseconds (bench/bench_history.cpp).
+// ACCURACY (FM; tests in models/history/tests): the equivalent and
+// constant paths are the models' own values, at a TAU summed apart to
+// 1.0E-12. At constant temperature against the one-layer models (MG23,
+// MG20, MG26, MG17, MG31, MG29; TAU 1.0E-06 .. 10, GAMMA 1.0E-02 ..
+// 1.0E+06, ALPHA and BETA 1.0E-02 .. 1.0E+02): spectral within 5E-07
+// relative at TAU 1.0E-06 and within 2E-07 from TAU 1.0E-05 (mostly
+// 1E-08), resistance within 1.2E-07. Two stages behind h against an
+// independent eigenfunction-projection reference (mpmath, 30 digits,
+// tests/robin_reference.py): both paths within 3.7E-09. Histories with no
+// exact value (hot fill and ten-step cycling behind h, a functional
+// barrier, a barrier behind h, solids with their own activation energy)
+// against Options::refined() (degree 12, smallest element 3.0E-04): within
+// 2E-08 of FM plus 1E-11 of the initial mass (the absolute part for a
+// barrier's breakthrough tail, where FM is exponentially small and the
+// polynomials hold the profile only to its own scale); the two numerical
+// paths agree within 2E-08. The finite volumes of the field's tools are
+// held to about 1E-04: these paths are 10^3 to 10^4 times closer. A step
+// split in two gives the unsplit result within 1E-09. FM never falls along
+// a history of a sink or a mixed phase from a uniform K c start by more
+// than 1.0E-12.
 #pragma once
 
 #include <limits>

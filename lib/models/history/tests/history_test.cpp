@@ -176,10 +176,10 @@ TEST(HistoryNumerics, SurfaceResistanceAgainstProjectionReference) {
     const Checked<Outcome> r = solve(w, st, std::vector<double>{t});
     ASSERT_TRUE(r) << r.problem->why;
     EXPECT_EQ(r->path, Path::resistance);
-    EXPECT_NEAR(r->points[0].fm / c.fm, 1.0, 1e-7) << c.gamma1 << " " << c.tau;
+    EXPECT_NEAR(r->points[0].fm / c.fm, 1.0, 2e-8) << c.gamma1 << " " << c.tau;
     // The spectral path on the same wall.
     const std::vector<double> s = detail::spectralfm(w, st, std::vector<double>{t}, {});
-    EXPECT_NEAR(s[0] / c.fm, 1.0, 1e-7) << "spectral " << c.gamma1 << " " << c.tau;
+    EXPECT_NEAR(s[0] / c.fm, 1.0, 2e-8) << "spectral " << c.gamma1 << " " << c.tau;
   }
 }
 
@@ -337,7 +337,7 @@ std::vector<double> along(const std::vector<Stage>& st, int n) {
 }
 
 // The default against the refined run: within kRelative of FM plus kTail.
-constexpr double kRelative = 1e-7, kTail = 1e-11;
+constexpr double kRelative = 2e-8, kTail = 1e-11;
 
 TEST(HistoryNumerics, AgainstRefinedRuns) {
   for (const Scenario& s : scenarios()) {
@@ -365,7 +365,7 @@ TEST(HistoryNumerics, AgainstRefinedRuns) {
     if (s.path == Path::resistance) {
       const std::vector<double> sp = detail::spectralfm(s.wall, st, at, {});
       for (std::size_t i = 1; i < at.size(); ++i)
-        EXPECT_NEAR(sp[i] / r->points[i].fm, 1.0, 1e-7) << s.name << " at " << at[i];
+        EXPECT_NEAR(sp[i] / r->points[i].fm, 1.0, 2e-8) << s.name << " at " << at[i];
     }
   }
 }
