@@ -423,6 +423,39 @@ TEST(HistoryStages, SolidFollowsLayerOneUnlessGivenItsOwn) {
   EXPECT_EQ(pathof(w, same), Path::constant);
 }
 
+// A module's scenario as a wall: at the scenario's own D and time, the
+// wall gives the module's own fraction (the groups are made again from
+// the wall's fields).
+TEST(HistoryWallOf, EveryModulesScenario) {
+  for (Module m : kModules) {
+    Inputs in;
+    in.polymer_type = 3;
+    in.molecular_weight = 100;
+    in.diffusivity = 1e-9;
+    in.time_hours = 20;
+    in.thickness = 0.1;
+    in.sides = 2;
+    in.initial_concentration = 0.01;
+    in.phase = m == Module::MG31 || m == Module::MG29 ? 3 : 1;
+    in.phase_volume = 1e-4;
+    in.surface_area = 100;
+    in.partition_coefficient = 0.5;
+    in.mass_transfer_coefficient = 1e-6;
+    in.phase_diffusivity = 4e-10;
+    const Result r = evaluate(m, in);
+    ASSERT_TRUE(r.completed()) << modulename(m) << ": " << (r.error ? r.error->message : "stopped");
+    const Checked<Wall> w = wallof(m, in, r);
+    ASSERT_TRUE(w) << modulename(m) << ": " << w.problem->why;
+    const Stage st = constant(*w, in.seconds());
+    const Checked<Outcome> o = solve(*w, std::span<const Stage>(&st, 1), std::vector<double>{in.seconds()});
+    ASSERT_TRUE(o) << modulename(m);
+    // MG29's a' is 1.00001 ALPHA, the wall's slab is V/A itself.
+    const double tolerance = m == Module::MG29 ? 1e-5 : 1e-13;
+    EXPECT_NEAR(o->points[0].fm / r.fm.fm, 1.0, tolerance) << modulename(m);
+  }
+  EXPECT_FALSE(wallof(Module::MG23, Inputs{}, Result{}));
+}
+
 TEST(HistoryProblems, NameTheFieldLayerAndStep) {
   const Wall good = onelayer(Module::MG26, values(1, kNone, kNone));
   const Stage st{3600, {kD}, 0};
