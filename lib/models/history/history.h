@@ -54,12 +54,14 @@
 //     is below erfc(6) = 2E-17 of the contact value). FM is summed from
 //     the mass each stage takes out (expm1 per mode), so a small FM keeps
 //     its digits.
-//   Cost: equivalent and constant paths, the model's evaluation per time
-//   (a 10-step history 2.1 us against 1.7 us for one MG26 evaluation);
-//   resistance, about 13 us per stage and per time asked after the first
-//   call of a process (about 1 ms: the universal modes); spectral, one
-//   dense eigendecomposition per distinct stage, O(n^3) in the unknowns
-//   (about 60 per graded layer): milliseconds (bench/bench_history.cpp).
+//   Cost (bench/bench_history.cpp, medians): equivalent and constant
+//   paths, the model's evaluation per time (a 10-step history 2.1-2.6 us
+//   against 1.7 us for one MG26 evaluation); resistance, about 10 us per
+//   stage and per time asked (10 steps 95-130 us, with 10 times 190 us)
+//   after the first call of a process (about 1 ms: the universal modes);
+//   spectral, one dense eigendecomposition per distinct stage, O(n^3) in
+//   the unknowns (about 60 per graded layer): 3-7 ms for one layer on a
+//   solid slab, 8-15 ms for a two-layer barrier, over a hot fill.
 // ACCURACY (FM; tests in models/history/tests): the equivalent and
 // constant paths are the models' own values, at a TAU summed apart to
 // 1.0E-12. At constant temperature against the one-layer models (MG23,
