@@ -1,0 +1,75 @@
+// The figures of a sample of model outputs: percentiles, and the errors of
+// estimates made from R independent replicates. Plain functions over
+// spans; the driver (uncertainty.h) puts them together.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <span>
+
+namespace korva::uncertainty {
+
+// An estimate and its error: the half-width of a 95 % confidence interval
+// (see witherror). NaN where there is no figure.
+struct Estimate {
+  double value = std::numeric_limits<double>::quiet_NaN();
+  double error = std::numeric_limits<double>::quiet_NaN();
+};
+
+// The confidence of every error reported.
+inline constexpr double kConfidence = 0.95;
+
+// The p-th percentile, 0 <= p <= 100, of values sorted ascending (no NaN):
+// NumPy's percentile with its default method 'linear' (Hyndman and Fan's
+// type 7), bit for bit: h = (n - 1) (p / 100), the values at floor(h) and
+// floor(h) + 1 interpolated by NumPy's lerp (a + (b - a) g, or
+// b - (b - a)(1 - g) from g = 0.5). Where a neighbour is infinite the
+// result is the infinity (NumPy gives NaN there), or the finite neighbour
+// when its weight is 1. n = 0 gives NaN.
+double percentile(std::span<const double> sorted, double p);
+
+// The same on the union of sorted parts, without merging them: each order
+// statistic found by bisection on the values' bit patterns, 64 steps of a
+// binary search in every part.
+double percentile(std::span<const std::span<const double>> sorted, double p);
+
+// The k-th smallest value (k from 0) of the union of sorted parts; k must
+// be below their total size.
+double kthsmallest(std::span<const std::span<const double>> sorted, std::size_t k);
+
+// The quantile of Student's t with df degrees of freedom at probability p
+// (Boost.Math).
+double studentt(double p, double df);
+
+// value with the error of the mean of R replicate estimates:
+// t_{0.975, R-1} s / sqrt(R), s their sample standard deviation. When the
+// replicates are not all finite, the error is 0 if they and value are the
+// same infinity, else +inf. R >= 2.
+Estimate witherror(double value, std::span<const double> replicates);
+
+// The first-order sensitivity index S = Var(E[Y | X]) / Var(Y) of one
+// input X from R independent replicates of n points each, every replicate
+// holding exactly one point in each of the n equal-probability classes of
+// X (as a scrambled Sobol net of n = 2^m points does in each coordinate).
+// y[r * n + i] is point i of replicate r, cls[(r * n + i) * stride] its
+// class, 0 .. n - 1 (stride: the classes of several inputs side by side).
+//
+// Estimator: one-way analysis of variance over the classes (the
+// correlation ratio of McKay 1995 on replicated designs): two points of
+// one class from different replicates share X to within the class and are
+// otherwise independent, so the mean of their centred cross-products over
+// all pairs of replicates and all classes estimates Var(E[Y | class]):
+//   S = [sum_k (T_k^2 - Q_k) - (R - 1) N c^2] / (n R (R - 1))
+//       / [(sum y^2 - N c^2) / (N - 1)],
+// T_k, Q_k the sum and sum of squares of class k, c the mean, N = n R.
+// The error: the delete-one-replicate jackknife of the same estimator,
+// times t_{0.975, R-1}.
+// ACCURACY: free of the noise bias of binned estimators (no point is
+// paired with itself); what remains is the ratio's O(1/N) bias and the
+// variance of E[Y | X] within a class, O(1/n^2) of Var(Y) for a smooth
+// dependence. Var(Y) = 0 gives NaN. R >= 3.
+Estimate firstorder(std::span<const double> y, std::span<const std::uint32_t> cls,
+                    std::size_t stride, std::size_t replicates);
+
+}  // namespace korva::uncertainty
