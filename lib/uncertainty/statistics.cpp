@@ -114,6 +114,28 @@ double percentile(std::span<const std::span<const double>> sorted, double p) {
   return lerp(kthsmallest(sorted, i.lower), kthsmallest(sorted, i.lower + 1), i.weight);
 }
 
+Estimate percentilewitherror(std::span<const std::span<const double>> sorted, double p) {
+  const std::size_t rep = sorted.size();
+  if (rep < 2) throw std::invalid_argument("percentilewitherror: fewer than 2 replicates");
+  const std::size_t n = sorted[0].size();
+  if (n == 0) return {};
+  const double q = percentile(sorted, p);
+  std::vector<double> below(rep);
+  for (std::size_t r = 0; r < rep; ++r) {
+    const auto part = sorted[r];
+    if (part.size() != n) throw std::invalid_argument("percentilewitherror: replicates of unequal sizes");
+    const auto lo = std::lower_bound(part.begin(), part.end(), q) - part.begin();
+    const auto hi = std::upper_bound(part.begin(), part.end(), q) - part.begin();
+    below[r] = 0.5 * static_cast<double>(lo + hi) / static_cast<double>(n);
+  }
+  const double total = static_cast<double>(n * rep);
+  const double d = std::max(witherror(p / 100, below).error, 1 / total);
+  const double lower = percentile(sorted, std::max(0.0, p - 100 * d));
+  const double upper = percentile(sorted, std::min(100.0, p + 100 * d));
+  auto gap = [](double a, double b) { return a == b ? 0 : b - a; };  // equal infinities: 0
+  return {q, std::max(gap(lower, q), gap(q, upper))};
+}
+
 double studentt(double p, double df) {
   return boost::math::quantile(boost::math::students_t_distribution<double>(df), p);
 }

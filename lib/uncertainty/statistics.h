@@ -34,6 +34,18 @@ double percentile(std::span<const double> sorted, double p);
 // binary search in every part.
 double percentile(std::span<const std::span<const double>> sorted, double p);
 
+// The p-th percentile of the union of R sorted replicates (equal sizes n,
+// R >= 2) with its error, by Woodruff's interval (Woodruff 1952) on the
+// replicates: the fraction F_r of replicate r at or below the percentile q
+// (ties counted half) has the mean's error d = t_{0.975, R-1} s_F /
+// sqrt(R), at least 1/N (one sample); the interval runs from the pooled
+// percentile at p - 100 d to that at p + 100 d, and the error is its longer
+// side from q, so that q +- error holds it. Unlike the spread of the
+// replicates' own percentiles, this stays right where the replicates'
+// fractions vary by less than a sample (nearly one-dimensional outputs of
+// stratified points), as the pooled percentile is read from all N values.
+Estimate percentilewitherror(std::span<const std::span<const double>> sorted, double p);
+
 // The k-th smallest value (k from 0) of the union of sorted parts; k must
 // be below their total size.
 double kthsmallest(std::span<const std::span<const double>> sorted, std::size_t k);

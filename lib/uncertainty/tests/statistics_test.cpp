@@ -85,6 +85,25 @@ TEST(Statistics, OrderStatisticsOverSortedPartsAreThoseOfTheWhole) {
   EXPECT_THROW(u::kthsmallest(none, 0), std::out_of_range);
 }
 
+TEST(Statistics, APercentilesErrorIsNeverBelowOneSample) {
+  // Four replicates alike: their fractions below agree, and the error is
+  // still the step to the neighbouring values of the pooled sample.
+  const std::vector<double> part{1, 2, 3, 4, 5, 6, 7, 8};
+  const std::vector<std::span<const double>> same(4, part);
+  const u::Estimate e = u::percentilewitherror(same, 50);
+  EXPECT_EQ(e.value, 4.5);
+  EXPECT_GT(e.error, 0);
+  EXPECT_LE(e.error, 0.5);
+  // The interval's longer side: a long upper tail widens it upwards.
+  const std::vector<double> a{1, 2, 3, 100}, b{1.5, 2.5, 50, 200};
+  const std::vector<std::span<const double>> skew{a, b, a, b};
+  const u::Estimate s = u::percentilewitherror(skew, 75);
+  EXPECT_GE(s.error, u::percentile(std::span<const std::span<const double>>(skew), 80) - s.value);
+  const std::vector<double> shorter{1, 2, 3};
+  const std::vector<std::span<const double>> unequal{a, shorter};
+  EXPECT_THROW(u::percentilewitherror(unequal, 50), std::invalid_argument);
+}
+
 TEST(Statistics, StudentTQuantiles) {
   // {df, t_0.975}: references.py, the regularized incomplete beta solved.
   const struct {
