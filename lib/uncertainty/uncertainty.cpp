@@ -30,6 +30,7 @@ std::string count(std::size_t n) { return std::to_string(n); }
 // exception of the lowest task that throws is rethrown after all end.
 template <class Fn>
 void parallel(unsigned threads, std::size_t tasks, Fn&& fn) {
+  if (tasks == 0) return;
   std::atomic<std::size_t> next{0};
   std::mutex guard;
   std::optional<std::size_t> failedtask;

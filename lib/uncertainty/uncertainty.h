@@ -25,18 +25,27 @@
 //                equal-probability classes of X_i that each replicate
 //                fills once (statistics.h, firstorder): no model
 //                evaluations beyond the N; 0 for an input without spread.
-// Errors: the half-width of a 95 % confidence interval. For percentiles,
-// mean, sd and exceedance: t_{0.975, R-1} s / sqrt(R), s the standard
-// deviation of the same figure over the R replicates (each on its n
-// points); for the sensitivity the delete-one-replicate jackknife, times
-// the same t.
-// ACCURACY: the errors are measured, not bounded: over 200 seeds they
-// cover the difference from a pseudo-random Monte Carlo of 1.0E+07
-// samples in 93-97 % of the cases, for percentiles, exceedance and
-// sensitivity (tests). The figure of a replicate at n points carries an
-// O(1/n) bias of its own that the pooled figure has less of, so the error
-// leans to the safe side. An output whose values are all one number has
-// no variance to share: its sensitivities are NaN.
+// Errors: the half-width of a 95 % confidence interval from the R
+// independent replicates. Mean, sd, exceedance: t_{0.975, R-1} s / sqrt(R),
+// s the standard deviation of the same figure over the replicates (each on
+// its n points), for the exceedance at least 1/N. Percentiles: Woodruff's
+// interval (statistics.h, percentilewitherror): the replicates' fractions
+// below the pooled percentile give its probability's error, read back
+// through the pooled sample. Sensitivity: the delete-one-replicate
+// jackknife, times the same t.
+// ACCURACY: the errors are measured, not bounded. Against a pseudo-random
+// Monte Carlo of 1.0E+07 samples (three inputs, one of each law; 400 seeds
+// at each of 1024, 4096 and 16384 samples) the 95 % error covers the true
+// error of the 5th, 50th and 95th percentiles in 95.5 to 98 % of the
+// seeds (Woodruff's interval leans to the safe side: the RMS error is 0.8
+// to 0.9 of error / 1.96), of an exceedance of about 0.2 in 94 to 95 %,
+// of the mean in 93 to 95 %; on Ishigami's function (200 seeds of 2048)
+// the sensitivity error covers the published indices in 96 to 99.5 %, the
+// jackknife erring on the safe side (1.2 to 1.5 times the actual spread).
+// An output whose values are all one number has no variance to share: its
+// sensitivities are NaN. Infinite values (a time never reached) keep the
+// percentiles meaningful (infinite above their share) and make the mean,
+// sd and sensitivities infinite or NaN.
 #pragma once
 
 #include <cstddef>
@@ -61,6 +70,16 @@ inline constexpr std::size_t kLeastReplicates = 4;
 // many threads at once; it must not throw (an exception ends the run and is
 // rethrown, the one of the lowest block).
 using Model = std::function<void(std::span<const double> inputs, std::span<double> outputs)>;
+
+// A block model from f(point, outputs) on one point at a time (spans of
+// `inputs` and `outputs` values).
+template <class F>
+Model perpoint(std::size_t inputs, std::size_t outputs, F f) {
+  return [=](std::span<const double> x, std::span<double> y) {
+    for (std::size_t i = 0; i * inputs < x.size(); ++i)
+      f(x.subspan(i * inputs, inputs), y.subspan(i * outputs, outputs));
+  };
+}
 
 // P(output > value) is wanted.
 struct Limit {

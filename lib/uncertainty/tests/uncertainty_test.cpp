@@ -22,15 +22,6 @@ namespace {
 namespace u = korva::uncertainty;
 using u::Distribution;
 
-// A model of one point at a time, as a block model.
-template <class F>
-u::Model pointwise(std::size_t inputs, std::size_t outputs, F f) {
-  return [=](std::span<const double> x, std::span<double> y) {
-    for (std::size_t i = 0; i * inputs < x.size(); ++i)
-      f(x.subspan(i * inputs, inputs), y.subspan(i * outputs, outputs));
-  };
-}
-
 // The test's own percentile (Hyndman and Fan type 7, plain lerp) of a
 // column of the kept samples.
 double percentileof(std::vector<double> v, double p) {
@@ -68,7 +59,7 @@ TEST(Uncertainty, AMonotoneOutputsPercentileIsTheOutputAtTheInputsPercentile) {
   const Distribution in[] = {u::fixed(5), u::lognormal(2, 3)};
   auto up = [](double x) { return std::pow(x, 0.7) + std::log(x); };
   auto down = [](double x) { return 1 / (1 + x); };
-  const u::Figures f = u::run(in, 2, pointwise(2, 2, [&](auto x, auto y) {
+  const u::Figures f = u::run(in, 2, u::perpoint(2, 2, [&](auto x, auto y) {
                                 y[0] = up(x[1]) * x[0];
                                 y[1] = down(x[1]);
                               }), s);
@@ -114,7 +105,7 @@ TEST(Uncertainty, MG23PercentilesAreTheFractionAtTheDiffusivitysPercentiles) {
     return korva::fraction(korva::Module::MG23, d * hours * 3600 / (l * l), {}).fm;
   };
   const u::Figures f =
-      u::run(in, 1, pointwise(3, 1, [&](auto x, auto y) { y[0] = fm(x[0], x[1], x[2]); }), s);
+      u::run(in, 1, u::perpoint(3, 1, [&](auto x, auto y) { y[0] = fm(x[0], x[1], x[2]); }), s);
   ASSERT_TRUE(f.issues.empty());
   const std::vector<double> d = column(f.inputs, 0, n);
   for (int i = 0; i < 3; ++i) {
@@ -136,7 +127,7 @@ TEST(Uncertainty, MG23PercentilesAreTheFractionAtTheDiffusivitysPercentiles) {
 
 const Distribution kThree[] = {u::lognormal(2, 1.5), u::loguniform(0.1, 10), u::normal(1, 0.8)};
 double three(double a, double b, double c) { return a * std::sqrt(b) / (1 + c) + 0.3 * c; }
-const u::Model kThreeModel = pointwise(3, 1, [](auto x, auto y) { y[0] = three(x[0], x[1], x[2]); });
+const u::Model kThreeModel = u::perpoint(3, 1, [](auto x, auto y) { y[0] = three(x[0], x[1], x[2]); });
 constexpr double kThreeLimit = 2.5;  // for P(Y > limit), about 0.2
 
 struct Reference {
@@ -263,7 +254,7 @@ TEST(Uncertainty, AdditiveModelGivesBackItsVarianceShares) {
   u::Settings s;
   s.samples = 16 * 4096;
   s.seed = 99;
-  const u::Figures f = u::run(in, 1, pointwise(5, 1, [](auto x, auto y) {
+  const u::Figures f = u::run(in, 1, u::perpoint(5, 1, [](auto x, auto y) {
                                 y[0] = 2 * x[0] + 3 * x[1] + 4 * x[2] + 0 * x[3] + x[4];
                               }), s);
   const auto& sens = f.outputs[0].sensitivity;
@@ -284,7 +275,7 @@ TEST(Uncertainty, AdditiveModelGivesBackItsVarianceShares) {
 const double kPi = std::numbers::pi;
 const Distribution kIshigami[3] = {u::loguniform(1, std::exp(2 * kPi)), u::loguniform(1, std::exp(2 * kPi)),
                                    u::loguniform(1, std::exp(2 * kPi))};
-const u::Model kIshigamiModel = pointwise(3, 1, [](auto x, auto y) {
+const u::Model kIshigamiModel = u::perpoint(3, 1, [](auto x, auto y) {
   const double a = std::log(x[0]) - kPi, b = std::log(x[1]) - kPi, c = std::log(x[2]) - kPi;
   y[0] = std::sin(a) + 7 * std::sin(b) * std::sin(b) + 0.1 * std::pow(c, 4) * std::sin(a);
 });
@@ -362,7 +353,7 @@ bool samebytes(const u::Figures& a, const u::Figures& b) {
 
 // MG26 at its model values: TAU and ALPHA uncertain, two outputs.
 const Distribution kMG26[] = {u::lognormal(0.05, 3), u::loguniform(0.1, 100)};
-const u::Model kMG26Model = pointwise(2, 2, [](auto x, auto y) {
+const u::Model kMG26Model = u::perpoint(2, 2, [](auto x, auto y) {
   y[0] = korva::fraction(korva::Module::MG26, x[0], {x[1]}).fm;
   y[1] = y[0] * x[1];
 });
@@ -464,7 +455,7 @@ TEST(Uncertainty, FailedSamplesAreCountedAndNamed) {
   u::Settings s = threesettings(16 * 256, 4);
   s.keep = true;
   s.limits = {{0, 1}, {1, 1}};
-  const u::Figures f = u::run(kThree, 2, pointwise(3, 2, [](auto x, auto y) {
+  const u::Figures f = u::run(kThree, 2, u::perpoint(3, 2, [](auto x, auto y) {
                                 y[0] = x[0] > 3 ? std::nan("") : x[0];
                                 y[1] = x[0];
                               }), s);
@@ -493,7 +484,7 @@ TEST(Uncertainty, InfiniteOutputsAndFixedInputs) {
   s.percentiles = {50, 90};
   s.limits = {{0, 1e300}};
   const Distribution in[] = {u::loguniform(1, 10)};
-  const u::Figures f = u::run(in, 1, pointwise(1, 1, [](auto x, auto y) {
+  const u::Figures f = u::run(in, 1, u::perpoint(1, 1, [](auto x, auto y) {
                                 y[0] = x[0] > std::pow(10.0, 0.8) ? INFINITY : x[0];
                               }), s);
   const u::OutputFigures& y = f.outputs[0];
@@ -505,7 +496,7 @@ TEST(Uncertainty, InfiniteOutputsAndFixedInputs) {
 
   // Nothing uncertain: every sample the same, no error, no variance.
   const Distribution none[] = {u::fixed(3), u::lognormal(2, 1)};
-  const u::Figures g = u::run(none, 1, pointwise(2, 1, [](auto x, auto y) { y[0] = x[0] * x[1]; }), s);
+  const u::Figures g = u::run(none, 1, u::perpoint(2, 1, [](auto x, auto y) { y[0] = x[0] * x[1]; }), s);
   EXPECT_EQ(g.uncertain, 0u);
   EXPECT_EQ(g.outputs[0].percentiles[0].value, 6);
   EXPECT_EQ(g.outputs[0].percentiles[0].error, 0);
