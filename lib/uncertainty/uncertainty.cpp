@@ -10,6 +10,7 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
 #include "numerics/sobol.h"
@@ -161,6 +162,10 @@ std::vector<Issue> check(std::span<const Distribution> inputs, std::size_t outpu
 
 std::vector<double> draw(std::span<const Distribution> inputs, const Settings& s,
                          std::size_t sample) {
+  Settings sampling = s;
+  sampling.limits.clear();  // of the outputs, which draw has none of
+  if (sample >= s.samples || !check(inputs, 1, sampling).empty())
+    throw std::invalid_argument("draw: no such sample in these settings");
   const Design design(inputs, s);
   std::vector<double> x(inputs.size());
   std::vector<std::uint64_t> points;

@@ -93,7 +93,7 @@ struct Settings {
   std::uint64_t seed = 0;
   std::vector<double> percentiles{5, 50, 95};   // in percent, 0 to 100
   std::vector<Limit> limits;
-  unsigned threads = 0;  // 0: every core
+  unsigned threads = 0;  // 0: every core; 1: the caller's thread alone
   bool keep = false;     // return the samples (Figures::inputs, values)
 };
 
@@ -139,8 +139,9 @@ std::vector<Issue> check(std::span<const Distribution> inputs, std::size_t outpu
 Figures run(std::span<const Distribution> inputs, std::size_t outputs, const Model& model,
             const Settings& settings);
 
-// The inputs of sample s as run gives them to the model (settings as run
-// takes them; s below settings.samples): to name a failed sample's values.
+// The inputs of sample s as run gives them to the model: to name a failed
+// sample's values (std::invalid_argument for settings run refuses or s
+// not below settings.samples; the limits are not looked at).
 std::vector<double> draw(std::span<const Distribution> inputs, const Settings& settings,
                          std::size_t sample);
 

@@ -392,11 +392,15 @@ TEST(Uncertainty, ASamplesInputsAreDrawnAgainAlone) {
   u::Settings s = threesettings(16 * 256, 8);
   s.keep = true;
   const u::Figures f = u::run(kThree, 1, kThreeModel, s);
+  s.limits = {{5, 1}};  // outputs are not draw's business
   for (std::size_t sample : {0, 1, 255, 256, 3000, 4095}) {
     const std::vector<double> x = u::draw(kThree, s, sample);
     for (std::size_t j = 0; j < 3; ++j) EXPECT_EQ(x[j], f.inputs[j * s.samples + sample]) << sample;
     EXPECT_EQ(f.values[sample], three(x[0], x[1], x[2]));
   }
+  EXPECT_THROW(u::draw(kThree, s, s.samples), std::invalid_argument);
+  s.samples = 1000;
+  EXPECT_THROW(u::draw(kThree, s, 0), std::invalid_argument);
 }
 
 // ---------------------------------------------------------------------------
