@@ -505,6 +505,7 @@ TEST(Uncertainty, InfiniteOutputsAndFixedInputs) {
   EXPECT_EQ(g.outputs[0].percentiles[0].value, 6);
   EXPECT_EQ(g.outputs[0].percentiles[0].error, 0);
   EXPECT_EQ(g.outputs[0].sensitivity[0].value, 0);
+  EXPECT_EQ(g.outputs[0].sensitivity[1].value, 0);  // a geometric sd of 1
 }
 
 }  // namespace
