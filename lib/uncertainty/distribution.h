@@ -5,7 +5,7 @@
 //   lognormal    median m, geometric standard deviation g >= 1:
 //                x = m g^z, z = Phi^-1(u); g = 1 is no spread
 //   loguniform   between min and max, 0 < min <= max:
-//                x = exp(ln min + u (ln max - ln min)); min = max is no spread
+//                x = min (max/min)^u; min = max is no spread
 //   normal       the normal of mean mu > 0 and standard deviation s >= 0
 //                cut at 0 (only x > 0 drawn; its mean is then a little
 //                above mu): x = mu + s Phi^-1(Phi(-mu/s) + u Phi(mu/s)),
@@ -15,14 +15,16 @@
 // Phi^-1 is Boost.Math's erfc_inv (Phi^-1(p) = -sqrt 2 erfc_inv(2p)),
 // Phi(x) = erfc(-x/sqrt 2)/2 from the C library.
 // ACCURACY (against mpmath at 60 digits, tests/references.py): Phi^-1
-// within 2 units of 2^-53 relative for p from 1.0E-300 to 1 - 2^-53; the
-// draws within a few units
-// of 2^-53 of the same functions evaluated exactly (exp carrying its
-// argument's rounding: (4 + |ln(x/a)|) units relative), but for the
-// normal near 0: x = mu + s z loses digits as x falls towards 0, an
-// absolute error of up to 4 units of 2^-53 of mu + s (a draw rounded to
-// 0 or below is returned as the least positive normal double, the inputs
-// being quantities for which 0 means "estimate it").
+// within 2 units of 2^-53 relative on the table of p from 1.0E-300 to
+// 1 - 2^-53, 2.25 at worst over 1500 random p (Boost's default policy,
+// which evaluates in long double: 66 ns a draw, against 18 ns and 3.4
+// units in double). The draws within a few units of 2^-53 of the same
+// functions evaluated exactly, exp carrying its argument's rounding:
+// (4 + |ln(x/a)|) units relative. The normal near 0 is the exception:
+// x = mu + s z loses digits as x falls towards 0, an absolute error of up
+// to 4 units of 2^-53 of mu + s (a draw rounded to 0 or below is returned
+// as the least positive normal double, the inputs being quantities for
+// which 0 means "estimate it").
 #pragma once
 
 #include <cstdint>
