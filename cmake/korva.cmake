@@ -1,14 +1,16 @@
-# korva_test(NAME SOURCES... LIBS libs...)
+# korva_test(NAME SOURCES... LIBS libs... [LOCK resource])
 # A GoogleTest executable kept out of build/bin, registered with CTest.
 # Tests run with their own source folder as working directory so that
 # fixtures (decks, golden listings) can be found by relative path.
 # tests/support (golden.h: files, listing checks, scratch folders, program
-# runs) is on every test's include path. Nothing without BUILD_TESTING.
+# runs) is on every test's include path. LOCK: the tests never run at the
+# same time as others holding that ctest resource lock. Nothing without
+# BUILD_TESTING.
 function(korva_test name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(KT "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(KT "" "LOCK" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${KT_SOURCES})
   target_link_libraries(${name} PRIVATE ${KT_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
@@ -16,9 +18,14 @@ function(korva_test name)
   target_compile_definitions(${name} PRIVATE
     KORVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     KORVA_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  set(lock)
+  if(KT_LOCK)
+    set(lock PROPERTIES RESOURCE_LOCK ${KT_LOCK})
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    DISCOVERY_TIMEOUT 60)
+    DISCOVERY_TIMEOUT 60
+    ${lock})
 endfunction()
 
 # korva_model_tests(MGnn test sources...)

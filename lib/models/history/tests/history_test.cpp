@@ -443,7 +443,7 @@ TEST(HistoryWallOf, EveryModulesScenario) {
     in.mass_transfer_coefficient = 1e-6;
     in.phase_diffusivity = 4e-10;
     const Result r = evaluate(m, in);
-    ASSERT_TRUE(r.completed()) << modulename(m) << ": " << (r.error ? r.error->message : "stopped");
+    ASSERT_TRUE(r.completed()) << modulename(m) << ": " << (r.error ? r.error->what : "stopped");
     const Checked<Wall> w = wallof(m, in, r);
     ASSERT_TRUE(w) << modulename(m) << ": " << w.problem->why;
     const Stage st = constant(*w, in.seconds());
