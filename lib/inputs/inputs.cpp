@@ -1,5 +1,5 @@
-// Field names, kinds and members, the six deck layouts as tables, and the
-// one deck formatter.
+// Field names, kinds, members, units and meanings, the six deck layouts as
+// tables, and the one deck formatter.
 #include "inputs/inputs.h"
 
 #include <algorithm>
@@ -15,52 +15,100 @@ struct FieldEntry {
   Kind kind;
   double Inputs::*real;
   std::int32_t Inputs::*code;
+  // The deck's unit ("cm2/s"; "-" for a pure number, "code", "text"), and
+  // what the value is, as every view says it (a coded field's choices are
+  // the menu's, views/table/choices.h).
+  std::string_view unit;
+  std::string_view meaning;
 };
 
-constexpr FieldEntry text(std::string_view n) { return {n, Kind::text, nullptr, nullptr}; }
-constexpr FieldEntry real(std::string_view n, double Inputs::*m) {
-  return {n, Kind::real, m, nullptr};
+constexpr FieldEntry text(std::string_view n, std::string_view meaning) {
+  return {n, Kind::text, nullptr, nullptr, "text", meaning};
 }
-constexpr FieldEntry code(std::string_view n, std::int32_t Inputs::*m) {
-  return {n, Kind::code, nullptr, m};
+constexpr FieldEntry real(std::string_view n, double Inputs::*m, std::string_view unit,
+                          std::string_view meaning) {
+  return {n, Kind::real, m, nullptr, unit, meaning};
+}
+constexpr FieldEntry code(std::string_view n, std::int32_t Inputs::*m, std::string_view meaning) {
+  return {n, Kind::code, nullptr, m, "code", meaning};
 }
 
 using I = Inputs;
 
 // In the order of enum Field.
 constexpr std::array<FieldEntry, kFieldCount> kFields{{
-    text("run_title"),
-    code("polymer_type", &I::polymer_type),
-    real("molecular_weight", &I::molecular_weight),
-    real("diffusivity", &I::diffusivity),
-    real("time_hours", &I::time_hours),
-    real("thickness", &I::thickness),
-    code("sides", &I::sides),
-    real("initial_concentration", &I::initial_concentration),
-    code("phase", &I::phase),
-    real("phase_volume", &I::phase_volume),
-    real("surface_area", &I::surface_area),
-    real("partition_coefficient", &I::partition_coefficient),
-    real("polymer_saturation", &I::polymer_saturation),
-    real("air_saturation", &I::air_saturation),
-    real("water_saturation", &I::water_saturation),
-    real("vapor_pressure", &I::vapor_pressure),
-    real("melt_temperature", &I::melt_temperature),
-    real("octanol_water_coefficient", &I::octanol_water_coefficient),
-    real("mass_transfer_coefficient", &I::mass_transfer_coefficient),
-    code("position", &I::position),
-    code("location", &I::location),
-    real("surface_length", &I::surface_length),
-    real("air_velocity", &I::air_velocity),
-    real("surface_height", &I::surface_height),
-    real("water_velocity", &I::water_velocity),
-    code("flow_type", &I::flow_type),
-    real("plate_length", &I::plate_length),
-    real("pipe_diameter", &I::pipe_diameter),
-    code("solid_type", &I::solid_type),
-    real("phase_saturation", &I::phase_saturation),
-    real("phase_diffusivity", &I::phase_diffusivity),
+    text("run_title", "run title: the deck's line 1 is \"TITLE> \" and this"),
+    code("polymer_type", &I::polymer_type,
+         "category of the polymer, from which the diffusion coefficient is estimated"),
+    real("molecular_weight", &I::molecular_weight, "-", "molecular weight of the migrant"),
+    real("diffusivity", &I::diffusivity, "cm2/s",
+         "diffusion coefficient of the migrant in the polymer; 0: estimated from "
+         "molecular_weight and polymer_type"),
+    real("time_hours", &I::time_hours, "h", "time during which migration occurs"),
+    real("thickness", &I::thickness, "cm",
+         "polymer sheet thickness (the model halves it for two sides)"),
+    code("sides", &I::sides, "sides of the sheet exposed to the external phase"),
+    real("initial_concentration", &I::initial_concentration, "g/cm3",
+         "concentration of the migrant in the polymer at the start"),
+    code("phase", &I::phase, "external phase"),
+    real("phase_volume", &I::phase_volume, "m3", "volume of the external phase"),
+    real("surface_area", &I::surface_area, "cm2", "surface area of the polymer"),
+    real("partition_coefficient", &I::partition_coefficient, "-",
+         "partition coefficient K: the migrant's concentration in the external phase over "
+         "its concentration in the polymer, at equilibrium (the reciprocal of the K_P/F, "
+         "polymer over food, that EU guidance uses); 0: estimated from the saturation "
+         "concentrations"),
+    real("polymer_saturation", &I::polymer_saturation, "g/cm3",
+         "saturation concentration of the migrant in the polymer (korva's forms give "
+         "initial_concentration)"),
+    real("air_saturation", &I::air_saturation, "g/cm3",
+         "saturation concentration in air; 0: estimated from vapor_pressure"),
+    real("water_saturation", &I::water_saturation, "g/cm3",
+         "saturation concentration in water; 0: estimated from melt_temperature and "
+         "octanol_water_coefficient"),
+    real("vapor_pressure", &I::vapor_pressure, "torr", "vapour pressure of the migrant at 25 C"),
+    real("melt_temperature", &I::melt_temperature, "C", "melting temperature of the migrant"),
+    real("octanol_water_coefficient", &I::octanol_water_coefficient, "-",
+         "octanol/water partition coefficient of the migrant"),
+    real("mass_transfer_coefficient", &I::mass_transfer_coefficient, "cm/s",
+         "mass-transfer coefficient; 0: estimated from the air or water flow"),
+    code("position", &I::position, "polymer position in air"),
+    code("location", &I::location, "polymer location in air"),
+    real("surface_length", &I::surface_length, "cm", "surface length (air, horizontal)"),
+    real("air_velocity", &I::air_velocity, "cm/s", "air flow velocity"),
+    real("surface_height", &I::surface_height, "cm", "surface height (air, vertical)"),
+    real("water_velocity", &I::water_velocity, "cm/s", "water flow velocity"),
+    code("flow_type", &I::flow_type, "water flow"),
+    real("plate_length", &I::plate_length, "cm", "plate length (water, over a plate)"),
+    real("pipe_diameter", &I::pipe_diameter, "cm", "pipe diameter (water, through a pipe)"),
+    code("solid_type", &I::solid_type,
+         "category of a solid external phase, from which phase_diffusivity is estimated"),
+    real("phase_saturation", &I::phase_saturation, "g/cm3",
+         "saturation concentration in the solid external phase"),
+    real("phase_diffusivity", &I::phase_diffusivity, "cm2/s",
+         "diffusion coefficient in the solid external phase; 0: estimated from solid_type"),
 }};
+
+// Every field says its unit and meaning; names are told apart; a code or a
+// text is never given a unit of measure.
+constexpr bool complete(const std::array<FieldEntry, kFieldCount>& t) {
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const FieldEntry& e = t[i];
+    if (e.name.empty() || e.unit.empty() || e.meaning.empty()) return false;
+    if ((e.kind == Kind::code) != (e.unit == "code") || (e.kind == Kind::text) != (e.unit == "text"))
+      return false;
+    if ((e.kind == Kind::real) != (e.real != nullptr) || (e.kind == Kind::code) != (e.code != nullptr))
+      return false;
+    for (std::size_t k = 0; k < i; ++k)
+      if (t[k].name == e.name) return false;
+  }
+  return true;
+}
+static_assert(complete(kFields));
+// The table's ends stand where enum Field has them.
+static_assert(kFields.front().name == "run_title" && kFields.back().name == "phase_diffusivity" &&
+              kFields[static_cast<std::size_t>(Field::partition_coefficient)].name ==
+                  "partition_coefficient");
 
 const FieldEntry& entry(Field f) { return kFields[static_cast<std::size_t>(f)]; }
 
@@ -160,6 +208,8 @@ std::string listingname(Module m) { return std::string(modulename(m)) + ".LIS"; 
 
 std::string_view fieldname(Field f) { return entry(f).name; }
 Kind fieldkind(Field f) { return entry(f).kind; }
+std::string_view fieldunit(Field f) { return entry(f).unit; }
+std::string_view fieldmeaning(Field f) { return entry(f).meaning; }
 
 std::optional<Field> findfield(std::string_view name) {
   for (std::size_t i = 0; i < kFields.size(); ++i)

@@ -67,45 +67,49 @@ enum class Kind : std::uint8_t { text, code, real };
 std::string_view fieldname(Field f);  // "time_hours"
 Kind fieldkind(Field f);
 std::optional<Field> findfield(std::string_view name);
+// The field's unit in the deck ("cm2/s"; "-" for a pure number; "code",
+// "text"), and what it is, in the words every view (docstrings, --help,
+// the READMEs) gives it. The one place that says either.
+std::string_view fieldunit(Field f);
+std::string_view fieldmeaning(Field f);
 
-// A deck's values as the module reads them: codes as they stand in the deck
-// (phase 1 air, 2 water, 3 solid; sides 1 or 2; polymer and solid codes
-// 1-6, 0 a user-specified class, 8 not identified), reals in the deck's
-// units, 0 asking for an estimate where the model makes one.
+// A deck's values as the module reads them: codes as they stand in the deck,
+// reals in the deck's units, 0 asking for an estimate where the model makes
+// one. Units and meanings: fieldunit() and fieldmeaning().
 struct Inputs {
   // Deck line 1 as read, at most 72 characters: what the listing echoes.
   // The front-end writes "TITLE> " and the run title.
   std::string title;
   std::int32_t polymer_type = 0;
   double molecular_weight = 0;
-  double diffusivity = 0;                // cm2/s
+  double diffusivity = 0;
   double time_hours = 0;
-  double thickness = 0;                  // cm
+  double thickness = 0;
   std::int32_t sides = 0;
-  double initial_concentration = 0;      // g/cm3
+  double initial_concentration = 0;
   std::int32_t phase = 0;
-  double phase_volume = 0;               // m3
-  double surface_area = 0;               // cm2
+  double phase_volume = 0;
+  double surface_area = 0;
   double partition_coefficient = 0;
-  double polymer_saturation = 0;         // g/cm3
-  double air_saturation = 0;             // g/cm3
-  double water_saturation = 0;           // g/cm3
-  double vapor_pressure = 0;             // torr
-  double melt_temperature = 0;           // deg C
+  double polymer_saturation = 0;
+  double air_saturation = 0;
+  double water_saturation = 0;
+  double vapor_pressure = 0;
+  double melt_temperature = 0;
   double octanol_water_coefficient = 0;
-  double mass_transfer_coefficient = 0;  // cm/s
-  std::int32_t position = 0;             // 1 horizontal, 2 vertical
-  std::int32_t location = 0;             // 1 indoors, 2 outdoors
-  double surface_length = 0;             // cm
-  double air_velocity = 0;               // cm/s
-  double surface_height = 0;             // cm
-  double water_velocity = 0;             // cm/s
-  std::int32_t flow_type = 0;            // 1 through a pipe, 2 over a plate
-  double plate_length = 0;               // cm
-  double pipe_diameter = 0;              // cm
+  double mass_transfer_coefficient = 0;
+  std::int32_t position = 0;
+  std::int32_t location = 0;
+  double surface_length = 0;
+  double air_velocity = 0;
+  double surface_height = 0;
+  double water_velocity = 0;
+  std::int32_t flow_type = 0;
+  double plate_length = 0;
+  double pipe_diameter = 0;
   std::int32_t solid_type = 0;
-  double phase_saturation = 0;           // g/cm3
-  double phase_diffusivity = 0;          // cm2/s
+  double phase_saturation = 0;
+  double phase_diffusivity = 0;
 
   // Effective thickness (halved for two sides) and time in seconds.
   double length() const { return sides == 2 ? thickness / 2 : thickness; }

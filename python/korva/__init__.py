@@ -57,61 +57,16 @@ __all__ = [
     "write_deck",
 ]
 
-# name: (unit, meaning). Units are the deck's; "-" for a pure number.
-_FIELDS = {
-    "run_title": ("text", 'run title; the deck\'s line 1 is "TITLE> " and this '
-                          "(at most 65 characters, Latin-1, no control characters)"),
-    "polymer_type": ("code", "polymer category: 1 silicone rubber, 2 natural rubber, "
-                             "3 LDPE, 4 HDPE, 5 polystyrene, 6 PVC (unplasticized); "
-                             "0 a class of the user's (diffusivity must then be given), "
-                             "8 not identified"),
-    "molecular_weight": ("-", "molecular weight of the migrant"),
-    "diffusivity": ("cm2/s", "diffusion coefficient of the migrant in the polymer; "
-                             "0: estimated from molecular_weight and polymer_type"),
-    "time_hours": ("h", "time during which migration occurs"),
-    "thickness": ("cm", "polymer sheet thickness (the model halves it for two sides)"),
-    "sides": ("code", "sides exposed: 1 one, 2 both"),
-    "initial_concentration": ("g/cm3", "concentration of the migrant in the polymer"),
-    "phase": ("code", "external phase: 1 air, 2 water, 3 solid"),
-    "phase_volume": ("m3", "volume of the external phase"),
-    "surface_area": ("cm2", "surface area of the polymer"),
-    "partition_coefficient": ("-", "partition coefficient; 0: estimated from the "
-                                   "saturation concentrations"),
-    "polymer_saturation": ("g/cm3", "saturation concentration of the migrant in the "
-                                    "polymer (the front-end gives initial_concentration)"),
-    "air_saturation": ("g/cm3", "saturation concentration in air; 0: estimated "
-                                "from vapor_pressure"),
-    "water_saturation": ("g/cm3", "saturation concentration in water; 0: estimated "
-                                  "from melt_temperature and octanol_water_coefficient"),
-    "vapor_pressure": ("torr", "vapour pressure of the migrant at 25 C"),
-    "melt_temperature": ("C", "melting temperature of the migrant"),
-    "octanol_water_coefficient": ("-", "octanol/water partition coefficient of the migrant"),
-    "mass_transfer_coefficient": ("cm/s", "mass-transfer coefficient; 0: estimated "
-                                          "from the flow below"),
-    "position": ("code", "polymer position in air: 1 horizontal, 2 vertical"),
-    "location": ("code", "polymer location in air: 1 indoors, 2 outdoors"),
-    "surface_length": ("cm", "surface length (air, horizontal)"),
-    "air_velocity": ("cm/s", "air flow velocity"),
-    "surface_height": ("cm", "surface height (air, vertical)"),
-    "water_velocity": ("cm/s", "water flow velocity"),
-    "flow_type": ("code", "water flow: 1 through a pipe, 2 over a plate"),
-    "plate_length": ("cm", "plate length (water, over a plate)"),
-    "pipe_diameter": ("cm", "pipe diameter (water, through a pipe)"),
-    "solid_type": ("code", "category of a solid external phase, 1-6 as polymer_type; "
-                           "0 another solid (phase_diffusivity must then be given)"),
-    "phase_saturation": ("g/cm3", "saturation concentration in the solid external phase"),
-    "phase_diffusivity": ("cm2/s", "diffusion coefficient in the solid external phase; "
-                                   "0: estimated from solid_type"),
-}
-
-
 def _fieldtable():
-    """The fields, their units, meanings and modules, for the docstrings."""
+    """The fields, their units, meanings, choices and modules, for the
+    docstrings: the library's field table, written once there."""
     decks = {m: set(_korva.deck_fields(m)) for m in MODULES}
     rows = []
-    for name, (unit, meaning) in _FIELDS.items():
+    for name, _kind, unit, meaning, choices in _korva.fields():
         used = [m for m in MODULES if name in decks[m]]
         modules = "all" if len(used) == len(MODULES) else ", ".join(used)
+        if choices:
+            meaning += f": {choices}"
         text = _textwrap.fill(f"{meaning} [{modules}]", 76, initial_indent=" " * 8,
                               subsequent_indent=" " * 8)
         rows.append(f"    {name} : {unit}\n{text}")

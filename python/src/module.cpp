@@ -15,6 +15,7 @@
 #include "listingread.h"
 #include "overtime.h"
 #include "scenario.h"
+#include "views/table/choices.h"
 
 namespace py = pybind11;
 using korvapy::InputFault;
@@ -163,6 +164,22 @@ py::dict parselisting(const std::string& bytes) {
   return out;
 }
 
+// Every field as (name, kind, unit, meaning, choices): the library's field
+// table, from which the package writes its docstrings. choices: a coded
+// field's codes and their menu texts, else "".
+py::tuple fieldtable() {
+  py::tuple out(korva::kFieldCount);
+  for (int i = 0; i < korva::kFieldCount; ++i) {
+    const auto f = static_cast<korva::Field>(i);
+    static constexpr const char* kKinds[] = {"text", "code", "real"};
+    out[static_cast<std::size_t>(i)] = py::make_tuple(
+        std::string(korva::fieldname(f)), kKinds[static_cast<int>(korva::fieldkind(f))],
+        std::string(korva::fieldunit(f)), std::string(korva::fieldmeaning(f)),
+        korva::fieldkind(f) == korva::Kind::code ? korva::table::codelist(f) : std::string());
+  }
+  return out;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_korva, m) {
@@ -180,6 +197,8 @@ PYBIND11_MODULE(_korva, m) {
         "The deck the front-end writes for these values, as bytes.");
   m.def("deck_fields", [](py::handle module) { return korvapy::deckfields(korvapy::moduleof(module)); },
         py::arg("module"), "A module's deck fields, line by line.");
+  m.def("fields", &fieldtable,
+        "Every field as (name, kind, unit, meaning, choices), in the library's order.");
   m.def("parse_listing", &parselisting, py::arg("listing"),
         "The values of a listing's bytes as a dict.");
   m.def("evaluate", &korvapy::evaluate, py::arg("module"),

@@ -9,6 +9,7 @@ import subprocess
 import sys
 
 import korva
+from korva import _korva
 from conftest import MODULES, SOURCE
 
 
@@ -23,11 +24,29 @@ def test_docstring_examples_run():
     assert result.failed == 0
 
 
-def test_every_field_is_documented():
+def test_every_field_is_documented_from_the_librarys_table():
     fields = {f for m in MODULES for f in korva.deck_fields(m)}
-    assert set(korva._FIELDS) == fields
-    for f in fields:
-        assert f"    {f} : " in korva.write_deck.__doc__
+    table = {name: (kind, unit, meaning, choices)
+             for name, kind, unit, meaning, choices in _korva.fields()}
+    assert set(table) == fields
+    for doc in (korva.write_deck.__doc__, korva.evaluate.__doc__):
+        flat = " ".join(doc.split())
+        for name, (kind, unit, meaning, choices) in table.items():
+            assert f"    {name} : {unit}\n" in doc
+            assert " ".join(meaning.split()) in flat, name
+            assert (kind == "code") == bool(choices), name
+            assert " ".join(choices.split()) in flat, name
+    assert table["diffusivity"][1] == "cm2/s" and table["sides"][1] == "code"
+    assert "1 One Side or 2 Two Sides" in table["sides"][3]
+
+
+def test_the_partition_coefficients_direction_is_said():
+    # K is phase over polymer: the reciprocal of the K_P/F of EU guidance.
+    for doc in (korva.evaluate.__doc__, korva.write_deck.__doc__):
+        flat = " ".join(doc.split())
+        assert ("partition coefficient K: the migrant's concentration in the external phase "
+                "over its concentration in the polymer, at equilibrium (the reciprocal of the "
+                "K_P/F, polymer over food, that EU guidance uses)") in flat
 
 
 def test_every_public_name_has_a_stub_and_a_docstring():
