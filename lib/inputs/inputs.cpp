@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 
 namespace korva {
@@ -20,23 +21,54 @@ struct FieldEntry {
   // the menu's, views/table/choices.h).
   std::string_view unit;
   std::string_view meaning;
+  std::string Inputs::*text = nullptr;
+  bool signed_ = false;       // may be below 0
+  bool zeroisvalue = false;   // 0 is a value, none is NaN
 };
 
-constexpr FieldEntry text(std::string_view n, std::string_view meaning) {
-  return {n, Kind::text, nullptr, nullptr, "text", meaning};
+constexpr FieldEntry text(std::string_view n, std::string_view meaning,
+                          std::string Inputs::*m = nullptr) {
+  return {n, Kind::text, nullptr, nullptr, "text", meaning, m};
 }
 constexpr FieldEntry real(std::string_view n, double Inputs::*m, std::string_view unit,
                           std::string_view meaning) {
   return {n, Kind::real, m, nullptr, unit, meaning};
 }
+// A temperature: below 0 and 0 are values; a blank is none.
+constexpr FieldEntry celsius(std::string_view n, double Inputs::*m, std::string_view meaning) {
+  return {n, Kind::real, m, nullptr, "C", meaning, nullptr, true, true};
+}
 constexpr FieldEntry code(std::string_view n, std::int32_t Inputs::*m, std::string_view meaning) {
   return {n, Kind::code, nullptr, m, "code", meaning};
 }
 
+// A layer's fields: the name after "layerN_", its kind, unit and meaning.
+struct LayerEntry {
+  std::string_view name;
+  Kind kind;
+  std::string_view unit;
+  std::string_view meaning;
+};
+constexpr std::array<LayerEntry, kLayerFieldCount> kLayerFields{{
+    {"thickness", Kind::real, "cm", "thickness of the layer"},
+    {"diffusivity", Kind::real, "cm2/s",
+     "diffusion coefficient of the migrant in the layer; 0: estimated from its polymer_type "
+     "(or polymer) and molecular_weight"},
+    {"partition_coefficient", Kind::real, "-",
+     "partition coefficient of the layer: the external phase's concentration over the "
+     "layer's at equilibrium, as partition_coefficient; 0: 1"},
+    {"initial_concentration", Kind::real, "g/cm3",
+     "concentration of the migrant in the layer at the start; 0: a virgin layer"},
+    {"polymer_type", Kind::code, "code", "category of the layer's polymer, as polymer_type"},
+    {"polymer", Kind::text, "text", "the layer's polymer by name, as polymer"},
+    {"activation_energy_kj_mol", Kind::real, "kJ/mol",
+     "activation energy of the layer's diffusion coefficient, as activation_energy_kj_mol"},
+}};
+
 using I = Inputs;
 
 // In the order of enum Field.
-constexpr std::array<FieldEntry, kFieldCount> kFields{{
+constexpr std::array<FieldEntry, static_cast<std::size_t>(Field::first_layer_field)> kFields{{
     text("run_title", "run title: the deck's line 1 is \"TITLE> \" and this"),
     code("polymer_type", &I::polymer_type,
          "category of the polymer, from which the diffusion coefficient is estimated"),
@@ -87,11 +119,43 @@ constexpr std::array<FieldEntry, kFieldCount> kFields{{
          "saturation concentration in the solid external phase"),
     real("phase_diffusivity", &I::phase_diffusivity, "cm2/s",
          "diffusion coefficient in the solid external phase; 0: estimated from solid_type"),
+    real("phase_thickness", &I::phase_thickness, "cm",
+         "thickness of a solid receiver behind a laminate (closed at its far face); 0: of no end"),
+    celsius("temperature_c", &I::temperature_c,
+            "temperature of use; the diffusion coefficients are moved to it"),
+    celsius("reference_temperature_c", &I::reference_temperature_c,
+            "temperature at which a given diffusivity holds; blank: temperature_c"),
+    real("activation_energy_kj_mol", &I::activation_energy_kj_mol, "kJ/mol",
+         "activation energy of the diffusion coefficient (Arrhenius); 0: the polymer's, where "
+         "polymer names one"),
+    real("phase_activation_energy_kj_mol", &I::phase_activation_energy_kj_mol, "kJ/mol",
+         "activation energy of a solid receiver's diffusion coefficient; 0: it moves with the "
+         "polymer's"),
+    text("polymer", "the polymer by name (LDPE, HDPE, PP, PET, ...): its upper-bound diffusion "
+                    "coefficient at the temperature of use, by Piringer's form",
+         &I::polymer),
+    text("temperature_history", "steps of hours at degrees C, as 2@95;4380@25 (2 h at 95 C, then "
+                                "4380 h at 25 C)",
+         &I::temperature_history),
+    real("food_mass_kg", &I::food_mass_kg, "kg",
+         "mass of the food in contact with surface_area; 0: the EU convention of "
+         "contact_area_per_kg_dm2"),
+    real("contact_area_per_kg_dm2", &I::contact_area_per_kg_dm2, "dm2/kg",
+         "contact area per kg of food; 0: 6, the EU convention"),
+    real("initial_concentration_mg_kg", &I::initial_concentration_mg_kg, "mg/kg",
+         "initial concentration in the polymer by mass, with polymer_density_g_cm3 (in place "
+         "of initial_concentration)"),
+    real("polymer_density_g_cm3", &I::polymer_density_g_cm3, "g/cm3", "density of the polymer"),
+    real("sml_mg_kg", &I::sml_mg_kg, "mg/kg", "specific migration limit in the food"),
+    real("partition_coefficient_polymer_food", &I::partition_coefficient_polymer_food, "-",
+         "the EU partition coefficient K_P/F: the concentration in the polymer over that in "
+         "the food at equilibrium, the reciprocal of partition_coefficient (give one of them)"),
 }};
 
 // Every field says its unit and meaning; names are told apart; a code or a
 // text is never given a unit of measure.
-constexpr bool complete(const std::array<FieldEntry, kFieldCount>& t) {
+template <std::size_t N>
+constexpr bool complete(const std::array<FieldEntry, N>& t) {
   for (std::size_t i = 0; i < t.size(); ++i) {
     const FieldEntry& e = t[i];
     if (e.name.empty() || e.unit.empty() || e.meaning.empty()) return false;
@@ -99,6 +163,7 @@ constexpr bool complete(const std::array<FieldEntry, kFieldCount>& t) {
       return false;
     if ((e.kind == Kind::real) != (e.real != nullptr) || (e.kind == Kind::code) != (e.code != nullptr))
       return false;
+    if (e.kind != Kind::text && e.text != nullptr) return false;
     for (std::size_t k = 0; k < i; ++k)
       if (t[k].name == e.name) return false;
   }
@@ -106,11 +171,31 @@ constexpr bool complete(const std::array<FieldEntry, kFieldCount>& t) {
 }
 static_assert(complete(kFields));
 // The table's ends stand where enum Field has them.
-static_assert(kFields.front().name == "run_title" && kFields.back().name == "phase_diffusivity" &&
+static_assert(kFields.front().name == "run_title" &&
+              kFields.back().name == "partition_coefficient_polymer_food" &&
+              kFields[kDeckFieldCount - 1].name == "phase_diffusivity" &&
               kFields[static_cast<std::size_t>(Field::partition_coefficient)].name ==
-                  "partition_coefficient");
+                  "partition_coefficient" &&
+              kFields[static_cast<std::size_t>(Field::phase_thickness)].name == "phase_thickness");
+
+// Every field but the layers' has its entry; a layer's is made once from
+// kLayerFields ("layer3_thickness"), its name kept here.
+struct LayerNames {
+  std::array<std::string, kMaxLayers * kLayerFieldCount> names;
+  LayerNames() {
+    for (int n = 1; n <= kMaxLayers; ++n)
+      for (int k = 0; k < kLayerFieldCount; ++k)
+        names[static_cast<std::size_t>((n - 1) * kLayerFieldCount + k)] =
+            "layer" + std::to_string(n) + "_" + std::string(kLayerFields[static_cast<std::size_t>(k)].name);
+  }
+};
+const LayerNames& layernames() {
+  static const LayerNames names;
+  return names;
+}
 
 const FieldEntry& entry(Field f) { return kFields[static_cast<std::size_t>(f)]; }
+const LayerEntry& layerentry(LayerField k) { return kLayerFields[static_cast<std::size_t>(k)]; }
 
 using F = Field;
 
@@ -206,19 +291,139 @@ int equationnumber(Module m) {
 std::string deckname(Module m) { return std::string(modulename(m)) + ".INP"; }
 std::string listingname(Module m) { return std::string(modulename(m)) + ".LIS"; }
 
-std::string_view fieldname(Field f) { return entry(f).name; }
-Kind fieldkind(Field f) { return entry(f).kind; }
-std::string_view fieldunit(Field f) { return entry(f).unit; }
-std::string_view fieldmeaning(Field f) { return entry(f).meaning; }
+std::string_view fieldname(Field f) {
+  if (const auto l = layerof(f))
+    return layernames().names[static_cast<std::size_t>(static_cast<int>(f) -
+                                                       static_cast<int>(Field::first_layer_field))];
+  return entry(f).name;
+}
+Kind fieldkind(Field f) {
+  if (const auto l = layerof(f)) return layerentry(l->field).kind;
+  return entry(f).kind;
+}
+std::string_view fieldunit(Field f) {
+  if (const auto l = layerof(f)) return layerentry(l->field).unit;
+  return entry(f).unit;
+}
+std::string_view fieldmeaning(Field f) {
+  if (const auto l = layerof(f)) return layerentry(l->field).meaning;
+  return entry(f).meaning;
+}
+bool fieldsigned(Field f) { return !layerof(f) && entry(f).signed_; }
+bool fieldzeroisvalue(Field f) { return !layerof(f) && entry(f).zeroisvalue; }
 
 std::optional<Field> findfield(std::string_view name) {
   for (std::size_t i = 0; i < kFields.size(); ++i)
     if (kFields[i].name == name) return static_cast<Field>(i);
+  // "layerN_thickness", N from 1 to kMaxLayers without a leading 0.
+  if (!name.starts_with("layer")) return std::nullopt;
+  std::size_t i = 5;
+  int n = 0;
+  while (i < name.size() && name[i] >= '0' && name[i] <= '9' && n <= kMaxLayers)
+    n = n * 10 + (name[i++] - '0');
+  if (i == 5 || name[5] == '0' || n < 1 || n > kMaxLayers || i >= name.size() || name[i] != '_')
+    return std::nullopt;
+  const std::string_view rest = name.substr(i + 1);
+  for (int k = 0; k < kLayerFieldCount; ++k)
+    if (kLayerFields[static_cast<std::size_t>(k)].name == rest)
+      return layerfield(n, static_cast<LayerField>(k));
   return std::nullopt;
 }
 
-double Inputs::*realmember(Field f) { return entry(f).real; }
-std::int32_t Inputs::*codemember(Field f) { return entry(f).code; }
+double Inputs::*realmember(Field f) { return layerof(f) ? nullptr : entry(f).real; }
+std::int32_t Inputs::*codemember(Field f) { return layerof(f) ? nullptr : entry(f).code; }
+
+namespace {
+
+const LayerInputs* layerin(const Inputs& in, int n) {
+  return n >= 1 && n <= static_cast<int>(in.layers.size())
+             ? &in.layers[static_cast<std::size_t>(n - 1)]
+             : nullptr;
+}
+LayerInputs& layerat(Inputs& in, int n) {
+  if (static_cast<int>(in.layers.size()) < n) in.layers.resize(static_cast<std::size_t>(n));
+  return in.layers[static_cast<std::size_t>(n - 1)];
+}
+double LayerInputs::*layerreal(LayerField k) {
+  switch (k) {
+    case LayerField::thickness: return &LayerInputs::thickness;
+    case LayerField::diffusivity: return &LayerInputs::diffusivity;
+    case LayerField::partition_coefficient: return &LayerInputs::partition_coefficient;
+    case LayerField::initial_concentration: return &LayerInputs::initial_concentration;
+    case LayerField::activation_energy_kj_mol: return &LayerInputs::activation_energy_kj_mol;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+double realvalue(const Inputs& in, Field f) {
+  if (const auto l = layerof(f)) {
+    const LayerInputs* layer = layerin(in, l->layer);
+    const auto m = layerreal(l->field);
+    return layer && m ? layer->*m : 0.0;
+  }
+  const auto m = entry(f).real;
+  return m ? in.*m : 0.0;
+}
+
+std::int32_t codevalue(const Inputs& in, Field f) {
+  if (const auto l = layerof(f)) {
+    const LayerInputs* layer = layerin(in, l->layer);
+    return layer && l->field == LayerField::polymer_type ? layer->polymer_type : 0;
+  }
+  const auto m = entry(f).code;
+  return m ? in.*m : 0;
+}
+
+std::string_view textvalue(const Inputs& in, Field f) {
+  if (const auto l = layerof(f)) {
+    const LayerInputs* layer = layerin(in, l->layer);
+    return layer && l->field == LayerField::polymer ? std::string_view(layer->polymer)
+                                                    : std::string_view();
+  }
+  if (f == Field::run_title) return in.title;
+  const auto m = entry(f).text;
+  return m ? std::string_view(in.*m) : std::string_view();
+}
+
+void setreal(Inputs& in, Field f, double v) {
+  if (const auto l = layerof(f)) {
+    if (const auto m = layerreal(l->field)) layerat(in, l->layer).*m = v;
+    return;
+  }
+  if (const auto m = entry(f).real) in.*m = v;
+}
+
+void setcode(Inputs& in, Field f, std::int32_t v) {
+  if (const auto l = layerof(f)) {
+    if (l->field == LayerField::polymer_type) layerat(in, l->layer).polymer_type = v;
+    return;
+  }
+  if (const auto m = entry(f).code) in.*m = v;
+}
+
+void settext(Inputs& in, Field f, std::string_view v) {
+  if (const auto l = layerof(f)) {
+    if (l->field == LayerField::polymer) layerat(in, l->layer).polymer = std::string(v);
+    return;
+  }
+  if (f == Field::run_title) in.title = std::string(v);
+  else if (const auto m = entry(f).text) in.*m = std::string(v);
+}
+
+bool isgiven(const Inputs& in, Field f) {
+  switch (fieldkind(f)) {
+    case Kind::real: {
+      const double v = realvalue(in, f);
+      return fieldzeroisvalue(f) ? !std::isnan(v) : v != 0;
+    }
+    case Kind::code: return codevalue(in, f) != 0;
+    case Kind::text:
+      return f == Field::run_title ? in.title.size() > 7 : !textvalue(in, f).empty();
+  }
+  return false;
+}
 
 std::span<const Field> decklayout(Module m) {
   switch (m) {

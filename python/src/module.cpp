@@ -168,8 +168,9 @@ py::dict parselisting(const std::string& bytes) {
 // table, from which the package writes its docstrings. choices: a coded
 // field's codes and their menu texts, else "".
 py::tuple fieldtable() {
-  py::tuple out(korva::kFieldCount);
-  for (int i = 0; i < korva::kFieldCount; ++i) {
+  // The deck fields, for now: the package takes no other yet.
+  py::tuple out(korva::kDeckFieldCount);
+  for (int i = 0; i < korva::kDeckFieldCount; ++i) {
     const auto f = static_cast<korva::Field>(i);
     static constexpr const char* kKinds[] = {"text", "code", "real"};
     out[static_cast<std::size_t>(i)] = py::make_tuple(

@@ -76,6 +76,8 @@ std::string_view trimmed(std::string_view s) {
 }
 
 std::span<const Choice> choices(Field f) {
+  // A layer's category takes the polymer menu.
+  if (const auto l = layerof(f); l && l->field == LayerField::polymer_type) f = Field::polymer_type;
   switch (f) {
     case Field::polymer_type:
     case Field::solid_type: return kPolymers;
@@ -89,6 +91,7 @@ std::span<const Choice> choices(Field f) {
 }
 
 bool validcode(Field f, std::int32_t code) {
+  if (const auto l = layerof(f); l && l->field == LayerField::polymer_type) f = Field::polymer_type;
   switch (f) {
     // 0 a user-specified class (its D given), 8 a polymer korva could not
     // identify: both take the estimate's default rule.
@@ -125,6 +128,7 @@ std::optional<bool> yesno(std::string_view cell) {
 }
 
 std::string codelist(Field f) {
+  if (const auto l = layerof(f); l && l->field == LayerField::polymer_type) f = Field::polymer_type;
   std::vector<std::string> parts;
   if (f == Field::polymer_type || f == Field::solid_type)
     parts.push_back(f == Field::polymer_type ? "0 (a class of your own, with its D)"

@@ -66,6 +66,10 @@ Header readheader(const Cells& names, std::string_view file) {
 }
 
 std::optional<double> readreal(std::string_view cell, std::string& why) {
+  return readreal(cell, why, false);
+}
+
+std::optional<double> readreal(std::string_view cell, std::string& why, bool negative) {
   cell = trimmed(cell);
   if (cell.empty()) return 0.0;
   std::string_view digits = cell;
@@ -85,7 +89,7 @@ std::optional<double> readreal(std::string_view cell, std::string& why) {
     why = quoted(cell) + " is not a finite number";
     return std::nullopt;
   }
-  if (v < 0) {
+  if (v < 0 && !negative) {
     why = quoted(cell) + " is less than 0";
     return std::nullopt;
   }
@@ -145,10 +149,13 @@ Scenario readrow(const Header& h, const Cells& cells, long row, const RowSetting
       case Role::field:
         if (c.field == Field::time_hours && s.times) break;
         switch (fieldkind(c.field)) {
-          case Kind::text: sc.in.title = decktitle(cell); break;
+          case Kind::text:
+            if (c.field == Field::run_title) sc.in.title = decktitle(cell);
+            else settext(sc.in, c.field, trimmed(cell));
+            break;
           case Kind::code:
             if (const auto code = choicecode(c.field, cell)) {
-              sc.in.*codemember(c.field) = *code;
+              setcode(sc.in, c.field, *code);
             } else {
               const std::string codes = codelist(c.field);
               addproblem(error, c.name,
@@ -157,7 +164,9 @@ Scenario readrow(const Header& h, const Cells& cells, long row, const RowSetting
             }
             break;
           case Kind::real:
-            if (const auto v = readreal(cell, why)) sc.in.*realmember(c.field) = *v;
+            // A blank where 0 is a value (a temperature) is none.
+            if (fieldzeroisvalue(c.field) && trimmed(cell).empty()) break;
+            if (const auto v = readreal(cell, why, fieldsigned(c.field))) setreal(sc.in, c.field, *v);
             else addproblem(error, c.name, why);
             break;
         }

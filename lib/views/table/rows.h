@@ -85,6 +85,8 @@ Scenario brokenrow(long row, const std::string& why, const RowSettings& s);
 
 // A real cell: nullopt and the reason when it is not a number of 0 or more.
 std::optional<double> readreal(std::string_view cell, std::string& why);
+// The same, a value below 0 taken where `negative` (a temperature).
+std::optional<double> readreal(std::string_view cell, std::string& why, bool negative);
 
 // The deck run title (line 1) for a run title: "TITLE> " and the title, at
 // most the 72 characters a module reads.

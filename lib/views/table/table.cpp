@@ -81,10 +81,7 @@ std::vector<Field> unusedfields(Module m, const Inputs& in) {
     const Field f = static_cast<Field>(i);
     // The phase chose the module even where its deck has no line for it.
     if (deckline(m, f) != 0 || f == Field::phase) continue;
-    const bool given = fieldkind(f) == Kind::real   ? in.*realmember(f) != 0
-                       : fieldkind(f) == Kind::code ? in.*codemember(f) != 0
-                                                    : false;
-    if (given) out.push_back(f);
+    if (f != Field::run_title && isgiven(in, f)) out.push_back(f);
   }
   return out;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <map>
 
 #include "testcsv.h"
@@ -29,7 +30,7 @@ TEST(Rows, EveryFieldByItsName) {
       {F::solid_type, {6, 4}}};
   for (int k = 0; k < 2; ++k) {
     std::string header, row;
-    for (int i = 0; i < kFieldCount; ++i) {
+    for (int i = 0; i < kDeckFieldCount; ++i) {
       const Field f = static_cast<Field>(i);
       if (i > 0) header += ',', row += ',';
       header += fieldname(f);
@@ -42,12 +43,42 @@ TEST(Rows, EveryFieldByItsName) {
     const Scenario s = firstrow(header, row);
     ASSERT_EQ(s.error, "");
     EXPECT_EQ(s.in.title, "TITLE> my title");
-    for (int i = 1; i < kFieldCount; ++i) {
+    for (int i = 1; i < kDeckFieldCount; ++i) {
       const Field f = static_cast<Field>(i);
       if (fieldkind(f) == Kind::real) EXPECT_EQ(s.in.*realmember(f), i + 1.5) << fieldname(f);
       else EXPECT_EQ(s.in.*codemember(f), codes.at(f)[k]) << fieldname(f);
     }
   }
+}
+
+// The fields beyond the decks: texts as given, temperatures below 0 and a
+// blank as none, a layer's fields in that layer (the layers up to it made).
+TEST(Rows, FieldsBeyondTheDecks) {
+  const Scenario s = firstrow(
+      "temperature_c,reference_temperature_c,polymer,temperature_history,layer3_thickness,"
+      "layer3_polymer_type,layer1_polymer,layer20_diffusivity,sml_mg_kg",
+      "-18,, pet ,2@95;4380@25,0.01,LDPE,PP,1e-9,60");
+  ASSERT_EQ(s.error, "");
+  EXPECT_EQ(s.in.temperature_c, -18);
+  EXPECT_TRUE(std::isnan(s.in.reference_temperature_c));
+  EXPECT_EQ(s.in.polymer, "pet");
+  EXPECT_EQ(s.in.temperature_history, "2@95;4380@25");
+  ASSERT_EQ(s.in.layers.size(), 20u);
+  EXPECT_EQ(s.in.layers[2].thickness, 0.01);
+  EXPECT_EQ(s.in.layers[2].polymer_type, 3);
+  EXPECT_EQ(s.in.layers[0].polymer, "PP");
+  EXPECT_EQ(s.in.layers[19].diffusivity, 1e-9);
+  EXPECT_EQ(s.in.sml_mg_kg, 60);
+  // A temperature may be below 0; no other real may.
+  EXPECT_NE(firstrow("sml_mg_kg", "-1").error.find("is less than 0"), std::string::npos);
+  EXPECT_NE(firstrow("layer2_polymer_type", "9").error.find("is not one of the choices"),
+            std::string::npos);
+  // Names that are no layer's field are carried through as any other.
+  for (const char* name : {"layer0_thickness", "layer21_thickness", "layer01_thickness",
+                           "layer1_colour", "layer_thickness"})
+    EXPECT_FALSE(findfield(name)) << name;
+  EXPECT_EQ(fieldname(layerfield(12, LayerField::partition_coefficient)),
+            "layer12_partition_coefficient");
 }
 
 // A code its menu does not offer is a row error naming the choices, never

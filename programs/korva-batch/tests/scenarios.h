@@ -111,7 +111,7 @@ class ScenarioMaker {
   // A CSV header and row for a scenario: every field, the module, an id.
   static std::string header() {
     std::string h = "id,module";
-    for (int i = 0; i < kFieldCount; ++i) {
+    for (int i = 0; i < kDeckFieldCount; ++i) {
       h += ',';
       h += fieldname(static_cast<Field>(i));
     }
@@ -123,7 +123,7 @@ class ScenarioMaker {
     std::string r = std::to_string(made_);
     r += ',';
     r += modulename(g.module);
-    for (int i = 0; i < kFieldCount; ++i) {
+    for (int i = 0; i < kDeckFieldCount; ++i) {
       const Field f = static_cast<Field>(i);
       r += ',';
       switch (fieldkind(f)) {
@@ -152,7 +152,7 @@ class ScenarioMaker {
     return buf;
   }
   static void rounded(Inputs& in) {
-    for (int i = 0; i < kFieldCount; ++i) {
+    for (int i = 0; i < kDeckFieldCount; ++i) {
       const Field f = static_cast<Field>(i);
       if (fieldkind(f) == Kind::real) in.*realmember(f) = std::strtod(deckreal(in.*realmember(f)).c_str(), nullptr);
     }

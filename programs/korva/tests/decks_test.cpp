@@ -203,7 +203,7 @@ TEST(DeckRoundTrip, WriterAndModuleReaderAgreeOnEveryValue) {
     s.position = static_cast<std::int16_t>(pair(rng));
     Inputs want;
     deckvalues(s, want);
-    for (int f = 0; f < kFieldCount; ++f)
+    for (int f = 0; f < kDeckFieldCount; ++f)
       if (double Inputs::*m = realmember(static_cast<Field>(f)))
         want.*m = run % 7 == 0 ? 0.0
                                : mantissa(rng) * std::pow(10.0, exponent(rng));
