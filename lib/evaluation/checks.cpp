@@ -54,6 +54,15 @@ double computetau(const Inputs& in, double d) {
   return tau;
 }
 
+double KeptModel::clock(const Inputs& at, const Result& base) const {
+  return computetau(at, base.diffusivity);
+}
+
+double KeptModel::hours(double t, const Inputs& in, const Result& base) const {
+  const double l = in.length();
+  return t * l * l / base.diffusivity / 3600;
+}
+
 std::vector<Field> taufields() {
   return {Field::diffusivity, Field::time_hours, Field::thickness, Field::sides};
 }

@@ -66,7 +66,7 @@ TimeTo tauto(const Course& c, double f) {
   }
   try {
     // lo and hi bracket the crossing: FM(lo) < f <= FM(hi).
-    const double own = c.result.tau;
+    const double own = c.own;
     double lo = own, hi = own, fmlo = c.result.fm.fm, fmhi = fmlo;
     if (fmlo >= f) {
       do {
@@ -132,19 +132,7 @@ TimeTo tauto(const Course& c, double f) {
 
 double finalfraction(Module m, const ModelValues& v) { return describe(m).final(v); }
 
-double Course::tau(double h) const {
-  Inputs at = inputs;
-  at.time_hours = h;
-  const ModelDescription& d = *prepared.model;
-  return d.clock ? d.clock(at, result) : tauof(at, result.diffusivity);
-}
-
-double Course::hours(double t) const {
-  const ModelDescription& d = *prepared.model;
-  if (d.hours) return d.hours(t, inputs, result);
-  const double l = inputs.length();
-  return t * l * l / result.diffusivity / 3600;
-}
+double Course::hours(double t) const { return prepared.kept->hours(t, inputs, prepared.base); }
 
 Course course(Module m, const Inputs& in) {
   Course c;
@@ -153,7 +141,10 @@ Course course(Module m, const Inputs& in) {
   const ModelDescription& d = describe(m);
   c.prepared = prepare(d, in);
   evaluateat(c.prepared, std::span<const double>(&in.time_hours, 1), std::span<Result>(&c.result, 1));
-  if (c.ready()) c.final = d.final(c.result.model);
+  if (c.ready()) {
+    c.final = d.final(c.result.model);
+    c.own = c.prepared.kept->clock(in, c.prepared.base);
+  }
   return c;
 }
 
@@ -165,7 +156,7 @@ TimeTo timeto(const Course& c, double fraction) {
 
 Span chartspan(const Course& c, SpanStart rule) {
   if (!c.ready()) return {};
-  const double own = c.result.tau;
+  const double own = c.own;
   double lo = own / kSpanCap, hi = own * kSpanCap;
   if (c.final > 0) {
     // The cap first: when FM is still rising there, no search is needed.

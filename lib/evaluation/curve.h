@@ -36,12 +36,11 @@ struct Course {
   Inputs inputs;
   Result result;        // evaluate() at the scenario's own time
   double final = kNone; // finalfraction() of its model values
+  double own = kNone;   // the model's time at the scenario's own time (its TAU)
 
   // The scenario's own evaluation completed: its model answers at any TAU.
   bool ready() const { return prepared.ready() && result.completed(); }
-  // The model's time (TAU for the scenario's D and l) at a time in hours,
-  // and back.
-  double tau(double hours) const;
+  // The hours of a model time (TAU for the scenario's D and l).
   double hours(double tau) const;
 };
 

@@ -41,6 +41,7 @@ Result evaluate(const ModelDescription& d, const Inputs& in) {
   if (!p.kept) return std::move(p.base);
   Result r = std::move(p.base);
   evaluatemodel(d, r, *p.kept);
+  r.tau = p.kept->showntau(r.tau);
   if (d.finish) d.finish(in, r);
   return r;
 }
@@ -57,7 +58,7 @@ void evaluateat(const Prepared& p, std::span<const double> hours, std::span<Resu
     // Only TAU depends on the time: every other check has passed already.
     double tau;
     try {
-      tau = d.clock ? d.clock(at, p.base) : computetau(at, p.base.diffusivity);
+      tau = p.kept->clock(at, p.base);
     } catch (const Failure&) {
       // That time's run ends at TAU, before the values that follow it in
       // the module's order: made again, as evaluate() makes it.
@@ -68,6 +69,7 @@ void evaluateat(const Prepared& p, std::span<const double> hours, std::span<Resu
     r = p.base;
     r.tau = tau;
     evaluatemodel(d, r, *p.kept);
+    r.tau = p.kept->showntau(tau);
     if (d.finish) d.finish(at, r);
   }
 }

@@ -21,12 +21,21 @@
 
 namespace korva {
 
-// A model made from its values, kept for every TAU asked of it. Not safe
+// A model made from its values, kept for every time asked of it. Not safe
 // for two threads at once (a series keeps its roots as it finds them).
+// Its time is its own clock: TAU = D t / l^2 for the one-layer models (the
+// default below), other times for models that have no one TAU.
 class KeptModel {
  public:
   virtual ~KeptModel() = default;
-  virtual Fm at(double tau) = 0;
+  virtual Fm at(double clock) = 0;
+  // The model's time at the inputs' time, given prepare()'s result (a
+  // Failure where there is none); and the TAU a result shows for it (NaN
+  // where the model has none).
+  virtual double clock(const Inputs& at, const Result& base) const;
+  virtual double showntau(double clock) const { return clock; }
+  // The hours of a model time.
+  virtual double hours(double clock, const Inputs& in, const Result& base) const;
 };
 
 template <class Model>
@@ -77,11 +86,6 @@ struct ModelDescription {
   bool advicereplacesresult;
   // A last check of the evaluated result, given the inputs (null: none).
   void (*finish)(const Inputs& in, Result& r) = nullptr;
-  // The model's own time at the inputs' time, given prepare()'s result (a
-  // Failure where there is none), and the hours of a model time. Null: the
-  // one-layer models' TAU = D t / l^2 (computetau) and its inverse.
-  double (*clock)(const Inputs& at, const Result& base) = nullptr;
-  double (*hours)(double clock, const Inputs& in, const Result& base) = nullptr;
 };
 
 }  // namespace korva
