@@ -1,6 +1,7 @@
 // Any module's core by its Module, through the registry.
 #include "evaluation/core.h"
 
+#include "evaluation/conditions.h"
 #include "evaluation/evaluate.h"
 #include "evaluation/registry.h"
 #include "views/listing/sections.h"
@@ -9,10 +10,14 @@ namespace korva {
 
 std::string_view version() { return KORVA_VERSION; }
 
-Result evaluate(Module m, const Inputs& in) { return evaluate(describe(m), in); }
+Result evaluate(Module m, const Inputs& in) {
+  if (hasconditions(in)) return evaluate(prepareunder(describe(m), in));
+  return evaluate(describe(m), in);
+}
 
 void evaluateat(Module m, const Inputs& in, std::span<const double> hours,
                 std::span<Result> out) {
+  if (hasconditions(in)) return evaluateat(prepareunder(describe(m), in), hours, out);
   evaluateat(describe(m), in, hours, out);
 }
 

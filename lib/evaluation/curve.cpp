@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "evaluation/checks.h"
+#include "evaluation/conditions.h"
 #include "evaluation/registry.h"
 
 namespace korva {
@@ -139,11 +140,13 @@ Course course(Module m, const Inputs& in) {
   c.module = m;
   c.inputs = in;
   const ModelDescription& d = describe(m);
-  c.prepared = prepare(d, in);
-  evaluateat(c.prepared, std::span<const double>(&in.time_hours, 1), std::span<Result>(&c.result, 1));
+  c.prepared = hasconditions(in) ? prepareunder(d, in) : prepare(d, in);
+  // The inputs the model took (under the conditions of use).
+  c.inputs = c.prepared.inputs;
+  c.result = evaluate(c.prepared);
   if (c.ready()) {
     c.final = d.final(c.result.model);
-    c.own = c.prepared.kept->clock(in, c.prepared.base);
+    c.own = c.prepared.kept->clock(c.inputs, c.prepared.base);
   }
   return c;
 }

@@ -46,13 +46,19 @@ Result evaluate(const ModelDescription& d, const Inputs& in) {
   return r;
 }
 
+Result evaluate(const Prepared& p) {
+  Result r;
+  evaluateat(p, std::span<const double>(&p.inputs.time_hours, 1), std::span<Result>(&r, 1));
+  return r;
+}
+
 void evaluateat(const Prepared& p, std::span<const double> hours, std::span<Result> out) {
   const ModelDescription& d = *p.model;
   Inputs at = p.inputs;
   for (std::size_t i = 0; i < hours.size(); ++i) {
     at.time_hours = hours[i];
     if (!p.kept) {
-      out[i] = evaluate(d, at);
+      out[i] = p.settled ? p.base : evaluate(d, at);
       continue;
     }
     // Only TAU depends on the time: every other check has passed already.

@@ -25,6 +25,9 @@ struct Prepared {
   // Null when the run ended before the model, or the model refused its
   // values (base.error then says why).
   std::shared_ptr<KeptModel> kept;
+  // Without a kept model: base stands for every time (an error that does
+  // not depend on the time), rather than each time being run again.
+  bool settled = false;
 
   bool ready() const { return static_cast<bool>(kept); }
 };
@@ -38,6 +41,8 @@ void evaluatemodel(const ModelDescription& d, Result& r, KeptModel& model);
 
 // One scenario through its model.
 Result evaluate(const ModelDescription& d, const Inputs& in);
+// A prepared scenario at its own time.
+Result evaluate(const Prepared& p);
 
 // out[i] is exactly what evaluate() gives with time_hours = hours[i]; what
 // does not depend on the time (estimates, checks, roots) is found once.

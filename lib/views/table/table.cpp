@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <span>
 
+#include "evaluation/conditions.h"
 #include "evaluation/registry.h"
 #include "numerics/printed.h"
 #include "results/mass.h"
@@ -79,8 +81,12 @@ std::vector<Field> unusedfields(Module m, const Inputs& in) {
   std::vector<Field> out;
   for (int i = 0; i < kFieldCount; ++i) {
     const Field f = static_cast<Field>(i);
-    // The phase chose the module even where its deck has no line for it.
+    // The phase chose the module even where its deck has no line for it;
+    // the conditions of use and the food apply to every model (a solid
+    // receiver's thickness only to a laminate's).
     if (deckline(m, f) != 0 || f == Field::phase) continue;
+    if (i >= kDeckFieldCount && f < Field::first_layer_field && f != Field::phase_thickness)
+      continue;
     if (f != Field::run_title && isgiven(in, f)) out.push_back(f);
   }
   return out;
@@ -101,6 +107,12 @@ std::string errormessage(const Outcome& o, const Error& e) {
   return place(o, m, e.fields, e.eachline) + ": " + e.what;
 }
 
+void columnsfor(ColumnOptions& o, const std::bitset<kFieldCount>& fields) {
+  const auto has = [&](Field f) { return fields.test(static_cast<std::size_t>(f)); };
+  o.limit = has(Field::sml_mg_kg);
+  o.food = o.limit || has(Field::food_mass_kg) || has(Field::contact_area_per_kg_dm2);
+}
+
 void judge(Outcome& o) {
   o.printed = false;
   if (!o.scenario->error.empty() || !o.result) {
@@ -109,6 +121,14 @@ void judge(Outcome& o) {
     return;
   }
   const Result& r = *o.result;
+  o.resolved.reset();
+  if (!r.error && hasconditions(o.scenario->in)) {
+    try {
+      o.resolved = resolveconditions(r.module, o.scenario->in);
+    } catch (const std::exception&) {
+      // The result holds the same error.
+    }
+  }
   if (r.error) {
     o.status = Status::error;
     o.message = errormessage(o, *r.error);
@@ -173,8 +193,27 @@ std::vector<ResultColumn> resultcolumns(const ColumnOptions& opt) {
                  if (o.completed() && o.printed) v.text = printedfm(o.result->fm.fm);
                }});
   c.push_back(numbercolumn("mass_per_area_mg_dm2", [](const Outcome& o) {
-    return massperarea(o.result->fm.fm, o.scenario->in);
+    return massperarea(o.result->fm.fm, o.inputs());
   }));
+  if (opt.food || opt.limit)
+    c.push_back(numbercolumn("food_concentration_mg_kg", [](const Outcome& o) {
+      return foodconcentration(o.result->fm.fm, o.inputs());
+    }));
+  if (opt.limit) {
+    c.push_back({"verdict", false, [](const Outcome& o, Value& v) {
+                   if (!o.completed()) return;
+                   const double conc = foodconcentration(o.result->fm.fm, o.inputs());
+                   if (!std::isnan(conc) && o.inputs().sml_mg_kg > 0)
+                     v.text = conc <= o.inputs().sml_mg_kg ? "complies" : "exceeds";
+                 }});
+    c.push_back(numbercolumn("margin", [](const Outcome& o) {
+      const double conc = foodconcentration(o.result->fm.fm, o.inputs());
+      const double sml = o.inputs().sml_mg_kg;
+      if (std::isnan(conc) || !(sml > 0)) return kNone;
+      return conc > 0 ? sml / conc : std::numeric_limits<double>::infinity();
+    }));
+    c.push_back(numbercolumn("time_to_sml_hours", [](const Outcome& o) { return o.smlhours; }));
+  }
   for (std::size_t i = 0; i < opt.reach.size(); ++i)
     c.push_back({opt.reach[i], true, [i](const Outcome& o, Value& v) {
                    if (o.completed() && o.reach && i < o.reach->size()) v.number = (*o.reach)[i];

@@ -36,7 +36,8 @@ struct Scenario {
 };
 
 // The fields a row gives (not 0) that the module's model has no use for:
-// those its deck does not carry (but the phase, which chose the module).
+// those its deck does not carry (but the phase, which chose the module, and
+// the conditions of use and the food, which every model takes).
 std::vector<Field> unusedfields(Module m, const Inputs& in);
 // "phase_volume and surface_area are not used by MG23 (no phase given)";
 // empty when every field given is used.
@@ -57,12 +58,19 @@ struct Outcome {
   // The times (hours) of the reach columns, in their order; NaN where not
   // reached. Null when none were asked for.
   const std::vector<double>* reach = nullptr;
+  // The time (hours) at which the food reaches its limit; NaN where never
+  // (set by the caller where the limit's column is asked for).
+  double smlhours = kNone;
   Status status = Status::error;
   std::string message;
   bool printed = false;            // the listing carries a FRACTION MIGRATED line
+  // The inputs the model took under the conditions of use (judge() makes
+  // them for a row that has any); else the scenario's own.
+  std::optional<Inputs> resolved;
 
   // The result's model values stand (ok or advice).
   bool completed() const { return status != Status::error; }
+  const Inputs& inputs() const { return resolved ? *resolved : scenario->in; }
 };
 
 // Status and message of a scenario's result: error for an error report or a
@@ -97,7 +105,15 @@ struct ColumnOptions {
   // Columns after the others, one per time to reach asked for
   // ("time_to_0.01_hours", "time_to_10_mg_dm2_hours"): Outcome::reach.
   std::vector<std::string> reach;
+  // The food's concentration (food_concentration_mg_kg), and against the
+  // limit the verdict, the margin and the time to reach it
+  // (time_to_sml_hours: Outcome::smlhours).
+  bool food = false;
+  bool limit = false;
 };
+// The columns a table with these input fields has: the food's where any
+// food field is among them, the limit's where sml_mg_kg is.
+void columnsfor(ColumnOptions& o, const std::bitset<kFieldCount>& fields);
 std::vector<ResultColumn> resultcolumns(const ColumnOptions& o);
 
 // The value of fmtvalue for FRACTION MIGRATED, trimmed (fm_printed).
