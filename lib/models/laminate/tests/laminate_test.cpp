@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "models/laminate/laminate.h"
+TEST(Laminate, Placeholder) {}
