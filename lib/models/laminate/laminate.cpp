@@ -207,83 +207,93 @@ Model::Model(const Wall& w) {
   if (!(kind_ == PhaseKind::solid && std::isinf(ls_))) lambda1_ = slowestrate();
 }
 
-// The Pruefer angle of (phi, G/g) from the closed back face through the
-// layers and the phase, G = kappa phi' the flux toward the phase (kappa =
-// D/K, phi the phase-equivalent concentration of a mode decaying as
-// exp(-lambda t)) and g = sqrt(lambda D)/K, less that of the first decaying
-// mode. Across a layer the angle turns by l sqrt(lambda/D); at an interface
-// G/g is rescaled, which keeps the angle within its quarter turn; a surface
-// resistance shifts phi by G/h, keeping the half turn of G's sign; a
-// well-mixed phase adds lambda a phi to G, keeping the half turn of phi's
-// sign, and a solid is one more layer. The mode is where the angle reaches
-// pi/2 (phi = 0 at a sink) or pi (G = 0 beyond a finite phase). Increasing
-// in lambda, as the angle of a Sturm-Liouville problem is.
-double Model::angle(double lambda) const {
-  const double rl = std::sqrt(lambda);
-  double psi = 0, g = 0;
-  auto rescale = [&psi](double c) {
-    const double m = std::floor(psi / kPi + 0.5);
-    const double r = psi - m * kPi;
-    psi = m * kPi + std::atan2(c * std::sin(r), std::cos(r));
+// Whether lambda lies beyond the slowest rate lambda_1, by the Pruefer
+// angle psi of (phi, G/g) from the closed back face through the layers and
+// the phase: G = kappa phi' is the flux toward the phase (kappa = D/K, phi
+// the phase-equivalent concentration of a mode decaying as
+// exp(-lambda t)), g = sqrt(lambda D)/K. Across a layer psi turns by
+// l sqrt(lambda/D); at an interface G/g is rescaled, which keeps psi within
+// its quarter turn; a surface resistance shifts phi by G/h, keeping the
+// half turn of G's sign; a well-mixed phase adds lambda a phi to G, keeping
+// the half turn of phi's sign; a solid is one more layer. The first
+// decaying mode is where psi reaches pi/2 (phi = 0 at a sink) or pi (G = 0
+// beyond a finite phase), and psi grows with lambda, as the angle of a
+// Sturm-Liouville problem does. Only the quarter turns are counted (q, psi
+// in [q pi/2, (q + 1) pi/2)), from the quadrant of (phi, G/g) and what each
+// step allows: no arc tangent.
+bool Model::beyond(double lambda) const {
+  const double rl = std::sqrt(lambda), quarter = 0.5 * kPi;
+  double phi = 1, gh = 0;  // (phi, G/g)
+  long q = 0;
+  auto quadrant = [&] {
+    if (phi > 0 && gh >= 0) return 0;
+    if (phi <= 0 && gh > 0) return 1;
+    if (phi < 0 && gh <= 0) return 2;
+    return 3;
   };
+  // Of the candidates from `from`, the one in the vector's quadrant.
+  auto settle = [&](long from, int count) {
+    const int k = quadrant();
+    for (long c = from; c < from + count; ++c)
+      if (((c % 4) + 4) % 4 == k) return q = c;
+    return q;
+  };
+  auto turn = [&](double alpha) {
+    const double c = std::cos(alpha), s = std::sin(alpha);
+    const double p = c * phi - s * gh;
+    gh = s * phi + c * gh, phi = p;
+    // q + f or q + f + 1; four candidates allow for f's rounding.
+    const long f = static_cast<long>(std::floor(alpha / quarter));
+    settle(q + f - 1, 4);
+  };
+  double g = 0;
   for (std::size_t j = layers_.size(); j-- > 0;) {
     const Slab& l = layers_[j];
     const double gn = rl * l.sqrtd / l.partition;
-    if (g > 0) rescale(g / gn);
+    if (g > 0) gh *= g / gn;  // the quadrant stays
     g = gn;
-    psi += rl / l.sqrtd * l.thickness;
+    turn(rl / l.sqrtd * l.thickness);
+    const double m = std::max(std::abs(phi), std::abs(gh));
+    phi /= m, gh /= m;
   }
-  if (invh_ > 0) {
-    const double m = std::floor(psi / kPi);
-    const double r = psi - m * kPi;
-    psi = m * kPi + std::atan2(std::sin(r), std::cos(r) - g * invh_ * std::sin(r));
+  if (invh_ > 0) {  // G's half turn stays: q in {2k, 2k + 1}
+    phi -= g * invh_ * gh;
+    settle(q - q % 2, 2);
   }
   switch (kind_) {
     case PhaseKind::sink:
-      return psi - 0.5 * kPi;
-    case PhaseKind::mixed: {
-      const double m = std::floor(psi / kPi + 0.5);
-      const double r = psi - m * kPi;
-      const double c = lambda * a_ / g;
-      psi = m * kPi + std::atan2(std::sin(r) + c * std::cos(r), std::cos(r));
-      return psi - kPi;
-    }
+      return q >= 1;
+    case PhaseKind::mixed:  // phi's half turn stays: q in {2k - 1, 2k}
+      gh += lambda * a_ / g * phi;
+      settle(q - 1 + q % 2, 2);
+      return q >= 2;
     case PhaseKind::solid:
-      rescale(g / (rl * sqrtds_));
-      psi += rl / sqrtds_ * ls_;
-      return psi - kPi;
+      gh *= g / (rl * sqrtds_);
+      turn(rl / sqrtds_ * ls_);
+      return q >= 2;
   }
-  return kNaN;
+  return false;
 }
 
-// The root of the angle by regula falsi (Illinois) on ln lambda, from a
-// bracket grown by factors of 16 around 1/(sum l/sqrt D)^2, to 1.0E-04
-// relative: the shift it sets only has to keep the slowest pole well
-// inside the contour (an error of 1.0E-04 lambda_1 t moves it by 0.07 at
-// most before what is left falls below the numbers).
+// lambda_1 by bisection on ln lambda, from a bracket grown by factors of 16
+// around 1/(sum l/sqrt D)^2, to 1.0E-04 relative: the shift it sets only
+// has to keep the slowest pole well inside the contour (an error of
+// 1.0E-04 lambda_1 t moves it by 0.07 at most before what is left falls
+// below the numbers).
 double Model::slowestrate() const {
   double sum = 0;
   for (const Slab& l : layers_) sum += l.thickness / l.sqrtd;
   if (kind_ == PhaseKind::solid) sum += ls_ / sqrtds_;
   double lo = 1 / (sum * sum), hi = lo;
-  double flo = angle(lo), fhi = flo;
-  for (int i = 0; i < 300 && flo > 0; ++i) hi = lo, fhi = flo, lo /= 16, flo = angle(lo);
-  for (int i = 0; i < 300 && fhi < 0; ++i) lo = hi, flo = fhi, hi *= 16, fhi = angle(hi);
+  if (beyond(lo)) {
+    for (int i = 0; i < 300 && beyond(lo); ++i) hi = lo, lo /= 16;
+  } else {
+    for (int i = 0; i < 300 && !beyond(hi); ++i) lo = hi, hi *= 16;
+  }
   double xlo = std::log(lo), xhi = std::log(hi);
-  int side = 0;
-  for (int i = 0; i < 100 && xhi - xlo > kRateTolerance; ++i) {
-    double x = (xlo * fhi - xhi * flo) / (fhi - flo);
-    if (!(x > xlo && x < xhi)) x = 0.5 * (xlo + xhi);
-    const double f = angle(std::exp(x));
-    if (f < 0) {
-      xlo = x, flo = f;
-      if (side == -1) fhi *= 0.5;
-      side = -1;
-    } else {
-      xhi = x, fhi = f;
-      if (side == 1) flo *= 0.5;
-      side = 1;
-    }
+  while (xhi - xlo > kRateTolerance) {
+    const double x = 0.5 * (xlo + xhi);
+    (beyond(std::exp(x)) ? xhi : xlo) = x;
   }
   return std::exp(0.5 * (xlo + xhi));
 }
@@ -437,20 +447,22 @@ double Model::remaining(double t) const {
 }
 
 // FM and FM-final less FM, each from the form that keeps its digits: FM
-// directly up to half the final value, what is left above. Where FM
-// cannot exceed the final value (a sink, or every layer at the same
-// phase-equivalent concentration), what is left is at least 0 and, once
-// lambda_1 t reaches kLateRate, at most e^-3 of the final value: the
-// direct inversion is not needed there.
+// directly up to half the final value, what is left above. From
+// lambda_1 t = kLateRate on, what is left comes first: where FM cannot
+// exceed the final value (a sink, or every layer at the same
+// phase-equivalent concentration) it is at most e^-3 of the final value
+// there, and elsewhere it is taken unless it exceeds half the final value
+// (a phase still holding far more than its share).
 Model::Both Model::both(double t) const {
-  if (monotone_ && lambda1_ * t >= kLateRate) {
+  if (lambda1_ * t >= kLateRate) {
     const double left = talbotleft(t);
-    return {final_ - left, left};
+    if (monotone_ || std::abs(left) <= 0.5 * final_) return {final_ - left, left};
+    const double fm = parabola(t).fm;
+    return {fm, final_ - fm};
   }
   const Sums s = parabola(t);
   if (s.fm <= 0.5 * final_) return {s.fm, final_ - s.fm};
-  const double left =
-      s.delayed || lambda1_ * t >= kLateRate ? talbotleft(t) : s.left;
+  const double left = s.delayed ? talbotleft(t) : s.left;
   return {final_ - left, left};
 }
 

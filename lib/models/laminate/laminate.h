@@ -120,7 +120,7 @@ class Model {
   Sums parabola(double t) const;
   double talbotleft(double t) const;
   Both both(double t) const;
-  double angle(double lambda) const;
+  bool beyond(double lambda) const;
   double slowestrate() const;
 };
 
