@@ -85,6 +85,7 @@ constexpr int kTalbotNodes = 24;
 constexpr double kTalbotCrossing = 0.4 * kTalbotNodes;
 constexpr double kLeftShift = 0.2 * kTalbotNodes;
 constexpr double kLeftGap = 2;
+constexpr double kGone = 800;
 
 struct TalbotNode {
   C sigma, weight;
@@ -298,17 +299,24 @@ double Model::slowestrate() const {
   return std::exp(0.5 * (xlo + xhi));
 }
 
+// The admittances are taken relative to the largest sqrt(D t)/K of the
+// layers (the scale, cm), and the phase's impedance times it: their ratios
+// stay numbers at any time and any layer values, where sqrt(D t)/K itself
+// can be 1.0E-160 and 1/(h t) 1.0E+300.
 Model::Scales Model::scales(double t) const {
   Scales s;
   const double sqrtt = std::sqrt(t);
+  s.scale = 0;
+  for (const Slab& l : layers_) s.scale = std::max(s.scale, l.sqrtd / l.partition);
   for (std::size_t j = 0; j < layers_.size(); ++j) {
     const Slab& l = layers_[j];
     s.b[j] = l.thickness / (l.sqrtd * sqrtt);
-    s.gamma[j] = l.sqrtd * sqrtt / l.partition;
+    s.gamma[j] = l.sqrtd / l.partition / s.scale;
   }
-  s.rh = invh_ / t;
+  s.rh = invh_ * s.scale / sqrtt;
   s.b[layers_.size()] = std::isfinite(ls_) ? ls_ / (sqrtds_ * sqrtt) : 0;
-  s.gs = sqrtds_ * sqrtt;
+  s.gs = sqrtds_ / s.scale;
+  s.scale *= sqrtt;
   return s;
 }
 
@@ -324,16 +332,17 @@ Model::Scales Model::scales(double t) const {
 // the last layer y = y0 (1 - e^2)/(1 + e^2), p = K c0. Only exp(-rho b)
 // appears, so no thickness or time overflows. The phase adds the
 // impedance r (1/(h t), 1/(a sigma), 1/y_solid) and FM's transform is
-// y p / (M0 sigma^2 (1 + y r)). The ratios y/rho = yn/yd and p = pn/pd
-// are carried as pairs, a pair rescaled where it leaves 1.0E+-150, so
-// that the chain needs one complex division in all.
+// y p / (M0 sigma^2 (1 + y r)), y and r here relative to the scale. The
+// ratios y/rho = yn/yd and p = pn/pd are carried as pairs, a pair rescaled
+// where it leaves 1.0E+-100, so that the chain needs one complex division
+// in all.
 C Model::transform(C sigma, C rho, const Scales& sc, const Decay* d) const {
   const std::size_t n = layers_.size();
   C yn, yd, pn, pd;
   auto rescale = [](C& a, C& b) {
     const double m = std::max({std::abs(a.real()), std::abs(a.imag()),
                                std::abs(b.real()), std::abs(b.imag())});
-    if (m > 1e-150 && m < 1e150) return;
+    if (m > 1e-100 && m < 1e100) return;
     a /= m, b /= m;
   };
   for (std::size_t j = n; j-- > 0;) {
@@ -361,7 +370,7 @@ C Model::transform(C sigma, C rho, const Scales& sc, const Decay* d) const {
     case PhaseKind::sink:
       break;
     case PhaseKind::mixed:
-      r += div(C(1), a_ * sigma);
+      r += div(C(sc.scale / a_), sigma);
       break;
     case PhaseKind::solid: {
       C ys = rho * sc.gs;
@@ -374,7 +383,8 @@ C Model::transform(C sigma, C rho, const Scales& sc, const Decay* d) const {
     }
   }
   const C ry = mul(rho, yn);
-  return div(mul(ry, pn), mass0_ * mul(mul(mul(sigma, sigma), pd), yd + mul(ry, r)));
+  return div(mul(ry, pn) * (sc.scale / mass0_),
+             mul(mul(mul(sigma, sigma), pd), yd + mul(ry, r)));
 }
 
 Model::Sums Model::parabola(double t) const {
@@ -420,6 +430,9 @@ Model::Sums Model::parabola(double t) const {
 }
 
 double Model::talbotleft(double t) const {
+  // Beyond this what is left, of order exp(-lambda_1 t), is below the
+  // numbers.
+  if (lambda1_ * t > kGone) return 0;
   const Scales sc = scales(t);
   const std::size_t n = decays();
   double shift = lambda1_ * t + kLeftShift;

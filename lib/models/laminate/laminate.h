@@ -84,9 +84,10 @@ class Model {
   };
   // What the transform takes of a time t.
   struct Scales {
-    // l/sqrt(D t) of each layer and the solid; sqrt(D t)/K of each layer.
-    double b[kMaxLayers + 1], gamma[kMaxLayers];
-    double rh, gs;  // 1/(h t), sqrt(D_s t)
+    // l/sqrt(D t) of each layer and the solid; sqrt(D t)/K of each layer,
+    // relative to the largest of them (scale, cm).
+    double b[kMaxLayers + 1], gamma[kMaxLayers], scale;
+    double rh, gs;  // 1/(h t) and sqrt(D_s t), relative to 1/scale
   };
   struct Sums {
     double fm = 0, left = 0;
