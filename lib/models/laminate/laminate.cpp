@@ -503,6 +503,12 @@ Point Model::at(double t) const {
   return p;
 }
 
+void Model::at(std::span<const double> seconds, std::span<Point> out) const {
+  if (seconds.size() != out.size())
+    throw std::invalid_argument("laminate: as many results as times");
+  for (std::size_t i = 0; i < seconds.size(); ++i) out[i] = at(seconds[i]);
+}
+
 std::variant<Model, WallError> prepare(const Wall& w) {
   if (auto e = check(w)) return *e;
   return Model(w);

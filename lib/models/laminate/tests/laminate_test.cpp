@@ -235,7 +235,6 @@ TEST(OneLayer, EqualsEachOneLayerModel) {
   Draw draw(11);
   for (korva::Module m : korva::kModules) {
     SCOPED_TRACE(std::string(korva::modulename(m)));
-    double worst = 0;
     int compared = 0;
     for (int i = 0; i < 800; ++i) {
       const double tau = draw.logu(1e-8, 1e3), alpha = draw.logu(1e-3, 1e6);
@@ -252,10 +251,9 @@ TEST(OneLayer, EqualsEachOneLayerModel) {
       EXPECT_NEAR(fm, ref.fm, allowed)
           << "TAU " << tau << " ALPHA " << alpha << " BETA " << beta << " GAMMA " << gamma
           << (ref.terms ? " (series)" : "");
-      if (ref.terms == 0 && ref.fm > 1e-12) worst = std::max(worst, rel(fm, ref.fm)), ++compared;
+      if (ref.terms == 0 && ref.fm > 1e-12) ++compared;
     }
-    EXPECT_GT(compared, 50);
-    RecordProperty(std::string(korva::modulename(m)) + "_worst_inverted", std::to_string(worst));
+    EXPECT_GT(compared, 50);  // points held to 1.0E-09
   }
 }
 
@@ -319,11 +317,10 @@ TEST(Split, IdenticalLayersEqualTheUnsplitWall) {
 
 // --- Against 30-digit references ---
 
-// Every point of a table within 1.0E-09 where FM is above 1.0E-12, and
-// every FM between 0 and 1 (at or below the final value where it cannot
-// exceed it). Returns the worst relative difference.
-double againstreference(const std::vector<Case>& cases) {
-  double worst = 0;
+// Every point of a table within tolerance (relative) where FM is above
+// 1.0E-12, and every FM between 0 and 1 (at or below the final value where
+// it cannot exceed it).
+void againstreference(const std::vector<Case>& cases, double tolerance = 1e-9) {
   int checked = 0;
   for (std::size_t c = 0; c < cases.size(); ++c) {
     const Wall& w = cases[c].wall;
@@ -344,8 +341,7 @@ double againstreference(const std::vector<Case>& cases) {
         EXPECT_LE(fm, m.final_fraction());
       }
       if (p.value > 1e-12) {
-        EXPECT_LT(rel(fm, p.value), 1e-9) << fm << " against " << p.value;
-        worst = std::max(worst, rel(fm, p.value));
+        EXPECT_LT(rel(fm, p.value), tolerance) << fm << " against " << p.value;
         ++checked;
       } else {
         EXPECT_LT(fm, 2e-12) << "against " << p.value;
@@ -353,17 +349,25 @@ double againstreference(const std::vector<Case>& cases) {
     }
   }
   EXPECT_GT(checked, 0);
-  return worst;
 }
 
 TEST(Reference, RandomStacksOverEveryPhase) {
-  const std::vector<Case> stacks = table(reference::kStacks, reference::kStacksLayers, reference::kStacksPoints);
+  const std::vector<Case> stacks =
+      table(reference::kStacks, reference::kStacksLayers, reference::kStacksPoints);
   ASSERT_GE(stacks.size(), 100u);
-  RecordProperty("worst", std::to_string(againstreference(stacks)));
+  againstreference(stacks);
 }
 
 TEST(Reference, FunctionalBarriersDownToTheirDelay) {
-  RecordProperty("worst", std::to_string(againstreference(table(reference::kBarriers, reference::kBarriersLayers, reference::kBarriersPoints))));
+  againstreference(table(reference::kBarriers, reference::kBarriersLayers, reference::kBarriersPoints));
+}
+
+// A film far thinner than the migrant's path through it (l/sqrt(D t)
+// down to 1.0E-08) that still holds as much as the core, before or behind
+// it: its exp(-rho b) - 1, formed apart, keeps its digits (measured
+// 1.7E-15; formed from exp(-rho b), 2.4E-11).
+TEST(Reference, ThinFilmsThatHoldMuch) {
+  againstreference(table(reference::kFilms, reference::kFilmsLayers, reference::kFilmsPoints), 1e-12);
 }
 
 // A thin loaded skin over a virgin core that can hold far more: the phase

@@ -25,7 +25,8 @@ confirmed at 45 to 1E-20); functional barriers at delays 3 to 13; a phase
 that takes up more than its final share; walls next to equilibrium (what
 is left, from its own transform at 80 digits, confirmed at 100 to 1E-15);
 random stacks into a finite phase long after equilibrium (FM by direct
-inversion, to set beside FM-final); and the one-layer models' own
+inversion, to set beside FM-final); thin films that hold much, before or
+behind a core; and the one-layer models' own
 transforms in their dimensionless groups (30 digits).
 
 Usage: /usr/bin/python3 reference.py > reference_cases.h  (about 15
@@ -326,6 +327,29 @@ def equilibriumcases(rng):
     return cases
 
 
+def filmcases(rng):
+    """A film far thinner than the migrant's path through it in the time
+    (l 1E-06..1E-05 cm, D 1E-07..1E-06) that still holds much (K
+    1E-05..1E-04), before or behind a core: l/sqrt(D t) down to 1E-08."""
+    cases = []
+    for k in range(8):
+        film = (logu(rng, 1e-6, 1e-5), logu(rng, 1e-7, 1e-6), logu(rng, 1e-5, 1e-4),
+                0.0 if k % 2 else logu(rng, 1e-4, 1e-2))
+        core = (logu(rng, 0.01, 0.2), logu(rng, 1e-11, 1e-9), logu(rng, 0.1, 10),
+                logu(rng, 1e-3, 1.0))
+        layers = [film, core] if k < 4 else [core, film]
+        kind = [SINK, MIXED, SOLID, MIXED][k % 4]
+        phase = {'kind': kind}
+        if kind == MIXED:
+            phase['a'] = logu(rng, 1e-2, 1.0)
+        if kind == SOLID:
+            phase['Ds'] = logu(rng, 1e-11, 1e-9)
+            phase['ls'] = logu(rng, 0.01, 0.3)
+        T = core[0] ** 2 / core[1]
+        cases.append((layers, phase, [c * T for c in (1e-3, 1e-2, 0.1, 1, 3)]))
+    return cases
+
+
 def onelayerpoints(rng):
     pts = []
     for model in ('MG23', 'MG26', 'MG20', 'MG17', 'MG31', 'MG29'):
@@ -388,8 +412,10 @@ def main():
     late = latecases(rng)
     ones = onelayerpoints(rng)
     equilibrium = equilibriumcases(rng)
+    films = filmcases(rng)
     fmcases = [('Stacks', stacks), ('Barriers', barriers),
-               ('Overshoot', [overshoot()]), ('Equilibrium', equilibrium)]
+               ('Overshoot', [overshoot()]), ('Equilibrium', equilibrium),
+               ('Films', films)]
     jobs = [(L, P, t) for (_, cs) in fmcases for (L, P, ts) in cs for t in ts]
     leftjobs = [(L, P, t) for (L, P, ts) in late for t in ts]
     with multiprocessing.Pool(8) as pool:
@@ -414,8 +440,8 @@ def main():
               '  int first_point, points;\n};\n'
               'struct OneLayerPoint {\n'
               '  const char* model;\n  double tau, alpha, beta, gamma, fm;\n};\n\n'
-              '// FM at each point (Stacks, Barriers, Overshoot, Equilibrium) and\n'
-              '// FM-final less FM (Late).\n')
+              '// FM at each point (Stacks, Barriers, Overshoot, Equilibrium, Films)\n'
+              '// and FM-final less FM (Late).\n')
     k = 0
     for name, cs in fmcases:
         n = sum(len(ts) for (_, _, ts) in cs)
