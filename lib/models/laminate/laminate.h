@@ -137,7 +137,11 @@ class Model {
   // (std::invalid_argument).
   void at(std::span<const double> seconds, std::span<Point> out) const;
   double fm(double seconds) const;
-  // FM-final less FM, on its own scale (to the last digits however small).
+  // FM-final less FM, on its own scale: to the last digits however small
+  // where it decays exponentially. Into a semi-infinite solid, where it
+  // falls as 1/sqrt(t), it loses digits as D t/l^2 grows (measured 4E-09
+  // relative at 1.0E+08, 3E-07 at 1.0E+12, 5E-06 at 1.0E+16, one layer of
+  // BETA 100); FM keeps them.
   double left(double seconds) const;
 
   double final_fraction() const { return final_; }

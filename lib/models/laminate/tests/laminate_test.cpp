@@ -295,6 +295,7 @@ TEST(Split, IdenticalLayersEqualTheUnsplitWall) {
       {"in 2", {core}, slices(core, {0.5, 0.5})},
       {"in 3", {core}, slices(core, {1 / 3.0, 1 / 3.0, 1 / 3.0})},
       {"in 5 unequal", {core}, slices(core, {0.1, 0.3, 0.05, 0.25, 0.3})},
+      {"in 20", {core}, slices(core, std::vector<double>(20, 0.05))},
       {"barrier in 2", {skin, core}, {Layer{0.005, 5e-11, 2.5, 0}, Layer{0.005, 5e-11, 2.5, 0}, core}},
   };
   for (const Phase& p : everyphase())
