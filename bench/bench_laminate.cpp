@@ -52,8 +52,7 @@ std::vector<Pair> sweep(int walls, int times) {
       slowest = std::max(slowest, l.thickness * l.thickness / l.diffusivity);
       w.layers.push_back(l);
     }
-    if (w.layers.back().initial_concentration == 0)
-      w.layers.back().initial_concentration = 0.1;
+    if (w.layers.back().initial_concentration == 0) w.layers.back().initial_concentration = 0.1;
     const int kind = c % 3;
     w.phase.kind = kind == 0 ? PhaseKind::sink : kind == 1 ? PhaseKind::mixed : PhaseKind::solid;
     if (u(rng) < 0.5) w.phase.mass_transfer = logu(1e-9, 1e-2);
@@ -62,8 +61,7 @@ std::vector<Pair> sweep(int walls, int times) {
       w.phase.solid_diffusivity = logu(1e-16, 1e-6);
       if (u(rng) < 0.7) w.phase.solid_thickness = logu(1e-4, 10);
     }
-    for (int k = 0; k < times; ++k)
-      out.push_back({w, logu(1e-3 * fastest, 10 * slowest)});
+    for (int k = 0; k < times; ++k) out.push_back({w, logu(1e-3 * fastest, 10 * slowest)});
   }
   return out;
 }
@@ -81,7 +79,8 @@ std::vector<Pair> hardest(const std::vector<Pair>& pairs, int keep) {
     for (int r = 0; r < 5; ++r) {
       const auto t0 = std::chrono::steady_clock::now();
       for (int k = 0; k < 20; ++k) benchmark::DoNotOptimize(once(pairs[i]));
-      rounds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+      rounds.push_back(
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     std::nth_element(rounds.begin(), rounds.begin() + 2, rounds.end());
     cost.push_back({rounds[2], i});
@@ -95,7 +94,9 @@ std::vector<Pair> hardest(const std::vector<Pair>& pairs, int keep) {
 
 std::string describe(const Wall& w) {
   std::string s = std::to_string(w.layers.size()) + " layers, ";
-  s += w.phase.kind == PhaseKind::sink ? "sink" : w.phase.kind == PhaseKind::mixed ? "mixed" : "solid";
+  s += w.phase.kind == PhaseKind::sink    ? "sink"
+       : w.phase.kind == PhaseKind::mixed ? "mixed"
+                                          : "solid";
   if (std::isfinite(w.phase.mass_transfer)) s += " + h";
   return s;
 }
@@ -124,8 +125,7 @@ std::vector<double> course(const Wall& w) {
     slowest = std::max(slowest, l.thickness * l.thickness / l.diffusivity);
   }
   std::vector<double> t(100);
-  for (int i = 0; i < 100; ++i)
-    t[i] = 1e-3 * fastest * std::pow(1e4 * slowest / fastest, i / 99.0);
+  for (int i = 0; i < 100; ++i) t[i] = 1e-3 * fastest * std::pow(1e4 * slowest / fastest, i / 99.0);
   return t;
 }
 
@@ -151,8 +151,11 @@ BENCHMARK(BM_LaminateBarrierCurve100)->Unit(benchmark::kMicrosecond);
 // The parts, on a five-layer wall into a well-mixed phase behind h.
 Wall five() {
   Wall w;
-  w.layers = {{0.002, 1e-10, 1.0, 0.0}, {0.01, 1e-9, 0.5, 1.0}, {0.003, 3e-12, 2.0, 0.0},
-              {0.02, 1e-8, 1.0, 0.5}, {0.001, 1e-11, 1.0, 0.0}};
+  w.layers = {{0.002, 1e-10, 1.0, 0.0},
+              {0.01, 1e-9, 0.5, 1.0},
+              {0.003, 3e-12, 2.0, 0.0},
+              {0.02, 1e-8, 1.0, 0.5},
+              {0.001, 1e-11, 1.0, 0.0}};
   w.phase.kind = PhaseKind::mixed;
   w.phase.volume_per_area = 0.5;
   w.phase.mass_transfer = 1e-4;

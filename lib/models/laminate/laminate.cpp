@@ -22,8 +22,7 @@ constexpr double kMgPerDm2 = 1.0e5;  // 1 g/cm2 in mg/dm2
 // Complex products and quotients without the library's checks for
 // infinities and NaN (the scaled forms keep both out).
 inline C mul(C a, C b) {
-  return {a.real() * b.real() - a.imag() * b.imag(),
-          a.real() * b.imag() + a.imag() * b.real()};
+  return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
 }
 inline C div(C a, C b) {
   // Scaled by the larger part of b, so that |b|^2 cannot overflow.
@@ -123,9 +122,9 @@ const std::array<double, kParabolaNodes>& gaussian() {
 std::optional<WallError> check(const Wall& w) {
   const int n = static_cast<int>(w.layers.size());
   if (n < 1 || n > kMaxLayers)
-    return WallError{0, WallField::layers,
-                     "a wall has 1 to " + std::to_string(kMaxLayers) +
-                         " layers, not " + std::to_string(n)};
+    return WallError{
+        0, WallField::layers,
+        "a wall has 1 to " + std::to_string(kMaxLayers) + " layers, not " + std::to_string(n)};
   auto bad = [](int i, WallField f, const char* what) {
     return WallError{i + 1, f, "layer " + std::to_string(i + 1) + ": " + what};
   };
@@ -133,8 +132,7 @@ std::optional<WallError> check(const Wall& w) {
   for (int i = 0; i < n; ++i) {
     const Layer& l = w.layers[i];
     if (!(l.thickness > 0) || !std::isfinite(l.thickness))
-      return bad(i, WallField::thickness,
-                 "the thickness must be a number greater than 0");
+      return bad(i, WallField::thickness, "the thickness must be a number greater than 0");
     if (!(l.diffusivity > 0) || !std::isfinite(l.diffusivity))
       return bad(i, WallField::diffusivity,
                  "the diffusion coefficient must be a number greater than 0");
@@ -154,8 +152,7 @@ std::optional<WallError> check(const Wall& w) {
     return WallError{0, WallField::mass_transfer,
                      "the mass-transfer coefficient must be greater than 0 "
                      "(infinity: no surface resistance)"};
-  if (p.kind == PhaseKind::mixed &&
-      (!(p.volume_per_area > 0) || !std::isfinite(p.volume_per_area)))
+  if (p.kind == PhaseKind::mixed && (!(p.volume_per_area > 0) || !std::isfinite(p.volume_per_area)))
     return WallError{0, WallField::volume_per_area,
                      "the phase volume over the contact area must be a number "
                      "greater than 0"};
@@ -340,8 +337,8 @@ C Model::transform(C sigma, C rho, const Scales& sc, const Decay* d) const {
   const std::size_t n = layers_.size();
   C yn, yd, pn, pd;
   auto rescale = [](C& a, C& b) {
-    const double m = std::max({std::abs(a.real()), std::abs(a.imag()),
-                               std::abs(b.real()), std::abs(b.imag())});
+    const double m =
+        std::max({std::abs(a.real()), std::abs(a.imag()), std::abs(b.real()), std::abs(b.imag())});
     if (m > 1e-100 && m < 1e100) return;
     a /= m, b /= m;
   };
@@ -383,8 +380,7 @@ C Model::transform(C sigma, C rho, const Scales& sc, const Decay* d) const {
     }
   }
   const C ry = mul(rho, yn);
-  return div(mul(ry, pn) * (sc.scale / mass0_),
-             mul(mul(mul(sigma, sigma), pd), yd + mul(ry, r)));
+  return div(mul(ry, pn) * (sc.scale / mass0_), mul(mul(mul(sigma, sigma), pd), yd + mul(ry, r)));
 }
 
 Model::Sums Model::parabola(double t) const {

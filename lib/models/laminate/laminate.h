@@ -194,9 +194,8 @@ class Model {
     return layers_.size() + (kind_ == PhaseKind::solid && ls_ < HUGE_VAL ? 1 : 0);
   }
   Scales scales(double t) const;
-  std::complex<double> transform(std::complex<double> sigma,
-                                 std::complex<double> rho, const Scales& sc,
-                                 const detail::Decay* d) const;
+  std::complex<double> transform(std::complex<double> sigma, std::complex<double> rho,
+                                 const Scales& sc, const detail::Decay* d) const;
   Sums parabola(double t) const;
   double talbotleft(double t) const;
   Both both(double t) const;

@@ -68,13 +68,18 @@ Phase solid(double ds, double ls = kInf, double h = kInf) {
 // Every kind of external phase, for a wall whose layers have l^2/D near
 // 1.0E+07 s.
 std::vector<Phase> everyphase() {
-  return {sink(), sink(1e-7), mixed(0.05), mixed(0.05, 1e-6),
-          solid(3e-10), solid(3e-10, 0.02), solid(3e-10, 0.02, 1e-6)};
+  return {sink(),
+          sink(1e-7),
+          mixed(0.05),
+          mixed(0.05, 1e-6),
+          solid(3e-10),
+          solid(3e-10, 0.02),
+          solid(3e-10, 0.02, 1e-6)};
 }
 
 std::string name(const Phase& p) {
-  std::string s = p.kind == PhaseKind::sink    ? "sink"
-                  : p.kind == PhaseKind::mixed ? "mixed"
+  std::string s = p.kind == PhaseKind::sink       ? "sink"
+                  : p.kind == PhaseKind::mixed    ? "mixed"
                   : std::isinf(p.solid_thickness) ? "semi-infinite solid"
                                                   : "solid";
   return std::isfinite(p.mass_transfer) ? s + " behind h" : s;
@@ -97,8 +102,7 @@ struct Draw {
     return std::pow(10.0, std::log10(lo) + u() * std::log10(hi / lo));
   }
   Layer layer() {
-    return {logu(1e-4, 1), logu(1e-16, 1e-6), logu(1e-3, 1e3),
-            u() < 0.4 ? 0 : logu(1e-3, 1)};
+    return {logu(1e-4, 1), logu(1e-16, 1e-6), logu(1e-3, 1e3), u() < 0.4 ? 0 : logu(1e-3, 1)};
   }
   Phase phase() {
     const double h = u() < 0.5 ? logu(1e-9, 1e-2) : kInf;
@@ -140,7 +144,8 @@ TEST(Check, NamesTheLayerAndTheFieldAtFault) {
       {"thickness 0", [](Wall& w) { w.layers[1].thickness = 0; }, 2, WallField::thickness},
       {"thickness < 0", [](Wall& w) { w.layers[0].thickness = -1; }, 1, WallField::thickness},
       {"thickness NaN", [=](Wall& w) { w.layers[0].thickness = nan; }, 1, WallField::thickness},
-      {"thickness infinite", [](Wall& w) { w.layers[1].thickness = kInf; }, 2, WallField::thickness},
+      {"thickness infinite", [](Wall& w) { w.layers[1].thickness = kInf; }, 2,
+       WallField::thickness},
       {"D 0", [](Wall& w) { w.layers[1].diffusivity = 0; }, 2, WallField::diffusivity},
       {"D infinite", [](Wall& w) { w.layers[0].diffusivity = kInf; }, 1, WallField::diffusivity},
       {"K 0", [](Wall& w) { w.layers[0].partition = 0; }, 1, WallField::partition},
@@ -154,7 +159,8 @@ TEST(Check, NamesTheLayerAndTheFieldAtFault) {
       {"h 0", [](Wall& w) { w.phase.mass_transfer = 0; }, 0, WallField::mass_transfer},
       {"V/A 0", [](Wall& w) { w.phase = mixed(0); }, 0, WallField::volume_per_area},
       {"V/A infinite", [](Wall& w) { w.phase = mixed(kInf); }, 0, WallField::volume_per_area},
-      {"solid thickness 0", [](Wall& w) { w.phase = solid(1e-9, 0); }, 0, WallField::solid_thickness},
+      {"solid thickness 0", [](Wall& w) { w.phase = solid(1e-9, 0); }, 0,
+       WallField::solid_thickness},
       {"Ds 0", [](Wall& w) { w.phase = solid(0); }, 0, WallField::solid_diffusivity},
   };
   for (const Row& r : rows) {
@@ -248,9 +254,8 @@ TEST(OneLayer, EqualsEachOneLayerModel) {
       const OneLayer one = onelayer(m, tau, alpha, beta, gamma);
       const double fm = Model(one.wall).fm(one.seconds);
       const double allowed = ref.terms == 0 ? 1e-9 * ref.fm : 1e-8 * ref.fm + 1e-9;
-      EXPECT_NEAR(fm, ref.fm, allowed)
-          << "TAU " << tau << " ALPHA " << alpha << " BETA " << beta << " GAMMA " << gamma
-          << (ref.terms ? " (series)" : "");
+      EXPECT_NEAR(fm, ref.fm, allowed) << "TAU " << tau << " ALPHA " << alpha << " BETA " << beta
+                                       << " GAMMA " << gamma << (ref.terms ? " (series)" : "");
       if (ref.terms == 0 && ref.fm > 1e-12) ++compared;
     }
     EXPECT_GT(compared, 50);  // points held to 1.0E-09
@@ -287,8 +292,8 @@ TEST(Split, IdenticalLayersEqualTheUnsplitWall) {
   };
   auto slices = [](Layer l, std::vector<double> parts) {
     std::vector<Layer> out;
-    for (double p : parts) out.push_back({l.thickness * p, l.diffusivity, l.partition,
-                                          l.initial_concentration});
+    for (double p : parts)
+      out.push_back({l.thickness * p, l.diffusivity, l.partition, l.initial_concentration});
     return out;
   };
   const std::vector<Cut> cuts = {
@@ -296,7 +301,9 @@ TEST(Split, IdenticalLayersEqualTheUnsplitWall) {
       {"in 3", {core}, slices(core, {1 / 3.0, 1 / 3.0, 1 / 3.0})},
       {"in 5 unequal", {core}, slices(core, {0.1, 0.3, 0.05, 0.25, 0.3})},
       {"in 20", {core}, slices(core, std::vector<double>(20, 0.05))},
-      {"barrier in 2", {skin, core}, {Layer{0.005, 5e-11, 2.5, 0}, Layer{0.005, 5e-11, 2.5, 0}, core}},
+      {"barrier in 2",
+       {skin, core},
+       {Layer{0.005, 5e-11, 2.5, 0}, Layer{0.005, 5e-11, 2.5, 0}, core}},
   };
   for (const Phase& p : everyphase())
     for (const Cut& c : cuts) {
@@ -328,9 +335,10 @@ void againstreference(const std::vector<Case>& cases, double tolerance = 1e-9) {
     const Model m(w);
     bool uniform = true;
     for (const Layer& l : w.layers)
-      uniform = uniform && std::abs(l.partition * l.initial_concentration /
-                                        (w.layers[0].partition * w.layers[0].initial_concentration) -
-                                    1) < 1e-12;
+      uniform =
+          uniform && std::abs(l.partition * l.initial_concentration /
+                                  (w.layers[0].partition * w.layers[0].initial_concentration) -
+                              1) < 1e-12;
     const bool capped = w.phase.kind == PhaseKind::sink || uniform;
     for (const reference::ReferencePoint& p : cases[c].points) {
       SCOPED_TRACE(::testing::Message() << "case " << c << " (" << w.layers.size() << " layers, "
@@ -360,7 +368,8 @@ TEST(Reference, RandomStacksOverEveryPhase) {
 }
 
 TEST(Reference, FunctionalBarriersDownToTheirDelay) {
-  againstreference(table(reference::kBarriers, reference::kBarriersLayers, reference::kBarriersPoints));
+  againstreference(
+      table(reference::kBarriers, reference::kBarriersLayers, reference::kBarriersPoints));
 }
 
 // A film far thinner than the migrant's path through it (l/sqrt(D t)
@@ -368,7 +377,8 @@ TEST(Reference, FunctionalBarriersDownToTheirDelay) {
 // it: its exp(-rho b) - 1, formed apart, keeps its digits (measured
 // 1.7E-15; formed from exp(-rho b), 2.4E-11).
 TEST(Reference, ThinFilmsThatHoldMuch) {
-  againstreference(table(reference::kFilms, reference::kFilmsLayers, reference::kFilmsPoints), 1e-12);
+  againstreference(table(reference::kFilms, reference::kFilmsLayers, reference::kFilmsPoints),
+                   1e-12);
 }
 
 // A thin loaded skin over a virgin core that can hold far more: the phase
@@ -376,7 +386,9 @@ TEST(Reference, ThinFilmsThatHoldMuch) {
 // the core over years. The model follows the reference up and down, above
 // the final value and back to it.
 TEST(Reference, APhaseTakesMoreThanItsShareAndGivesItBack) {
-  const Case c = table(reference::kOvershoot, reference::kOvershootLayers, reference::kOvershootPoints).front();
+  const Case c =
+      table(reference::kOvershoot, reference::kOvershootLayers, reference::kOvershootPoints)
+          .front();
   const Model m(c.wall);
   double peak = 0;
   for (const reference::ReferencePoint& p : c.points) {
@@ -401,7 +413,8 @@ TEST(Reference, WhatIsLeftNextToEquilibrium) {
       SCOPED_TRACE(::testing::Message() << c.wall.layers.size() << " layers, " << name(c.wall.phase)
                                         << ", lambda_1 t " << m.slowest_rate() * p.seconds);
       if (p.value == 0) continue;  // below the doubles
-      EXPECT_LT(rel(m.left(p.seconds), p.value), 1e-9) << m.left(p.seconds) << " against " << p.value;
+      EXPECT_LT(rel(m.left(p.seconds), p.value), 1e-9)
+          << m.left(p.seconds) << " against " << p.value;
       EXPECT_NEAR(m.fm(p.seconds), m.final_fraction() - p.value, 1e-12 * m.final_fraction());
       ++checked;
     }
@@ -456,7 +469,8 @@ TEST(FunctionalBarrier, ShowsTheLagTimeOfTheBarrier) {
   const double u = kcore * c0, m0 = c0 * 1;
   auto closed = [&](double tau) {
     double sum = 0;
-    for (int n = 1; n < 200; ++n) sum += (n % 2 ? -1.0 : 1.0) / (n * n) * std::exp(-n * n * kPi * kPi * tau);
+    for (int n = 1; n < 200; ++n)
+      sum += (n % 2 ? -1.0 : 1.0) / (n * n) * std::exp(-n * n * kPi * kPi * tau);
     return u / kb * lb * (tau - 1.0 / 6 - 2 / (kPi * kPi) * sum);
   };
   for (double tau : {0.03, 0.1, 0.3, 1.0, 3.0, 10.0}) {
@@ -483,7 +497,8 @@ TEST(FunctionalBarrier, VanishesAsItThins) {
     for (double e : {1e-5, 1e-7, 1e-9}) {
       const Model barred(Wall{{{e * core.thickness, 1e-11, 1, 0}, core}, p});
       double worst = 0;
-      for (double t : logspace(1e4, 1e8, 20)) worst = std::max(worst, rel(barred.fm(t), bare.fm(t)));
+      for (double t : logspace(1e4, 1e8, 20))
+        worst = std::max(worst, rel(barred.fm(t), bare.fm(t)));
       effect.push_back(worst);
     }
     EXPECT_LT(effect[0], 0.1);
@@ -501,8 +516,8 @@ TEST(FunctionalBarrier, VanishesAsItThins) {
 // l_s/(l_s + sum l/K) for a finite solid, whatever the layers held at the
 // start: every layer then at K_i c_i = c_phase.
 TEST(MassBalance, TheFinalValueIsReachedForEveryPhase) {
-  const std::vector<Layer> layers = {{0.01, 1e-10, 2, 0}, {0.03, 1e-9, 0.5, 0.02},
-                                     {0.002, 1e-12, 1, 0.005}};
+  const std::vector<Layer> layers = {
+      {0.01, 1e-10, 2, 0}, {0.03, 1e-9, 0.5, 0.02}, {0.002, 1e-12, 1, 0.005}};
   for (const Phase& p : everyphase()) {
     SCOPED_TRACE(name(p));
     const Wall w{layers, p};
@@ -517,7 +532,8 @@ TEST(MassBalance, TheFinalValueIsReachedForEveryPhase) {
       EXPECT_GT(m.fm(100 * t), 1 - 1e-3);
     }
   }
-  for (const Case& c : table(reference::kEquilibrium, reference::kEquilibriumLayers, reference::kEquilibriumPoints)) {
+  for (const Case& c : table(reference::kEquilibrium, reference::kEquilibriumLayers,
+                             reference::kEquilibriumPoints)) {
     ASSERT_EQ(c.points.size(), 2u);
     SCOPED_TRACE(::testing::Message() << c.wall.layers.size() << " layers, " << name(c.wall.phase));
     EXPECT_LT(rel(c.points[1].value, c.points[0].value), 1e-15);  // a plateau
@@ -576,12 +592,15 @@ TEST(SlowestRate, IsEachOneLayerModelsFirstEigenvalue) {
          firstroot([&](double x) { return std::sin(x) + v * x * std::cos(x); }, 1e-3)},
         // tan x = GAMMA x/(x^2 - GAMMA/ALPHA); here ALPHA = 2 GAMMA
         {"MG17", mixed(2 * v * l / k, v * d / (k * l)),
-         firstroot([&](double x) { return std::sin(x) * (x * x - 0.5) - v * x * std::cos(x); }, 1e-3)},
+         firstroot([&](double x) { return std::sin(x) * (x * x - 0.5) - v * x * std::cos(x); },
+                   1e-3)},
         // tan x + BETA tan(x/r) = 0, r = BETA/ALPHA; here BETA = 2, ALPHA = v
         {"MG29", solid(d * (2 / k) * (2 / k), v * l / k),
-         firstroot([&](double x) {
-           return std::sin(x) * std::cos(x * v / 2) + 2 * std::sin(x * v / 2) * std::cos(x);
-         }, 1e-3 * std::min(1.0, 2 / v))},
+         firstroot(
+             [&](double x) {
+               return std::sin(x) * std::cos(x * v / 2) + 2 * std::sin(x * v / 2) * std::cos(x);
+             },
+             1e-3 * std::min(1.0, 2 / v))},
     };
     for (const Row& r : rows) {
       SCOPED_TRACE(r.model);
