@@ -1,8 +1,9 @@
 // Laminate costs: one (scenario, time) from the wall record (a new Model and
 // at()) over a random sweep of walls of 1 to 5 layers and every external
 // phase, the sweep's hardest pairs found by timing each, a curve of 100
-// times of the hardest scenarios and of a functional barrier, and the
-// parts (the Model's preparation, the two inversions).
+// times of the hardest scenarios and of a functional barrier, the parts
+// (the Model's preparation, the two inversions), and a wall of twenty
+// layers.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -188,6 +189,21 @@ void BM_LaminateRemainingLate(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_LaminateRemainingLate);
+
+// Twenty layers (the most a wall has), alternately loaded and virgin, into
+// a well-mixed phase behind h: a new Model and at() at a mid and a late
+// time.
+void BM_LaminateTwentyLayers(benchmark::State& st) {
+  Wall w;
+  for (int i = 0; i < 20; ++i)
+    w.layers.push_back({0.002 * (1 + i % 3), 1e-10 * (1 + i % 4), 0.5 + i % 2, i % 2 ? 0.0 : 0.01});
+  w.phase.kind = PhaseKind::mixed;
+  w.phase.volume_per_area = 0.5;
+  w.phase.mass_transfer = 1e-4;
+  const double t = st.range(0) == 0 ? 1e5 : 10 / Model(w).slowest_rate();
+  for (auto _ : st) benchmark::DoNotOptimize(Model(w).at(t));
+}
+BENCHMARK(BM_LaminateTwentyLayers)->Arg(0)->Arg(1);
 
 }  // namespace
 
