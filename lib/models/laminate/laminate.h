@@ -36,18 +36,21 @@
 // layers held at the start (virgin and loaded alike).
 // Method: FM's Laplace transform from the admittances across the layers
 // (Model::transform: each layer maps the admittance and the source
-// potential behind it to those at its front in exp(-rho b_i) alone, the
-// initial concentrations entering as the particular solutions c0_i/s), the
-// phase's impedance added at the front. It is inverted on the parabola
-// sigma = (rho0 + i y)^2, 22 nodes of the trapezoidal rule, along which
-// each layer's exp(-rho b) is one power series (no exponential per node);
+// potential behind it to those at its front, the initial concentrations
+// entering as the particular solutions c0_i/s; only exp(-rho b_i) appears
+// and the admittances are taken relative to the largest sqrt(D t)/K, so no
+// thickness, time or layer value overflows), the phase's impedance added
+// at the front. It is inverted on the parabola sigma = (rho0 + i y)^2, 22
+// nodes of the trapezoidal rule, along which each layer's exp(-rho b) is a
+// geometric progression over the nodes (no exponential per node);
 // rho0 = 2, or b/2 behind virgin layers of delay b = sum l/sqrt(D t),
 // where the parabola runs through the saddle of the delay exp(-b rho) and
 // FM keeps its relative digits down to exp(-b^2/4) and below. Above half
 // the final value what is left, FM-final - FM, is inverted from its own
 // transform (FM-final/s less FM's) and FM is the final value less it; from
-// lambda_1 t = 3 on (lambda_1 the slowest decay rate, the first root of the
-// wall's Pruefer angle, counted in quarter turns, by bisection) on the
+// lambda_1 t = 3 on (lambda_1 the slowest decay rate, where the wall's
+// Pruefer angle, counted in quarter turns, first reaches a decaying mode's,
+// by bisection) on the
 // fixed Talbot contour (24 nodes) shifted by lambda_1 t + 4.8, where its
 // terms are of the size of what is left however small (from lambda_1 t =
 // 800 it is below the numbers, 0). FM is clamped to [0, 1], and where it
