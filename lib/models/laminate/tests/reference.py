@@ -26,10 +26,10 @@ that takes up more than its final share; walls next to equilibrium (what
 is left, from its own transform at 80 digits, confirmed at 100 to 1E-15);
 random stacks into a finite phase long after equilibrium (FM by direct
 inversion, to set beside FM-final); thin films that hold much, before or
-behind a core; and the one-layer models' own
-transforms in their dimensionless groups (30 digits).
+behind a core; and the one-layer models' own transforms in their
+dimensionless groups (30 digits, confirmed at 45 to 1E-20).
 
-Usage: /usr/bin/python3 reference.py > reference_cases.h  (about 15
+Usage: /usr/bin/python3 reference.py > reference_cases.h  (about five
 minutes on 8 cores)
 """
 import math
@@ -217,8 +217,13 @@ def leftpoint(args):
 
 # The one-layer models' own transforms, in their dimensionless groups.
 def onelayer(args):
+    a, b = onelayerat(args, 30), onelayerat(args, 45)
+    return b if abs(a - b) <= mpf('1e-20') * abs(b) else None
+
+
+def onelayerat(args, dps):
     model, tau, alpha, beta, gamma = args
-    with mp.workdps(30):
+    with mp.workdps(dps):
         a, b, g = mpf(alpha), mpf(beta), mpf(gamma)
 
         def fbar(s):
@@ -450,7 +455,8 @@ def main():
     writecases(out, 'Late', late, leftvalues)
     out.write('inline constexpr OneLayerPoint kOneLayer[] = {\n')
     for (m, tau, a, b, g), v in zip(ones, onevalues):
-        out.write('    {"%s", %s, %s, %s, %s, %s},\n' % (m, cpp(tau), cpp(a), cpp(b), cpp(g), num(v)))
+        if v is not None:
+            out.write('    {"%s", %s, %s, %s, %s, %s},\n' % (m, cpp(tau), cpp(a), cpp(b), cpp(g), num(v)))
     out.write('};\n\n}  // namespace reference\n')
 
 
