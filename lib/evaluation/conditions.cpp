@@ -14,6 +14,7 @@
 #include "inputs/history.h"
 #include "inputs/units.h"
 #include "models/history/history.h"
+#include "models/laminate/registry.h"
 #include "results/mass.h"
 
 namespace korva {
@@ -60,7 +61,9 @@ Temperatures temperaturesof(const Inputs& in, const std::optional<TemperatureHis
     // Along a history the model's D stays at the reference: the history
     // moves it step by step. A named polymer's D is made at the first step.
     if (!given(t.reference)) {
-      if (in.polymer.empty())
+      bool named = !in.polymer.empty();
+      for (const LayerInputs& l : in.layers) named = named || !l.polymer.empty();
+      if (!named)
         fail({F::reference_temperature_c, F::temperature_history},
              "a temperature history needs the temperature at which the diffusion coefficient "
              "holds: give reference_temperature_c (or temperature_c), or name the polymer");
@@ -129,8 +132,10 @@ Inputs resolveconditions(Module m, const Inputs& in) {
   }
   const std::optional<TemperatureHistory> h = historyof(in);
   if (h && in.time_hours == 0) out.time_hours = h->hours();
-  if (!h && !given(in.temperature_c) && in.polymer.empty()) return out;
-  if (!in.polymer.empty() && !h && !given(in.temperature_c))
+  bool named = !in.polymer.empty();
+  for (const LayerInputs& l : in.layers) named = named || !l.polymer.empty();
+  if (!h && !given(in.temperature_c) && !named) return out;
+  if (named && !h && !given(in.temperature_c))
     fail({F::temperature_c, F::polymer},
          "a polymer's diffusion coefficient is made for a temperature: give temperature_c "
          "(or a temperature_history)");
@@ -138,6 +143,33 @@ Inputs resolveconditions(Module m, const Inputs& in) {
   const Temperatures t = temperaturesof(in, h);
   std::optional<PiringerPolymer> p;
   if (!in.polymer.empty()) p = need(findpiringer(in.polymer));
+  if (m == Module::LAMINATE) {
+    // Each layer as a sheet of its own: its polymer by name or category,
+    // its D and activation energy (else the scenario's).
+    for (std::size_t i = 0; i < out.layers.size(); ++i) {
+      LayerInputs& l = out.layers[i];
+      Inputs one = in;
+      one.diffusivity = l.diffusivity;
+      one.polymer_type = l.polymer_type;
+      one.polymer = l.polymer.empty() ? in.polymer : l.polymer;
+      if (l.activation_energy_kj_mol > 0) one.activation_energy_kj_mol = l.activation_energy_kj_mol;
+      std::optional<PiringerPolymer> lp;
+      if (!one.polymer.empty()) lp = need(findpiringer(one.polymer));
+      try {
+        l.diffusivity = diffusivityunder(one, t, lp);
+      } catch (Failure& f) {
+        // The layer's own fields, not the scenario's.
+        for (Field& fd : f.error.fields) {
+          if (fd == F::diffusivity) fd = layerfield(static_cast<int>(i) + 1, LayerField::diffusivity);
+          if (fd == F::polymer && !l.polymer.empty())
+            fd = layerfield(static_cast<int>(i) + 1, LayerField::polymer);
+        }
+        f.error.what = "layer " + std::to_string(i + 1) + ": " + f.error.what;
+        throw;
+      }
+    }
+    return out;
+  }
   const double d = diffusivityunder(in, t, p);
   // A solid receiver's Ds moves with the polymer's D (the same factor),
   // unless it has an activation energy of its own.
@@ -174,7 +206,7 @@ class HistoryModel final : public KeptModel {
         path_(history::pathof(wall_, stages_)) {}
 
   Fm at(double hours) override {
-    if (exact()) return inner_->at(equivalenttau(hours));
+    if (exact()) return inner_->at(equivalentclock(hours));
     const double seconds = hours * units::kSecondsPerHour;
     const history::Outcome o = need(history::solve(wall_, stagesto(seconds), {&seconds, 1}));
     Fm f;
@@ -189,17 +221,20 @@ class HistoryModel final : public KeptModel {
   }
   // TAU where the history is the constant-temperature model at an
   // equivalent time: that time's TAU; else none.
-  double showntau(double hours) const override { return exact() ? equivalenttau(hours) : kNone; }
+  double showntau(double hours) const override {
+    return exact() ? inner_->showntau(equivalentclock(hours)) : kNone;
+  }
   double hours(double clock, const Inputs&, const Result&) const override { return clock; }
 
  private:
   bool exact() const {
     return path_ == history::Path::equivalent || path_ == history::Path::constant;
   }
-  double equivalenttau(double hours) const {
+  // The constant-temperature model's own time at the equivalent time.
+  double equivalentclock(double hours) const {
     Inputs at = in_;
     at.time_hours = history::equivalenthours(h_, factors_, hours);
-    return computetau(at, base_.diffusivity);
+    return inner_->clock(at, base_);
   }
   // The stages up to a time, the last temperature held past the history's
   // end.
@@ -243,10 +278,21 @@ Prepared prepareunder(const ModelDescription& d, const Inputs& in) {
     const Temperatures t = temperaturesof(in, h);
     std::optional<PiringerPolymer> pp;
     if (!in.polymer.empty()) pp = need(findpiringer(in.polymer));
-    laminate::Wall wall = need(history::wallof(d.module, resolved, p.base));
     history::Activation a;
     a.reference_c = t.reference;
-    a.layers_kj_mol = {activation(in, pp)};
+    laminate::Wall wall;
+    if (d.module == Module::LAMINATE) {
+      wall = laminate::wallof(resolved);
+      for (const LayerInputs& l : in.layers) {
+        std::optional<PiringerPolymer> lp = pp;
+        if (!l.polymer.empty()) lp = need(findpiringer(l.polymer));
+        a.layers_kj_mol.push_back(l.activation_energy_kj_mol > 0 ? l.activation_energy_kj_mol
+                                                                 : activation(in, lp));
+      }
+    } else {
+      wall = need(history::wallof(d.module, resolved, p.base));
+      a.layers_kj_mol = {activation(in, pp)};
+    }
     if (in.phase_activation_energy_kj_mol > 0) a.solid_kj_mol = in.phase_activation_energy_kj_mol;
     std::vector<history::Stage> stages = need(history::stages(wall, h, a));
     std::vector<double> factors = history::arrheniusfactors(h, t.reference, a.layers_kj_mol[0]);

@@ -22,11 +22,15 @@ void evaluateat(Module m, const Inputs& in, std::span<const double> hours,
 }
 
 std::string listing(Module m, const Inputs& in, const Result& r) {
-  return listingtext(in, r, describe(m).view);
+  const View view = describe(m).view;
+  return view ? listingtext(in, r, view) : std::string();
 }
 
 Fm fraction(Module m, double tau, const ModelValues& v) {
-  return describe(m).fraction(tau, v);
+  const auto f = describe(m).fraction;
+  if (!f)
+    fail(std::vector<Field>{}, std::string(modulename(m)) + " has no one TAU: no model alone");
+  return f(tau, v);
 }
 
 Module routemodule(std::int32_t phase, bool partitioning, bool mass_transfer) {

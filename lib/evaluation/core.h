@@ -24,11 +24,13 @@ Result evaluate(Module m, const Inputs& in);
 void evaluateat(Module m, const Inputs& in, std::span<const double> hours,
                 std::span<Result> out);
 
-// The listing the module program writes for this result, byte for byte.
+// The listing the module program writes for this result, byte for byte
+// ("" for a model without a program: the laminate).
 std::string listing(Module m, const Inputs& in, const Result& r);
 
 // The model alone: the fraction migrated at TAU for the model values (NaN
-// where the model has none). A Failure for values outside the model.
+// where the model has none). A Failure for values outside the model, and
+// for a model with no one TAU (the laminate).
 Fm fraction(Module m, double tau, const ModelValues& v);
 
 // The module korva's answers lead to: phase code 3 (solid) gives MG29 with

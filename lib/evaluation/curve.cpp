@@ -131,7 +131,10 @@ TimeTo tauto(const Course& c, double f) {
 
 }  // namespace
 
-double finalfraction(Module m, const ModelValues& v) { return describe(m).final(v); }
+double finalfraction(Module m, const ModelValues& v) {
+  const auto final = describe(m).final;
+  return final ? final(v) : kNone;
+}
 
 double Course::hours(double t) const { return prepared.kept->hours(t, inputs, prepared.base); }
 
@@ -145,7 +148,8 @@ Course course(Module m, const Inputs& in) {
   c.inputs = c.prepared.inputs;
   c.result = evaluate(c.prepared);
   if (c.ready()) {
-    c.final = d.final(c.result.model);
+    c.final = !std::isnan(c.result.final_fraction) ? c.result.final_fraction
+                                                   : d.final(c.result.model);
     c.own = c.prepared.kept->clock(c.inputs, c.prepared.base);
   }
   return c;

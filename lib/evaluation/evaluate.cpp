@@ -14,7 +14,7 @@ Prepared prepare(const ModelDescription& d, const Inputs& in) {
   p.base = guarded(d.module, [&](Result& r) { d.prepare(in, r); });
   if (p.base.error || p.base.stop != Stop::none) return p;
   try {
-    p.kept = d.make(p.base.model);
+    p.kept = d.make(in, p.base);
   } catch (...) {
     // The model refuses its values: the run ends as the model would, the
     // model values listed, then the report.
@@ -40,6 +40,14 @@ Result evaluate(const ModelDescription& d, const Inputs& in) {
   Prepared p = prepare(d, in);
   if (!p.kept) return std::move(p.base);
   Result r = std::move(p.base);
+  // The model's own time (TAU, as prepare() found it, for the one-layer
+  // models).
+  try {
+    r.tau = p.kept->clock(in, r);
+  } catch (...) {
+    r.error = errorof(std::current_exception());
+    return r;
+  }
   evaluatemodel(d, r, *p.kept);
   r.tau = p.kept->showntau(r.tau);
   if (d.finish) d.finish(in, r);

@@ -49,8 +49,8 @@ class Kept final : public KeptModel {
 };
 
 template <class Model>
-std::unique_ptr<KeptModel> keep(const ModelValues& v) {
-  return std::make_unique<Kept<Model>>(v);
+std::unique_ptr<KeptModel> keep(const Inputs&, const Result& base) {
+  return std::make_unique<Kept<Model>>(base.model);
 }
 
 // The model alone at one TAU, nothing kept.
@@ -70,12 +70,15 @@ struct Takes {
 struct ModelDescription {
   Module module;
   void (*prepare)(const Inputs& in, Result& r);
-  std::unique_ptr<KeptModel> (*make)(const ModelValues& v);
+  // The model of prepare()'s result (a one-layer model from its model
+  // values), kept.
+  std::unique_ptr<KeptModel> (*make)(const Inputs& in, const Result& base);
+  // The model alone at TAU (null for a model with no TAU).
   Fm (*fraction)(double tau, const ModelValues& v);
   // The listing: a view of the result (the frame adds the error report).
   void (*view)(const Inputs& in, const Result& r, Listing& l);
   // The value FM tends to after a long time; NaN when the model values
-  // needed are missing.
+  // needed are missing. Null where prepare() sets Result::final_fraction.
   double (*final)(const ModelValues& v);
   Takes takes;
   // The fields the model values other than TAU come from (TAU's own are
@@ -86,6 +89,8 @@ struct ModelDescription {
   bool advicereplacesresult;
   // A last check of the evaluated result, given the inputs (null: none).
   void (*finish)(const Inputs& in, Result& r) = nullptr;
+  // The fields the model takes (null: those of its deck).
+  bool (*uses)(Field f) = nullptr;
 };
 
 }  // namespace korva

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "models/laminate/registry.h"
 #include "models/mg17/mg17.h"
 #include "models/mg20/mg20.h"
 #include "models/mg23/mg23.h"
@@ -14,9 +15,10 @@ namespace korva {
 
 namespace {
 
-constexpr std::array<const ModelDescription*, kModules.size()> kRegistry{
+constexpr std::array<const ModelDescription*, kModels.size()> kRegistry{
     &mg23::kDescription, &mg26::kDescription, &mg20::kDescription,
     &mg17::kDescription, &mg31::kDescription, &mg29::kDescription,
+    &laminate::kDescription,
 };
 
 }  // namespace

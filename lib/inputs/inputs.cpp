@@ -273,17 +273,19 @@ std::string_view modulename(Module m) {
     case Module::MG17: return "MG17";
     case Module::MG31: return "MG31";
     case Module::MG29: return "MG29";
+    case Module::LAMINATE: return "LAMINATE";
   }
   return "MG23";
 }
 
 std::optional<Module> findmodule(std::string_view name) {
-  for (Module m : kModules)
+  for (Module m : kModels)
     if (sameletters(name, modulename(m))) return m;
   return std::nullopt;
 }
 
 int equationnumber(Module m) {
+  if (!hasdeck(m)) return 0;
   const std::string_view n = modulename(m);
   return (n[2] - '0') * 10 + (n[3] - '0');
 }
@@ -433,6 +435,7 @@ std::span<const Field> decklayout(Module m) {
     case Module::MG17: return kMassTransfer;
     case Module::MG31: return kMG31;
     case Module::MG29: return kMG29;
+    case Module::LAMINATE: return {};
   }
   return kMG23;
 }

@@ -19,13 +19,20 @@ namespace korva {
 // No value given, for a field where 0 is a value.
 inline constexpr double kUnset = std::numeric_limits<double>::quiet_NaN();
 
-enum class Module : std::uint8_t { MG23, MG26, MG20, MG17, MG31, MG29 };
+// The six equation modules with their decks, and the models beyond them
+// (the laminate: korva-batch and Python only).
+enum class Module : std::uint8_t { MG23, MG26, MG20, MG17, MG31, MG29, LAMINATE };
 inline constexpr std::array<Module, 6> kModules{
     Module::MG23, Module::MG26, Module::MG20,
     Module::MG17, Module::MG31, Module::MG29};
+inline constexpr std::array<Module, 7> kModels{
+    Module::MG23, Module::MG26, Module::MG20, Module::MG17,
+    Module::MG31, Module::MG29, Module::LAMINATE};
+// A module with a deck (and a program, a listing).
+constexpr bool hasdeck(Module m) { return m != Module::LAMINATE; }
 
-std::string_view modulename(Module m);  // "MG23"
-// "MG23", "mg23": the module of that name.
+std::string_view modulename(Module m);  // "MG23", "LAMINATE"
+// "MG23", "mg23", "laminate": the module of that name.
 std::optional<Module> findmodule(std::string_view name);
 int equationnumber(Module m);           // 23 for MG23: the listing's header
 std::string deckname(Module m);         // "MG23.INP"

@@ -45,6 +45,10 @@ struct Fm {
   bool cutoff = false;
   int terms = 0;  // series terms summed; 0 when fm came from the evaluator
   std::vector<std::int32_t> failed;  // root numbers whose search failed
+  // Where the model gives them (the laminate): the mass migrated per area
+  // (mg/dm2) and a well-mixed phase's concentration (g/cm3); else NaN.
+  double mass_per_area = kNone;
+  double phase_concentration = kNone;
 
   // The listing carries the advice block.
   bool advice() const { return cutoff && fm < kAdviceLimit; }
@@ -75,6 +79,9 @@ struct Result {
   // The model values were computed and the model evaluated.
   bool evaluated = false;
   double tau = kNone;
+  // The value FM tends to, where the model's values alone do not say it
+  // (the laminate); else NaN (ModelDescription::final).
+  double final_fraction = kNone;
   ModelValues model;
   Fm fm;
 

@@ -212,6 +212,7 @@ ModelTakes modeltakes(korva::Module m) {
     case korva::Module::MG17: return {.alpha = true, .gamma = true};
     case korva::Module::MG31: return {.beta = true};
     case korva::Module::MG29: return {.alpha = true, .beta = true};
+    case korva::Module::LAMINATE: return {};
   }
   return {};
 }

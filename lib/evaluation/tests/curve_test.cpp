@@ -224,6 +224,7 @@ double exactfm(Module m, const korva::ModelValues& v, double tau) {
     case Module::MG17: return mg17::laplacefm(v.gamma, v.alpha, tau);
     case Module::MG31: return mg31::domdfilaplace(v.beta, tau);
     case Module::MG29: return mg29::laplacefm(v.beta, v.alpha, tau, mg29::kLaplaceNodes);
+    case Module::LAMINATE: break;
   }
   return std::nan("");
 }

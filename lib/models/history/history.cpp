@@ -403,6 +403,8 @@ Checked<laminate::Wall> wallof(Module m, const Inputs& in, const Result& r) {
       w.phase.solid_diffusivity = r.phase_diffusivity;
       w.phase.solid_thickness = va;
       break;
+    case Module::LAMINATE:
+      return R::fail({"module", 0, "a laminate's wall is its own (laminate::wallof)"});
   }
   w.layers.push_back(l);
   if (auto p = checkwall(w)) return R::fail(*p);

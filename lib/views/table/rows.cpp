@@ -136,7 +136,7 @@ Scenario readrow(const Header& h, const Cells& cells, long row, const RowSetting
         badmodule = !given;
         if (badmodule)
           addproblem(error, c.name,
-                     quoted(cell) + " is not a module (MG23, MG26, MG20, MG17, MG31 or MG29)");
+                     quoted(cell) + " is not a module (MG23, MG26, MG20, MG17, MG31, MG29 or LAMINATE)");
         break;
       }
       case Role::partitioning:
@@ -177,6 +177,9 @@ Scenario readrow(const Header& h, const Cells& cells, long row, const RowSetting
     sc.module = given;
   } else if (!badmodule && s.module) {
     sc.module = *s.module;
+  } else if (!badmodule && !sc.in.layers.empty()) {
+    sc.module = Module::LAMINATE;  // layers given: a wall of them
+    sc.route = "layers given";
   } else if (!badmodule) {
     sc.module = s.route(sc.in.phase, partitioning, masstransfer);
     sc.route = routetext(sc.in.phase, partitioning, masstransfer);

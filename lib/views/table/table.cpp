@@ -48,6 +48,13 @@ std::string place(const Outcome& o, Module m, std::span<const Field> fields, boo
     const std::string lines = errorplace(m, e);
     return lines.empty() ? o.scenario->where : o.scenario->where + " " + lines;
   }
+  // A model without a deck names the fields as they come, each once.
+  if (!hasdeck(m)) {
+    std::vector<Field> named;
+    for (Field f : fields)
+      if (std::find(named.begin(), named.end(), f) == named.end()) named.push_back(f);
+    return o.scenario->where + ", " + columnsof(named, o.present);
+  }
   // In the order of the module's deck (the order its lines are named in),
   // each once; a field that is none of the module's is not its concern.
   const auto layout = decklayout(m);
@@ -79,8 +86,14 @@ std::string_view statusname(Status s) {
 
 std::vector<Field> unusedfields(Module m, const Inputs& in) {
   std::vector<Field> out;
+  const auto uses = describe(m).uses;
   for (int i = 0; i < kFieldCount; ++i) {
     const Field f = static_cast<Field>(i);
+    if (uses) {
+      const bool condition = i >= kDeckFieldCount && f < Field::first_layer_field;
+      if (!uses(f) && !condition && isgiven(in, f) && f != Field::run_title) out.push_back(f);
+      continue;
+    }
     // The phase chose the module even where its deck has no line for it;
     // the conditions of use and the food apply to every model (a solid
     // receiver's thickness only to a laminate's).
@@ -109,6 +122,8 @@ std::string errormessage(const Outcome& o, const Error& e) {
 
 void columnsfor(ColumnOptions& o, const std::bitset<kFieldCount>& fields) {
   const auto has = [&](Field f) { return fields.test(static_cast<std::size_t>(f)); };
+  for (int i = static_cast<int>(Field::first_layer_field); i < kFieldCount; ++i)
+    o.laminate = o.laminate || has(static_cast<Field>(i));
   o.limit = has(Field::sml_mg_kg);
   o.food = o.limit || has(Field::food_mass_kg) || has(Field::contact_area_per_kg_dm2);
 }
@@ -193,8 +208,20 @@ std::vector<ResultColumn> resultcolumns(const ColumnOptions& opt) {
                  if (o.completed() && o.printed) v.text = printedfm(o.result->fm.fm);
                }});
   c.push_back(numbercolumn("mass_per_area_mg_dm2", [](const Outcome& o) {
+    // A laminate says its own (the mass of every layer).
+    if (!std::isnan(o.result->fm.mass_per_area)) return o.result->fm.mass_per_area;
     return massperarea(o.result->fm.fm, o.inputs());
   }));
+  if (opt.laminate) {
+    c.push_back(numbercolumn("phase_concentration_g_cm3",
+                             [](const Outcome& o) { return o.result->fm.phase_concentration; }));
+    c.push_back(numbercolumn("fm_final", [](const Outcome& o) {
+      const Result& r = *o.result;
+      if (!std::isnan(r.final_fraction)) return r.final_fraction;
+      const auto final = describe(r.module).final;
+      return final ? final(r.model) : kNone;
+    }));
+  }
   if (opt.food || opt.limit)
     c.push_back(numbercolumn("food_concentration_mg_kg", [](const Outcome& o) {
       return foodconcentration(o.result->fm.fm, o.inputs());

@@ -110,9 +110,12 @@ struct ColumnOptions {
   // (time_to_sml_hours: Outcome::smlhours).
   bool food = false;
   bool limit = false;
+  // A laminate's: phase_concentration_g_cm3 and fm_final.
+  bool laminate = false;
 };
-// The columns a table with these input fields has: the food's where any
-// food field is among them, the limit's where sml_mg_kg is.
+// The columns a table with these input fields has: the laminate's where
+// any layer's field is among them, the food's where any food field is, the
+// limit's where sml_mg_kg is.
 void columnsfor(ColumnOptions& o, const std::bitset<kFieldCount>& fields);
 std::vector<ResultColumn> resultcolumns(const ColumnOptions& o);
 

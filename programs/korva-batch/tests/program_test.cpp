@@ -184,7 +184,7 @@ TEST(Program, ErrorRowsForEveryKindOfBadInput) {
       {"g,MG23,3,1e-9,24,0.1,three sides,,", "column sides: \"three sides\" is not one of the choices: 1 One Side or 2 Two Sides"},
       {"h,,3,1e-9,24,0.1,1,plasma,", "column phase: \"plasma\" is not one of the choices: 0 (not asked), 1 Air, 2 Water or 3 Solid"},
       {"i,,3,1e-9,24,0.1,1,air,perhaps", "column partitioning: \"perhaps\" is neither yes nor no"},
-      {"j,MG99,3,1e-9,24,0.1,1,,", "column module: \"MG99\" is not a module (MG23, MG26, MG20, MG17, MG31 or MG29)"},
+      {"j,MG99,3,1e-9,24,0.1,1,,", "column module: \"MG99\" is not a module (MG23, MG26, MG20, MG17, MG31, MG29 or LAMINATE)"},
       {"k,MG23,3,1e-9,24,0,1,,", "column thickness: the thickness 0.00E+00 is not greater than 0, so TAU cannot be computed"},
   };
   std::string csv = head;

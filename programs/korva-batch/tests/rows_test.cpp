@@ -171,7 +171,7 @@ TEST(Rows, BadCellsAreErrorsNamingRowAndColumn) {
       {"position", "100",
        "t.csv row 2, column position: \"100\" is not one of the choices: 0 (not asked), 1 Horizontal or 2 Vertical"},
       {"module", "MG99",
-       "t.csv row 2, column module: \"MG99\" is not a module (MG23, MG26, MG20, MG17, MG31 or MG29)"},
+       "t.csv row 2, column module: \"MG99\" is not a module (MG23, MG26, MG20, MG17, MG31, MG29 or LAMINATE)"},
       {"partitioning", "perhaps", "t.csv row 2, column partitioning: \"perhaps\" is neither yes nor no"},
       // Every bad cell of the row, in column order.
       {"time_hours,thickness,sides", "abc,-1,9x",

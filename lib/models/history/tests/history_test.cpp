@@ -59,6 +59,7 @@ Wall onelayer(Module m, const ModelValues& v) {
       // MG29's a' is 1.00001 ALPHA: the slab of the same capacity.
       w.phase.solid_thickness = v.alpha * mg29::kAlphaFactor * kL;
       break;
+    case Module::LAMINATE: break;
   }
   return w;
 }

@@ -226,6 +226,8 @@ OneLayer onelayer(korva::Module m, double tau, double alpha, double beta, double
     case korva::Module::MG29:
       w.phase = solid(d * (beta / k) * (beta / k), 1.00001 * alpha * l / k);
       break;
+    case korva::Module::LAMINATE:
+      break;
   }
   return {w, tau * l * l / d};
 }
