@@ -2,9 +2,12 @@
 // is not wholly a number), codes by choices.h, the module as korva routes it.
 #include "views/table/rows.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
+#include "inputs/units.h"
+#include "uncertainty/scenario.h"
 #include "views/table/choices.h"
 
 namespace korva::table {
@@ -52,13 +55,27 @@ Header readheader(const Cells& names, std::string_view file) {
     if (const auto f = findfield(c.name)) {
       c.role = Role::field;
       c.field = *f;
-      h.fields.set(static_cast<std::size_t>(*f));
+    } else if (const units::Alias* a = units::findalias(c.name)) {
+      c.role = Role::field;
+      c.field = *findfield(a->field);
+      c.factor = a->factor;
+    } else if (const auto s = uncertainty::findcompanion(c.name)) {
+      c.role = Role::spread;
+      c.field = s->field;
+      c.spread = static_cast<std::uint8_t>(s->spread);
     } else if (c.name == "module") {
       c.role = Role::module;
     } else if (c.name == "partitioning") {
       c.role = Role::partitioning;
     } else if (c.name == "mass_transfer") {
       c.role = Role::mass_transfer;
+    }
+    if (c.role == Role::field) {
+      if (h.fields.test(static_cast<std::size_t>(c.field)))
+        throw HeaderError(std::string(file) + ": the columns of " + quoted(c.name) +
+                          " give " + std::string(fieldname(c.field)) +
+                          " twice (by its name and a unit alias): keep one");
+      h.fields.set(static_cast<std::size_t>(c.field));
     }
     h.columns.push_back(std::move(c));
   }
@@ -139,6 +156,23 @@ Scenario readrow(const Header& h, const Cells& cells, long row, const RowSetting
                      quoted(cell) + " is not a module (MG23, MG26, MG20, MG17, MG31, MG29 or LAMINATE)");
         break;
       }
+      case Role::spread: {
+        if (trimmed(cell).empty()) break;
+        if (const auto v = readreal(cell, why)) {
+          auto at = std::find_if(sc.spreads.begin(), sc.spreads.end(),
+                                 [&](const uncertainty::SpreadOf& s) { return s.field == c.field; });
+          if (at == sc.spreads.end()) at = sc.spreads.insert(sc.spreads.end(), {.field = c.field});
+          switch (static_cast<uncertainty::Spread>(c.spread)) {
+            case uncertainty::Spread::gsd: at->gsd = *v; break;
+            case uncertainty::Spread::min: at->min = *v; break;
+            case uncertainty::Spread::max: at->max = *v; break;
+            case uncertainty::Spread::sd: at->sd = *v; break;
+          }
+        } else {
+          addproblem(error, c.name, why);
+        }
+        break;
+      }
       case Role::partitioning:
       case Role::mass_transfer: {
         const auto yes = yesno(cell);
@@ -166,7 +200,8 @@ Scenario readrow(const Header& h, const Cells& cells, long row, const RowSetting
           case Kind::real:
             // A blank where 0 is a value (a temperature) is none.
             if (fieldzeroisvalue(c.field) && trimmed(cell).empty()) break;
-            if (const auto v = readreal(cell, why, fieldsigned(c.field))) setreal(sc.in, c.field, *v);
+            if (const auto v = readreal(cell, why, fieldsigned(c.field)))
+              setreal(sc.in, c.field, *v * c.factor);
             else addproblem(error, c.name, why);
             break;
         }

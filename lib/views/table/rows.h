@@ -16,7 +16,10 @@
 
 namespace korva::table {
 
-enum class Role : std::uint8_t { field, module, partitioning, mass_transfer, other };
+// A column is a field (or a unit alias of one), the module or the routing
+// answers, a field's spread (a companion of uncertainty: diffusivity_gsd),
+// or carried through.
+enum class Role : std::uint8_t { field, module, partitioning, mass_transfer, spread, other };
 
 // A record's cells, back to back.
 class Cells {
@@ -48,7 +51,12 @@ struct HeaderError : std::runtime_error {
 struct Column {
   std::string name;
   Role role = Role::other;
-  Field field = Field::run_title;  // for Role::field
+  Field field = Field::run_title;  // for Role::field and Role::spread
+  // Role::field: a unit alias's factor to the field's unit (thickness_um:
+  // 1.0E-04), 1 for the field itself.
+  double factor = 1;
+  // Role::spread: which companion of the field (diffusivity_gsd).
+  std::uint8_t spread = 0;
 };
 
 // The header row of a CSV file.
@@ -59,7 +67,8 @@ struct Header {
   bool has(Field f) const { return fields[static_cast<std::size_t>(f)]; }
 };
 
-// HeaderError for a column name that appears twice.
+// HeaderError for a column name that appears twice, or a field given
+// twice (by its name and a unit alias: thickness and thickness_um).
 Header readheader(const Cells& names, std::string_view file);
 
 // How rows are read.

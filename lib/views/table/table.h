@@ -14,6 +14,7 @@
 
 #include "inputs/inputs.h"
 #include "results/result.h"
+#include "uncertainty/scenario.h"
 
 namespace korva::table {
 
@@ -33,6 +34,9 @@ struct Scenario {
   // How the module was chosen when the row did not name one ("no phase
   // given"); empty when it was named.
   std::string route;
+  // The spreads its companion columns give (diffusivity_gsd, ...), for a
+  // run with uncertainty.
+  std::vector<uncertainty::SpreadOf> spreads;
 };
 
 // The fields a row gives (not 0) that the module's model has no use for:

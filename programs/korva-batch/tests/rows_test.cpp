@@ -51,6 +51,26 @@ TEST(Rows, EveryFieldByItsName) {
   }
 }
 
+// A unit alias stands for its field in the field's unit; giving both is a
+// header that cannot be read; a companion column gives the field's spread.
+TEST(Rows, UnitAliasesAndSpreads) {
+  const Scenario s = firstrow("thickness_um,phase_volume_ml,surface_area_dm2,time_days,"
+                              "diffusivity,diffusivity_gsd,thickness_um_sd",
+                              "250,500,6,10,1e-9,3,");
+  ASSERT_EQ(s.error, "");
+  EXPECT_DOUBLE_EQ(s.in.thickness, 0.025);
+  EXPECT_DOUBLE_EQ(s.in.phase_volume, 5e-4);
+  EXPECT_DOUBLE_EQ(s.in.surface_area, 600);
+  EXPECT_DOUBLE_EQ(s.in.time_hours, 240);
+  ASSERT_EQ(s.spreads.size(), 1u);
+  EXPECT_EQ(s.spreads[0].field, Field::diffusivity);
+  EXPECT_EQ(s.spreads[0].gsd, 3);
+  EXPECT_THROW(readheader(records("thickness,thickness_mm\n").at(0), "t.csv"),
+               table::HeaderError);
+  EXPECT_NE(firstrow("diffusivity_gsd", "x").error.find("column diffusivity_gsd"),
+            std::string::npos);
+}
+
 // The fields beyond the decks: texts as given, temperatures below 0 and a
 // blank as none, a layer's fields in that layer (the layers up to it made).
 TEST(Rows, FieldsBeyondTheDecks) {
