@@ -38,8 +38,9 @@ field and why.
 import os as _os
 import textwrap as _textwrap
 
+from ._errors import InputError
 from . import _korva
-from ._korva import InputError, MODULES
+from ._korva import MODULES
 
 __version__ = _korva.__version__
 

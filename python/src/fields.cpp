@@ -10,9 +10,7 @@ namespace korvapy {
 
 namespace {
 
-// The exception type lives as long as the interpreter; it is never released,
-// so that no destructor runs after Python has finalised.
-PyObject* g_inputerror = nullptr;
+PyObject* g_inputerror = nullptr;  // korva.InputError
 
 constexpr std::size_t kTitleRead = 72;         // columns of line 1 a module reads
 constexpr std::string_view kTitlePrefix = "TITLE> ";
@@ -102,38 +100,22 @@ std::string fieldlist(korva::Module m) {
   return s;
 }
 
-void raise(const InputFault& f) {
-  py::object type = py::reinterpret_borrow<py::object>(g_inputerror);
-  py::object e = type(f.message);
-  py::tuple fields(f.fields.size());
-  for (std::size_t i = 0; i < f.fields.size(); ++i) fields[i] = py::str(f.fields[i]);
-  e.attr("field") = f.fields.empty() ? py::object(py::none()) : py::object(fields[0]);
-  e.attr("fields") = fields;
-  PyErr_SetObject(g_inputerror, e.ptr());
-}
-
 }  // namespace
 
 void addinputerror(py::module_& m) {
-  py::dict attrs;
-  attrs["field"] = py::none();
-  attrs["fields"] = py::tuple();
-  g_inputerror = PyErr_NewExceptionWithDoc(
-      "korva.InputError",
-      "A value korva cannot take, or an error the module reports.\n\n"
-      "A ValueError. The message names the field and says why; `field` is\n"
-      "that field's name (None where the message names none) and `fields`\n"
-      "every field it concerns. For an error the module reports, the\n"
-      "message is the module's own (\"MG26.INP line 11: ...\") and `fields`\n"
-      "are the fields on the deck lines it cites.",
-      PyExc_ValueError, attrs.ptr());
-  if (!g_inputerror) throw py::error_already_set();
+  // The class is the package's own (korva/_errors.py); kept for the
+  // interpreter's lifetime and never released, so that no destructor runs
+  // after Python has finalised.
+  g_inputerror = py::object(py::module_::import("korva._errors").attr("InputError")).release().ptr();
   m.add_object("InputError", py::handle(g_inputerror));
   py::register_exception_translator([](std::exception_ptr p) {
     try {
       if (p) std::rethrow_exception(p);
     } catch (const InputFault& f) {
-      raise(f);
+      py::tuple fields(f.fields.size());
+      for (std::size_t i = 0; i < f.fields.size(); ++i) fields[i] = py::str(f.fields[i]);
+      py::object e = py::reinterpret_borrow<py::object>(g_inputerror)(f.message, fields);
+      PyErr_SetObject(g_inputerror, e.ptr());
     }
   });
 }

@@ -22,8 +22,8 @@ struct InputFault {
   std::vector<std::string> fields;
 };
 
-// Creates korva.InputError in the extension module and installs the
-// translation of InputFault.
+// Puts the package's korva.InputError (korva/_errors.py) into the extension
+// module and installs the translation of InputFault into it.
 void addinputerror(py::module_& m);
 
 // "MG23", "mg23": the module; InputFault naming the argument otherwise.

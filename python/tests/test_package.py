@@ -3,6 +3,7 @@
 import ast
 import doctest
 import os
+import pickle
 import pathlib
 import re
 import subprocess
@@ -69,3 +70,18 @@ def test_the_readme_example_prints_what_the_readme_shows():
                          text=True, env=os.environ, timeout=60)
     assert run.returncode == 0, run.stderr
     assert run.stdout == unindent(shown.group(1))
+
+
+def test_input_error_is_a_python_class_the_extension_raises():
+    e = korva.InputError("thickness: -1 is less than 0", ["thickness"])
+    assert isinstance(e, ValueError)
+    assert (str(e), e.field, e.fields) == ("thickness: -1 is less than 0", "thickness", ("thickness",))
+    assert korva.InputError("no field").field is None
+    assert _korva.InputError is korva.InputError
+    assert korva.InputError.__module__ == "korva" and korva.InputError.__init__.__code__
+    back = pickle.loads(pickle.dumps(e))
+    assert (type(back), str(back), back.fields) == (korva.InputError, str(e), ("thickness",))
+    try:
+        korva.write_deck("unused", "MG23", thickness=-1)
+    except korva.InputError as raised:
+        assert type(raised) is korva.InputError and raised.fields == ("thickness",)
