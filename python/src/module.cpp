@@ -184,6 +184,7 @@ py::tuple fieldtable() {
 
 PYBIND11_MODULE(_korva, m) {
   m.doc() = "KORVA's decks, listings and models (the compiled part of the korva package).";
+  if (!korvapy::importnumpy()) throw py::error_already_set();
   korvapy::addinputerror(m);
   m.attr("__version__") = std::string(korva::version());
   py::tuple modules(korva::kModules.size());
