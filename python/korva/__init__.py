@@ -16,6 +16,7 @@ Models
 ------
 evaluate               one scenario through its module, as the module program
                        runs it
+route                  the module korva's answers lead to
 curve                  one scenario at many times
 time_to                the time at which the fraction migrated reaches a
                        fraction
@@ -28,11 +29,11 @@ read_deck, write_deck  a module's input deck (<module>.INP) as a dict and back
 read_listing           the values of a module's listing (<module>.LIS)
 deck_fields            a module's deck fields, line by line
 
-Values are a deck's: codes as the deck carries them (``phase`` 1 air,
-2 water, 3 solid; ``sides`` 1 or 2; polymer and solid codes 1-6), reals in
-the deck's units, and a 0 asks for an estimate where the model makes one.
-A value korva cannot take raises `InputError`, a ValueError naming the
-field and why.
+Values are a deck's, by field name (``help(korva.evaluate)`` lists them
+with their units, meanings and choices): codes as the deck carries them or
+by their menu text, reals in the deck's units, and a 0 (or nothing given)
+asks for an estimate where the model makes one. A value korva cannot take
+raises `InputError`, a ValueError naming the field and why.
 """
 
 import os as _os
@@ -54,6 +55,7 @@ __all__ = [
     "fraction_migrated",
     "read_deck",
     "read_listing",
+    "route",
     "time_to",
     "write_deck",
 ]
@@ -294,6 +296,8 @@ def fraction_migrated(model, tau, alpha=None, beta=None, gamma=None):
         arrays). Ints and floats of any width are taken as float64.
     ValueError
         Operands that do not broadcast together.
+    KeyboardInterrupt
+        Ctrl-C, which stops the work within a few hundredths of a second.
 
     Examples
     --------
@@ -310,7 +314,7 @@ def fraction_migrated(model, tau, alpha=None, beta=None, gamma=None):
     return _korva.fraction_migrated(model, tau, alpha, beta, gamma, 0)
 
 
-def evaluate(module, **fields):
+def evaluate(module=None, **fields):
     """Evaluate one scenario as the module program does.
 
     The module's own run on the values of its deck, through the same core:
@@ -319,14 +323,23 @@ def evaluate(module, **fields):
 
     Parameters
     ----------
-    module : str
-        "MG23", "MG26", "MG20", "MG17", "MG31" or "MG29" (any case).
+    module : str or None
+        "MG23", "MG26", "MG20", "MG17", "MG31" or "MG29" (any case); None
+        (the default): the module korva's answers lead to from ``phase``,
+        ``partitioning`` and ``mass_transfer``, as `route` gives it and as
+        korva-batch routes a row without a module.
     **fields
-        The deck's values by field name (Other Parameters), as for
-        `write_deck` (codes as the deck carries them, reals in the deck's
-        units, a field left out or None is 0, a real of 0 asks for an
-        estimate where the module makes one). The values are used as given,
-        to full precision; a deck would carry five significant digits.
+        The scenario's values by field name (Other Parameters), taken as
+        korva-batch takes a CSV row's cells, so that the rows of a table
+        read from the same file can be passed as they are: a coded field
+        takes its code or its menu text (``polymer_type=3`` or ``"LDPE"``,
+        ``sides=2`` or ``"two sides"``); a real takes a number (or the text
+        of one) in the deck's units; None, NaN, ``pandas.NA`` and empty text
+        mean what an empty cell means, as does a field left out: 0, which
+        asks for an estimate where the module makes one. ``partitioning``
+        and ``mass_transfer`` (True/False, "yes"/"no") are the routing
+        answers, used where ``module`` is None. The values are used as
+        given, to full precision; a deck would carry five significant digits.
 
     Other Parameters
     ----------------
@@ -340,18 +353,32 @@ def evaluate(module, **fields):
     Raises
     ------
     InputError
-        A field the module's deck does not have or a value it cannot take
-        (the message and ``.field`` name it); or an error report or stop
-        message of the module, with the module's own message and
-        ``.fields`` the fields concerned.
+        A field that is none, or a value that cannot be taken (a code its
+        menu does not offer, text that is no number): the message and
+        ``.field`` name it. Or an error report of the module, its message
+        naming the fields concerned ("surface_area: the surface area ..."),
+        or a stop message (its text on one line); ``.fields`` are the fields
+        concerned.
+
+    Warns
+    -----
+    UserWarning
+        Values given (not 0) that the module does not use, in korva-batch's
+        words ("phase_volume and surface_area are not used by MG23 (no phase
+        given)"); the result's ``message`` says the same.
 
     Examples
     --------
     >>> import korva
-    >>> r = korva.evaluate("MG23", polymer_type=3, molecular_weight=100,
+    >>> r = korva.evaluate("MG23", polymer_type="LDPE", molecular_weight=100,
     ...                    time_hours=24, thickness=0.1, sides=1)
     >>> r["status"], round(r["tau"], 4), round(r["fm"], 4)
     ('ok', 0.0806, 0.3204)
+    >>> r = korva.evaluate(polymer_type=3, molecular_weight=100, time_hours=24,
+    ...                    thickness=0.1, sides=1, phase="water", partitioning="yes",
+    ...                    phase_volume=1e-3, surface_area=1000, partition_coefficient=0.01)
+    >>> r["module"], round(r["alpha"], 4)
+    ('MG26', 0.1)
     >>> korva.evaluate("MG23", polymer_type=0, molecular_weight=100,
     ...                time_hours=24, thickness=0.1, sides=1)
     Traceback (most recent call last):
@@ -359,6 +386,43 @@ def evaluate(module, **fields):
     korva.InputError: PROGRAM STOP. INPUT ERROR. FOR A USER-SPECIFIED POLYMER CLASS, ...
     """
     return _korva.evaluate(module, **fields)
+
+
+def route(phase=None, partitioning=False, mass_transfer=False):
+    """The module korva's answers lead to, as korva-batch routes a row.
+
+    Parameters
+    ----------
+    phase : int, str or None
+        The external phase: 1 or "air", 2 or "water", 3 or "solid"; None,
+        NaN or 0: none given.
+    partitioning, mass_transfer : bool or str
+        Whether partitioning, and mass transfer at the surface, are to be
+        considered (True/False, 1/0, "yes"/"no", "y"/"n", korva's
+        "Consider"/"Do Not Consider"; None or empty: no).
+
+    Returns
+    -------
+    str
+        For a solid phase MG29 with partitioning, else MG31; for air or
+        water MG17 with both, MG26 with partitioning, MG20 with mass
+        transfer, else MG23 (the worst case); MG23 without a phase.
+
+    Raises
+    ------
+    InputError
+        A phase that is none of the choices, or an answer that is neither
+        yes nor no.
+
+    Examples
+    --------
+    >>> import korva
+    >>> korva.route(phase="water", partitioning=True)
+    'MG26'
+    >>> korva.route(phase=3), korva.route(phase="solid", partitioning="yes")
+    ('MG31', 'MG29')
+    """
+    return _korva.route(phase, partitioning, mass_transfer)
 
 
 def curve(module, times_hours, **fields):
@@ -371,8 +435,8 @@ def curve(module, times_hours, **fields):
 
     Parameters
     ----------
-    module : str
-        "MG23", "MG26", "MG20", "MG17", "MG31" or "MG29" (any case).
+    module : str or None
+        The module, or None to route it, as for `evaluate`.
     times_hours : array_like
         The times, in hours: one sequence of finite numbers greater than 0.
     **fields
@@ -394,6 +458,13 @@ def curve(module, times_hours, **fields):
         the module at any of the times, as `evaluate` raises it.
     TypeError
         Times that are not real numbers.
+    KeyboardInterrupt
+        Ctrl-C, which stops the work within a few hundredths of a second.
+
+    Warns
+    -----
+    UserWarning
+        Values the module does not use, as `evaluate` warns.
 
     Examples
     --------
@@ -418,8 +489,8 @@ def time_to(module, fraction, **fields):
 
     Parameters
     ----------
-    module : str
-        "MG23", "MG26", "MG20", "MG17", "MG31" or "MG29" (any case).
+    module : str or None
+        The module, or None to route it, as for `evaluate`.
     fraction : array_like
         The fractions of the initial amount, greater than 0.
     **fields
@@ -440,6 +511,13 @@ def time_to(module, fraction, **fields):
     InputError
         A bad field, or an error report or stop message of the module for
         the scenario.
+    KeyboardInterrupt
+        Ctrl-C, which stops the work within a few hundredths of a second.
+
+    Warns
+    -----
+    UserWarning
+        Values the module does not use, as `evaluate` warns.
 
     Examples
     --------

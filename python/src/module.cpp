@@ -202,10 +202,13 @@ PYBIND11_MODULE(_korva, m) {
         "Every field as (name, kind, unit, meaning, choices), in the library's order.");
   m.def("parse_listing", &parselisting, py::arg("listing"),
         "The values of a listing's bytes as a dict.");
-  m.def("evaluate", &korvapy::evaluate, py::arg("module"),
+  m.def("evaluate", &korvapy::evaluate, py::arg("module") = py::none(),
         "One scenario through its module's core: its result columns as a dict.");
   m.def("curve", &korvapy::curve, py::arg("module"), py::arg("times_hours"),
         "One scenario at each of the times: korva-batch's --times columns as arrays.");
+  m.def("route", &korvapy::route, py::arg("phase") = py::none(),
+        py::arg("partitioning") = false, py::arg("mass_transfer") = false,
+        "The module korva's answers lead to.");
   m.def("time_to", &korvapy::timeto, py::arg("module"), py::arg("fraction"),
         "The hours at which the fraction migrated reaches each fraction.");
   m.def("fraction_migrated", &korvapy::fractionmigrated, py::arg("model"), py::arg("tau"),
