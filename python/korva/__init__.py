@@ -36,7 +36,9 @@ asks for an estimate where the model makes one. A value korva cannot take
 raises `InputError`, a ValueError naming the field and why.
 """
 
+import errno as _errno
 import os as _os
+import stat as _stat
 import textwrap as _textwrap
 
 from ._errors import InputError
@@ -122,8 +124,10 @@ def read_deck(path, module=None):
     Raises
     ------
     OSError
-        The file cannot be opened or read, or is no deck (not a regular
-        file, larger than 64 KB).
+        The file cannot be opened or read, or is no deck: a folder
+        (IsADirectoryError), not a regular file, larger than 64 KB.
+    ValueError
+        A path with a NUL in it, as `open` raises.
     InputError
         A line is missing or holds no number, with the module's message
         and the field ("MG26.INP line 11 (surface_area): ..."); or the
@@ -236,6 +240,15 @@ def read_listing(path):
         error : str or None
             The error report, without "ERROR: ".
 
+    Raises
+    ------
+    OSError
+        The file cannot be opened or read, or is no listing: a folder
+        (IsADirectoryError), not a regular file (a FIFO, a device), larger
+        than 1 MB.
+    ValueError
+        A path with a NUL in it, as `open` raises.
+
     Examples
     --------
     >>> import korva, os, tempfile
@@ -246,8 +259,40 @@ def read_listing(path):
     >>> listing["title"], listing["error"], listing["fraction_migrated"]
     ('TITLE> sheet', 'MG23.INP line 6: bad', None)
     """
-    with open(path, "rb") as f:
-        return _korva.parse_listing(f.read())
+    return _korva.parse_listing(_readlisting(path))
+
+
+# Far more than any listing holds (a few KB; a root-search report adds a
+# line a root).
+_LISTING_LIMIT = 1 << 20
+
+
+def _readlisting(path):
+    """The bytes of a listing, read as the modules read a deck: without
+    blocking (a FIFO would wait for a writer), a regular file only (not
+    /dev/zero), at most _LISTING_LIMIT bytes."""
+    flags = _os.O_RDONLY | _os.O_NONBLOCK | getattr(_os, "O_NOCTTY", 0) | getattr(_os, "O_CLOEXEC", 0)
+    fd = _os.open(path, flags)
+    try:
+        mode = _os.fstat(fd).st_mode
+        if _stat.S_ISDIR(mode):
+            raise IsADirectoryError(_errno.EISDIR, "is a folder, not a listing", _os.fsdecode(path))
+        if not _stat.S_ISREG(mode):
+            raise OSError(f"{_os.fsdecode(path)} is not a regular file, so it cannot be a listing")
+        chunks, size = [], 0
+        while size <= _LISTING_LIMIT:
+            chunk = _os.read(fd, _LISTING_LIMIT + 1 - size)
+            if not chunk:
+                break
+            chunks.append(chunk)
+            size += len(chunk)
+    finally:
+        _os.close(fd)
+    data = b"".join(chunks)
+    if len(data) > _LISTING_LIMIT:
+        raise OSError(f"{_os.fsdecode(path)} is larger than {_LISTING_LIMIT >> 20} MB, "
+                      "far more than any listing holds")
+    return data
 
 
 

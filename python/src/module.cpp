@@ -1,9 +1,11 @@
 // The extension korva._korva: decks, listings and (through the core
 // library) the models, for the package's Python layer.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <pybind11/pybind11.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -51,6 +53,16 @@ py::object optionalvalue(korva::Deck& d, korva::Field f) {
 }
 
 py::dict readdeck(const std::string& path, py::handle module) {
+  // As Python's open: a path is cut at no NUL.
+  if (path.find('\0') != std::string::npos) throw py::value_error("embedded null byte");
+  if (struct stat st; ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    py::object name = py::reinterpret_steal<py::object>(PyUnicode_DecodeFSDefault(path.c_str()));
+    if (!name) throw py::error_already_set();
+    py::object e = py::module_::import("builtins").attr("IsADirectoryError")(
+        EISDIR, "is a folder, not a deck", name);
+    PyErr_SetObject(e.get_type().ptr(), e.ptr());
+    throw py::error_already_set();
+  }
   const korva::Module m = moduleofpath(path, module);
   // The system's own error (FileNotFoundError, PermissionError) for a file
   // that cannot be opened at all; opendeck then reads it by the modules' rules.

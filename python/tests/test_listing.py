@@ -1,6 +1,11 @@
 """Listings read back into their values."""
 
+import os
 import re
+import resource
+import subprocess
+import sys
+import threading
 
 import pytest
 
@@ -161,3 +166,43 @@ def test_every_golden_listing(module, deck):
                      ("title", "tau", "alpha", "beta", "gamma", "fraction_migrated", "error"))
                + (5 if listing["advice"] else 0) + ("INPUT PARAMETERS" in text) + bool(header))
     assert counted == len(lines)
+
+
+def test_files_that_are_no_listing(tmp_path):
+    # Guarded as read_deck is: nothing blocks, nothing grows without bound.
+    with pytest.raises(FileNotFoundError):
+        korva.read_listing(tmp_path / "MG23.LIS")
+    with pytest.raises(IsADirectoryError, match="is a folder, not a listing"):
+        korva.read_listing(tmp_path)
+    # /dev/zero in a process of its own, its memory bounded: a read without
+    # a guard would fill it.
+    run = subprocess.run(
+        [sys.executable, "-c", "import korva; korva.read_listing('/dev/zero')"],
+        capture_output=True, text=True, timeout=120, env=os.environ,
+        preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (2 << 30, 2 << 30)))
+    assert "OSError: /dev/zero is not a regular file, so it cannot be a listing" in run.stderr
+    fifo = tmp_path / "MG23.LIS"
+    os.mkfifo(fifo)
+    outcome = []
+
+    def read():
+        try:
+            korva.read_listing(fifo)
+        except OSError as e:
+            outcome.append(e)
+
+    reader = threading.Thread(target=read, daemon=True)
+    reader.start()
+    reader.join(30)
+    if reader.is_alive():
+        with open(fifo, "wb"):  # let the blocked reader go
+            pass
+        pytest.fail("read_listing waits for a writer of a FIFO")
+    assert "is not a regular file" in str(outcome[0])
+    big = tmp_path / "big.LIS"
+    with open(big, "wb") as f:
+        f.truncate((1 << 20) + 1)
+    with pytest.raises(OSError, match="is larger than 1 MB"):
+        korva.read_listing(big)
+    big.write_bytes(b"      TITLE> x\r\n" + b" " * ((1 << 20) - 16))
+    assert korva.read_listing(big)["title"] == "TITLE> x"
