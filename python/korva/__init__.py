@@ -17,6 +17,7 @@ Models
 evaluate               one scenario through its module, as the module program
                        runs it
 route                  the module korva's answers lead to
+evaluate_table         a table of scenarios, as korva-batch evaluates a CSV file
 curve                  one scenario at many times
 time_to                the time at which the fraction migrated reaches a
                        fraction
@@ -41,6 +42,8 @@ import os as _os
 import stat as _stat
 import textwrap as _textwrap
 
+import numpy as _numpy
+
 from ._errors import InputError
 from . import _korva
 from ._korva import MODULES
@@ -54,6 +57,7 @@ __all__ = [
     "curve",
     "deck_fields",
     "evaluate",
+    "evaluate_table",
     "fraction_migrated",
     "read_deck",
     "read_listing",
@@ -577,6 +581,209 @@ def time_to(module, fraction, **fields):
     array([0.0332,    inf])
     """
     return _korva.time_to(module, fraction, **fields)
+
+
+def evaluate_table(table, times_hours=None, time_to=None, time_to_mass=None, workers=None,
+                   module=None):
+    """Evaluate a table of scenarios, as korva-batch evaluates a CSV file.
+
+    Each row is a scenario, its columns named as korva-batch's (the field
+    names, ``module``, ``partitioning``, ``mass_transfer``; other columns
+    are carried through). The rows are read, routed, evaluated and judged
+    by the same code as korva-batch's, on all cores with the GIL released:
+    the same result columns, statuses and messages, in the same order. A
+    row that cannot be evaluated is a row with status "error" and a message
+    saying why, not an exception.
+
+    Parameters
+    ----------
+    table : pandas.DataFrame, dict of columns, or list of dicts
+        The scenarios. Cells are taken as korva-batch takes a CSV file's
+        cells: codes or menu texts ("LDPE", "two sides"), numbers (or their
+        text), and None, NaN, pandas.NA or blank text for an empty cell,
+        which means 0 (estimated, where the model estimates). In a list of
+        dicts a key missing from a row is an empty cell. Messages name a
+        row by its place in the table, from 0: "table row 3, column sides:
+        ...".
+    times_hours : sequence of float, optional
+        Evaluate every scenario at each of these times (hours, greater than
+        0) instead of its ``time_hours``, as ``--times``: one row per
+        scenario and time, with a ``time_hours`` column first.
+    time_to : sequence of float, optional
+        Fractions (between 0 and 1) of the initial amount: a column each,
+        ``time_to_<fraction>_hours``, with the time at which the fraction
+        migrated reaches it (NaN where the model never does), as
+        ``--time-to``.
+    time_to_mass : sequence of float, optional
+        Masses per exposed area (mg/dm2, greater than 0): a column each,
+        ``time_to_<mass>_mg_dm2_hours``, as ``--time-to-mass`` (NaN without
+        an initial concentration).
+    workers : int, optional
+        Threads to use; by default one per core.
+    module : str, optional
+        The module of rows that name none, as ``--module``; without it such
+        rows are routed by phase, partitioning and mass_transfer.
+
+    Returns
+    -------
+    pandas.DataFrame or dict
+        korva-batch's output table: the table's own columns (but those the
+        result columns replace), then the result columns (`evaluate`'s,
+        after ``time_hours`` with times_hours, before the time_to columns).
+        A DataFrame when pandas can be imported, with the table's index
+        (repeated for each time); else a dict of columns: number columns as
+        float64 arrays (NaN where korva-batch leaves a cell empty), text
+        columns as lists of str or None, the table's own columns as given.
+
+    Raises
+    ------
+    InputError
+        A time, fraction or mass that cannot be one, given twice, or a
+        column named twice; a module that is none.
+    KeyboardInterrupt
+        Ctrl-C, which stops the work within a few hundredths of a second.
+
+    Examples
+    --------
+    >>> import korva
+    >>> rows = [dict(polymer_type="LDPE", molecular_weight=100, time_hours=24,
+    ...              thickness=0.1, sides=1),
+    ...         dict(polymer_type="LDPE", molecular_weight=100, time_hours=24,
+    ...              thickness=0.1, sides=3)]
+    >>> out = korva.evaluate_table(rows, time_to=[0.5])
+    >>> list(out["status"]), [round(x, 4) for x in out["fm"][:1]]
+    (['ok', 'error'], [0.3204])
+    >>> out["message"][1]
+    'table row 1, column sides: "3" is not one of the choices: 1 One Side or 2 Two Sides'
+    >>> round(out["time_to_0.5_hours"][0], 1)
+    58.6
+    """
+    names, columns, count, frame = _tablecolumns(table)
+    times = _positives("times_hours", times_hours, "a number of hours greater than 0")
+    fractions = _positives("time_to", time_to, "a fraction between 0 and 1", below1=True)
+    masses = _positives("time_to_mass", time_to_mass, "a mass per area (mg/dm2) greater than 0")
+    if workers is not None and (not isinstance(workers, int) or isinstance(workers, bool)
+                                or workers < 1):
+        raise ValueError(f"workers: {workers!r} is not a number of threads (1 or more)")
+    resultnames, isnumber, numbers, texts = _korva.evaluate_table(
+        names, columns, count, times, fractions, masses, module, workers or 0)
+    per = max(1, len(times))
+    rows = count * per
+    kept = [i for i, name in enumerate(names) if name not in resultnames]
+    # The result columns in their order, as runs: consecutive number columns
+    # (a slice of the rows of `numbers`), or one text column (a list).
+    runs, n, t = [], 0, 0
+    for name, number in zip(resultnames, isnumber):
+        if number and runs and isinstance(runs[-1][1], slice):
+            runs[-1] = (runs[-1][0] + [name], slice(runs[-1][1].start, n + 1))
+        elif number:
+            runs.append(([name], slice(n, n + 1)))
+        else:
+            runs.append(([name], texts[t]))
+            t += 1
+        n += number
+    try:
+        import pandas
+    except ImportError:
+        pandas = None
+
+    if pandas is None:
+        out = {}
+        for i in kept:
+            column = columns[i]
+            if per > 1:
+                column = (_numpy.repeat(column, per) if isinstance(column, _numpy.ndarray)
+                          else [c for c in column for _ in range(per)])
+            out[names[i]] = column
+        for run, cells in runs:
+            if isinstance(cells, slice):
+                out.update(zip(run, numbers[cells]))
+            else:
+                out[run[0]] = cells
+        return out
+
+    # The table's own columns, each a Series (a view where no row repeats),
+    # then the results: nothing is copied into one block.
+    source = frame if frame is not None else pandas.DataFrame({names[i]: columns[i] for i in kept})
+    places = kept if frame is not None else range(len(kept))
+    picked = _numpy.repeat(_numpy.arange(len(source)), per) if per > 1 else slice(None)
+    own = [source.iloc[picked, i] for i in places]
+    if frame is not None:
+        index = source.index[picked]
+    else:
+        index = pandas.RangeIndex(rows)
+        own = [c.set_axis(index) for c in own]
+    parts = own
+    for run, cells in runs:
+        values = numbers[cells].T if isinstance(cells, slice) else _numpy.array(cells, dtype=object)[:, None]
+        parts.append(pandas.DataFrame(values, index=index, columns=run, copy=False))
+    return pandas.concat(parts, axis=1, copy=False)
+
+
+def _tablecolumns(table):
+    """(names, columns, rows, frame): the table's columns as the extension
+    takes them (float64 or int64 arrays, else lists of values), its number
+    of rows, and the DataFrame it is (None for another table)."""
+    frame = None
+    if hasattr(table, "columns") and hasattr(table, "iloc"):  # a DataFrame
+        frame = table
+        names = [str(c) for c in table.columns]
+        raw = [table.iloc[:, i].to_numpy() for i in range(table.shape[1])]
+    elif isinstance(table, dict):
+        names = [str(c) for c in table]
+        raw = [table[c] for c in table]
+    elif isinstance(table, (list, tuple)):
+        names = []
+        for row in table:
+            if not isinstance(row, dict):
+                raise TypeError(f"table: a list of dicts is needed, not a list holding {type(row).__name__}")
+            names.extend(k for k in row if k not in names)
+        raw = [[row.get(k) for row in table] for k in names]
+        names = [str(k) for k in names]
+    else:
+        raise TypeError("table: a pandas DataFrame, a dict of columns or a list of dicts is "
+                        f"needed, not {type(table).__name__}")
+    columns = [_column(c) for c in raw]
+    lengths = {len(c) for c in columns}
+    if len(lengths) > 1:
+        raise ValueError(f"table: columns of different lengths ({', '.join(map(str, sorted(lengths)))})")
+    if frame is not None:
+        rows = len(frame)
+    elif isinstance(table, (list, tuple)):
+        rows = len(table)
+    else:
+        rows = lengths.pop() if lengths else 0
+    return names, columns, rows, frame
+
+
+def _column(values):
+    array = _numpy.asarray(values) if not isinstance(values, list) else None
+    if array is not None and array.ndim != 1:
+        raise ValueError(f"table: a column is one sequence of cells, not an array of shape {array.shape}")
+    if array is not None and array.dtype.kind in "fu":
+        return _numpy.ascontiguousarray(array, dtype=_numpy.float64)
+    if array is not None and array.dtype.kind == "i":
+        return _numpy.ascontiguousarray(array, dtype=_numpy.int64)
+    return list(values) if array is None else array.tolist()
+
+
+def _positives(name, values, what, below1=False):
+    """The numbers of a list argument, each finite and greater than 0 (and
+    below 1), none twice."""
+    if values is None:
+        return []
+    out = []
+    for v in _numpy.atleast_1d(_numpy.asarray(values, dtype=object)):
+        try:
+            x = float(v)
+        except (TypeError, ValueError):
+            x = float("nan")
+        if isinstance(v, (bool, _numpy.bool_)) or not (0 < x < (1 if below1 else float("inf"))):
+            raise InputError(f"{name}: {v!r} is not {what}", [name])
+        if x in out:
+            raise InputError(f"{name}: {v!r} is given twice; each names a column of its own", [name])
+        out.append(x)
+    return out
 
 
 _COLUMNS = """\

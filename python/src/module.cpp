@@ -17,6 +17,7 @@
 #include "listingread.h"
 #include "overtime.h"
 #include "scenario.h"
+#include "table.h"
 #include "views/table/choices.h"
 
 namespace py = pybind11;
@@ -223,6 +224,11 @@ PYBIND11_MODULE(_korva, m) {
         "The module korva's answers lead to.");
   m.def("time_to", &korvapy::timeto, py::arg("module"), py::arg("fraction"),
         "The hours at which the fraction migrated reaches each fraction.");
+  m.def("evaluate_table", &korvapy::evaluatetable, py::arg("names"), py::arg("columns"),
+        py::arg("rows"), py::arg("times"), py::arg("time_to"), py::arg("time_to_mass"), py::arg("module"),
+        py::arg("workers"),
+        "The table view's result columns for a table of scenarios, on at most `workers` "
+        "threads (0: one per core).");
   m.def("fraction_migrated", &korvapy::fractionmigrated, py::arg("model"), py::arg("tau"),
         py::arg("alpha"), py::arg("beta"), py::arg("gamma"), py::arg("threads"),
         "The model's fraction migrated over broadcast arrays, on at most `threads` "

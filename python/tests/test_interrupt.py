@@ -45,6 +45,9 @@ CALLS = {
     "time_to": (lambda n: korva.time_to("MG17", np.linspace(1e-4, 0.009, n), **SCENARIO), 2000),
     "fraction_migrated one thread":
         (lambda n: _korva.fraction_migrated("MG23", np.full(n, 1e-6), None, None, None, 1), 2000),
+    "evaluate_table one thread": (lambda n: korva.evaluate_table(
+        {k: [v] * n for k, v in SCENARIO.items()} | {"module": ["MG17"] * n, "time_hours": [24.0] * n},
+        time_to=[0.005], workers=1), 2000),
     "fraction_migrated": (lambda n: korva.fraction_migrated("MG17", np.geomspace(1e-8, 1, n),
                                                             alpha=0.5, gamma=50.0), 200_000),
 }
