@@ -1,6 +1,5 @@
 """evaluate_table: a table in, korva-batch's table out."""
 
-import csv
 import random
 import sys
 import warnings
@@ -11,7 +10,7 @@ import pytest
 import korva
 from conftest import MODULES
 from scenarios import scenario
-from test_evaluate import batch_rows
+from test_evaluate import batch_rows, write_csv
 
 pandas = pytest.importorskip("pandas")
 
@@ -47,18 +46,6 @@ def mixed_rows(seed, n_per_module=25):
     return rows
 
 
-def write(path, rows):
-    names = []
-    for r in rows:
-        names.extend(k for k in r if k not in names)
-    with open(path, "w", newline="") as f:
-        w = csv.DictWriter(f, names)
-        w.writeheader()
-        for r in rows:
-            w.writerow({k: repr(v) if isinstance(v, float) else v for k, v in r.items()})
-    return names
-
-
 def as_json(frame):
     """The table's rows as korva-batch's JSON rows have them: empty cells None."""
     return [{k: None if isinstance(v, float) and np.isnan(v) else v for k, v in row.items()}
@@ -77,7 +64,7 @@ OPTIONS = [
 def test_the_table_korva_batch_writes_for_the_same_file(options, flags, tmp_path):
     rows = mixed_rows(f"table {flags}")
     path = tmp_path / "scenarios.csv"
-    names = write(path, rows)
+    names = write_csv(path, rows)
     batch = batch_rows(path, *flags)
     frame = pandas.read_csv(path, float_precision="round_trip", keep_default_na=False,
                             na_values=[""])
