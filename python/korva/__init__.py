@@ -688,13 +688,7 @@ def evaluate_table(table, times_hours=None, time_to=None, time_to_mass=None, wor
         pandas = None
 
     if pandas is None:
-        out = {}
-        for i in kept:
-            column = columns[i]
-            if per > 1:
-                column = (_numpy.repeat(column, per) if isinstance(column, _numpy.ndarray)
-                          else [c for c in column for _ in range(per)])
-            out[names[i]] = column
+        out = {names[i]: _repeated(columns[i], per) for i in kept}
         for run, cells in runs:
             if isinstance(cells, slice):
                 out.update(zip(run, numbers[cells]))
@@ -702,22 +696,31 @@ def evaluate_table(table, times_hours=None, time_to=None, time_to_mass=None, wor
                 out[run[0]] = cells
         return out
 
-    # The table's own columns, each a Series (a view where no row repeats),
-    # then the results: nothing is copied into one block.
-    source = frame if frame is not None else pandas.DataFrame({names[i]: columns[i] for i in kept})
-    places = kept if frame is not None else range(len(kept))
-    picked = _numpy.repeat(_numpy.arange(len(source)), per) if per > 1 else slice(None)
-    own = [source.iloc[picked, i] for i in places]
+    # The table's own columns, then the results column by column (pandas
+    # then copies each once, not every column into one block).
     if frame is not None:
-        index = source.index[picked]
+        out = frame.take(_numpy.repeat(_numpy.arange(len(frame)), per)) if per > 1 else frame.copy(deep=False)
+        for i in sorted(set(range(len(names))) - set(kept), reverse=True):
+            del out[frame.columns[i]]
     else:
-        index = pandas.RangeIndex(rows)
-        own = [c.set_axis(index) for c in own]
-    parts = own
+        out = pandas.DataFrame({names[i]: _repeated(columns[i], per) for i in kept},
+                               index=pandas.RangeIndex(rows))
     for run, cells in runs:
-        values = numbers[cells].T if isinstance(cells, slice) else _numpy.array(cells, dtype=object)[:, None]
-        parts.append(pandas.DataFrame(values, index=index, columns=run, copy=False))
-    return pandas.concat(parts, axis=1, copy=False)
+        if isinstance(cells, slice):
+            for name, values in zip(run, numbers[cells]):
+                out[name] = values
+        else:
+            out[run[0]] = _numpy.array(cells, dtype=object)
+    return out
+
+
+def _repeated(column, per):
+    """Each cell `per` times over."""
+    if per == 1:
+        return column
+    if isinstance(column, _numpy.ndarray):
+        return _numpy.repeat(column, per)
+    return [c for c in column for _ in range(per)]
 
 
 def _tablecolumns(table):
