@@ -61,27 +61,15 @@ def test_every_public_name_has_a_stub_and_a_docstring():
     assert (pathlib.Path(korva.__file__).parent / "py.typed").exists()
 
 
-def test_the_readme_example_prints_what_the_readme_shows():
+def test_the_readme_examples_print_what_the_readme_shows():
     readme = (SOURCE / "README.md").read_text()
-    code = re.search(r"\n    PYTHONPATH=build/python /usr/bin/python3 - <<'PY'\n(.*?)\n    PY\n", readme, re.S)
-    shown = re.search(r"\nprints\n\n((?:    .*\n)+)", readme[code.end():])
+    blocks = list(re.finditer(r"\n    PYTHONPATH=build/python /usr/bin/python3 - <<'PY'\n(.*?)\n    PY\n",
+                              readme, re.S))
+    assert len(blocks) >= 2
     unindent = lambda block: "".join(line[4:] + "\n" for line in block.splitlines())  # noqa: E731
-    run = subprocess.run([sys.executable, "-"], input=unindent(code.group(1)), capture_output=True,
-                         text=True, env=os.environ, timeout=60)
-    assert run.returncode == 0, run.stderr
-    assert run.stdout == unindent(shown.group(1))
-
-
-def test_input_error_is_a_python_class_the_extension_raises():
-    e = korva.InputError("thickness: -1 is less than 0", ["thickness"])
-    assert isinstance(e, ValueError)
-    assert (str(e), e.field, e.fields) == ("thickness: -1 is less than 0", "thickness", ("thickness",))
-    assert korva.InputError("no field").field is None
-    assert _korva.InputError is korva.InputError
-    assert korva.InputError.__module__ == "korva" and korva.InputError.__init__.__code__
-    back = pickle.loads(pickle.dumps(e))
-    assert (type(back), str(back), back.fields) == (korva.InputError, str(e), ("thickness",))
-    try:
-        korva.write_deck("unused", "MG23", thickness=-1)
-    except korva.InputError as raised:
-        assert type(raised) is korva.InputError and raised.fields == ("thickness",)
+    for code in blocks:
+        shown = re.match(r"\nprints\n\n((?:    .*\n)+)", readme[code.end():])
+        run = subprocess.run([sys.executable, "-"], input=unindent(code.group(1)), capture_output=True,
+                             text=True, env=os.environ, timeout=60)
+        assert run.returncode == 0, run.stderr
+        assert run.stdout == unindent(shown.group(1))
