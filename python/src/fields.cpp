@@ -166,9 +166,14 @@ bool yesnocell(const std::string& name, py::handle v) {
   if (isempty(v)) return false;
   if (istruth(v)) return PyObject_IsTrue(v.ptr()) == 1;
   std::optional<bool> yes;
-  if (PyUnicode_Check(v.ptr())) yes = korva::table::yesno(utf8(v));
-  else if (PyIndex_Check(v.ptr()))
-    if (const auto c = wholeof(name, v); c && *c <= 1) yes = *c == 1;
+  if (PyUnicode_Check(v.ptr())) {
+    yes = korva::table::yesno(utf8(v));
+  } else if (PyNumber_Check(v.ptr()) && !PyBytes_Check(v.ptr())) {
+    // 1 or 0, or 1.0 from a table whose column became floats.
+    const double d = PyFloat_AsDouble(v.ptr());
+    if (d == -1.0 && PyErr_Occurred()) PyErr_Clear();
+    else if (d == 0 || d == 1) yes = d == 1;
+  }
   if (!yes) fault(name, reprof(v) + " is neither yes nor no");
   return *yes;
 }

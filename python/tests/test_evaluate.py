@@ -259,6 +259,8 @@ def test_pandas_na_is_an_empty_cell():
     (3, True, False, "MG29"),
     ("Solid", "true", "false", "MG29"),
     (np.nan, "", "", "MG23"),
+    (2.0, 1.0, 0.0, "MG26"),  # a table's column of codes and answers as floats
+    ("2", None, np.nan, "MG23"),
 ])
 def test_route_as_korvas_answers_lead(phase, partitioning, mass_transfer, module):
     assert korva.route(phase=phase, partitioning=partitioning, mass_transfer=mass_transfer) == module
@@ -272,6 +274,10 @@ def test_route_refuses_what_is_no_answer():
         korva.route(phase=1, partitioning="maybe")
     with pytest.raises(korva.InputError, match="^mass_transfer: 2 is neither yes nor no"):
         korva.route(phase=1, mass_transfer=2)
+    with pytest.raises(korva.InputError, match="^mass_transfer: 0.5 is neither yes nor no"):
+        korva.route(phase=1, mass_transfer=0.5)
+    with pytest.raises(korva.InputError, match="^phase: 2.5 is not a whole number"):
+        korva.route(phase=2.5)
 
 
 def test_module_none_routes_and_says_how_in_the_warning():
