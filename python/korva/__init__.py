@@ -736,11 +736,13 @@ def _tablecolumns(table):
         names = [str(c) for c in table]
         raw = [table[c] for c in table]
     elif isinstance(table, (list, tuple)):
-        names = []
+        seen = {}
         for row in table:
             if not isinstance(row, dict):
                 raise TypeError(f"table: a list of dicts is needed, not a list holding {type(row).__name__}")
-            names.extend(k for k in row if k not in names)
+            for k in row:
+                seen.setdefault(k)
+        names = list(seen)
         raw = [[row.get(k) for row in table] for k in names]
         names = [str(k) for k in names]
     else:
@@ -760,6 +762,8 @@ def _tablecolumns(table):
 
 
 def _column(values):
+    """A column as the extension takes it: numbers as a float64 or int64
+    array, anything else as a list of its cells."""
     array = _numpy.asarray(values) if not isinstance(values, list) else None
     if array is not None and array.ndim != 1:
         raise ValueError(f"table: a column is one sequence of cells, not an array of shape {array.shape}")

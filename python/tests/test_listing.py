@@ -2,10 +2,10 @@
 
 import os
 import re
-import resource
 import subprocess
 import sys
 import threading
+import time
 
 import pytest
 
@@ -168,19 +168,37 @@ def test_every_golden_listing(module, deck):
     assert counted == len(lines)
 
 
+def resident_kb(pid):
+    """A process's resident memory in kB (0 once it has gone)."""
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
 def test_files_that_are_no_listing(tmp_path):
     # Guarded as read_deck is: nothing blocks, nothing grows without bound.
     with pytest.raises(FileNotFoundError):
         korva.read_listing(tmp_path / "MG23.LIS")
     with pytest.raises(IsADirectoryError, match="is a folder, not a listing"):
         korva.read_listing(tmp_path)
-    # /dev/zero in a process of its own, its memory bounded: a read without
-    # a guard would fill it.
-    run = subprocess.run(
-        [sys.executable, "-c", "import korva; korva.read_listing('/dev/zero')"],
-        capture_output=True, text=True, timeout=120, env=os.environ,
-        preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (2 << 30, 2 << 30)))
-    assert "OSError: /dev/zero is not a regular file, so it cannot be a listing" in run.stderr
+    # /dev/zero in a process of its own, watched: a read without a guard
+    # would fill memory, so the process is stopped past 1 GB.
+    child = subprocess.Popen([sys.executable, "-c", "import korva; korva.read_listing('/dev/zero')"],
+                             stderr=subprocess.PIPE, text=True, env=os.environ)
+    started = time.monotonic()
+    while child.poll() is None:
+        if resident_kb(child.pid) > 1 << 20 or time.monotonic() - started > 120:
+            child.kill()
+            child.wait()
+            pytest.fail("read_listing('/dev/zero') reads on")
+        time.sleep(0.01)
+    assert "OSError: /dev/zero is not a regular file, so it cannot be a listing" in child.stderr.read()
+    child.stderr.close()
     fifo = tmp_path / "MG23.LIS"
     os.mkfifo(fifo)
     outcome = []
