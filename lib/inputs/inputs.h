@@ -132,8 +132,8 @@ std::string_view fieldname(Field f);  // "time_hours"
 Kind fieldkind(Field f);
 std::optional<Field> findfield(std::string_view name);
 // The field's unit in the deck ("cm2/s"; "-" for a pure number; "code",
-// "text"), and what it is, in the words every view (docstrings, --help,
-// the READMEs) gives it. The one place that says either.
+// "text"), and what it is, in words for users (the Python docstrings are
+// written from them). The one place that says either.
 std::string_view fieldunit(Field f);
 std::string_view fieldmeaning(Field f);
 // A real that may be below 0 (a temperature in degrees Celsius).

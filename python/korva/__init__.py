@@ -16,6 +16,8 @@ Models
 ------
 evaluate               one scenario through its module, as the module program
                        runs it
+route                  the module korva's answers lead to
+evaluate_table         a table of scenarios, as korva-batch evaluates a CSV file
 curve                  one scenario at many times
 time_to                the time at which the fraction migrated reaches a
                        fraction
@@ -28,18 +30,23 @@ read_deck, write_deck  a module's input deck (<module>.INP) as a dict and back
 read_listing           the values of a module's listing (<module>.LIS)
 deck_fields            a module's deck fields, line by line
 
-Values are a deck's: codes as the deck carries them (``phase`` 1 air,
-2 water, 3 solid; ``sides`` 1 or 2; polymer and solid codes 1-6), reals in
-the deck's units, and a 0 asks for an estimate where the model makes one.
-A value korva cannot take raises `InputError`, a ValueError naming the
-field and why.
+Values are a deck's, by field name (``help(korva.evaluate)`` lists them
+with their units, meanings and choices): codes as the deck carries them or
+by their menu text, reals in the deck's units, and a 0 (or nothing given)
+asks for an estimate where the model makes one. A value korva cannot take
+raises `InputError`, a ValueError naming the field and why.
 """
 
+import errno as _errno
 import os as _os
+import stat as _stat
 import textwrap as _textwrap
 
+import numpy as _numpy
+
+from ._errors import InputError
 from . import _korva
-from ._korva import InputError, MODULES
+from ._korva import MODULES
 
 __version__ = _korva.__version__
 
@@ -50,9 +57,11 @@ __all__ = [
     "curve",
     "deck_fields",
     "evaluate",
+    "evaluate_table",
     "fraction_migrated",
     "read_deck",
     "read_listing",
+    "route",
     "time_to",
     "write_deck",
 ]
@@ -119,8 +128,10 @@ def read_deck(path, module=None):
     Raises
     ------
     OSError
-        The file cannot be opened or read, or is no deck (not a regular
-        file, larger than 64 KB).
+        The file cannot be opened or read, or is no deck: a folder
+        (IsADirectoryError), not a regular file, larger than 64 KB.
+    ValueError
+        A path with a NUL in it, as `open` raises.
     InputError
         A line is missing or holds no number, with the module's message
         and the field ("MG26.INP line 11 (surface_area): ..."); or the
@@ -233,6 +244,15 @@ def read_listing(path):
         error : str or None
             The error report, without "ERROR: ".
 
+    Raises
+    ------
+    OSError
+        The file cannot be opened or read, or is no listing: a folder
+        (IsADirectoryError), not a regular file (a FIFO, a device), larger
+        than 1 MB.
+    ValueError
+        A path with a NUL in it, as `open` raises.
+
     Examples
     --------
     >>> import korva, os, tempfile
@@ -243,8 +263,40 @@ def read_listing(path):
     >>> listing["title"], listing["error"], listing["fraction_migrated"]
     ('TITLE> sheet', 'MG23.INP line 6: bad', None)
     """
-    with open(path, "rb") as f:
-        return _korva.parse_listing(f.read())
+    return _korva.parse_listing(_readlisting(path))
+
+
+# Far more than any listing holds (a few KB; a root-search report adds a
+# line a root).
+_LISTING_LIMIT = 1 << 20
+
+
+def _readlisting(path):
+    """The bytes of a listing, read as the modules read a deck: without
+    blocking (a FIFO would wait for a writer), a regular file only (not
+    /dev/zero), at most _LISTING_LIMIT bytes."""
+    flags = _os.O_RDONLY | _os.O_NONBLOCK | getattr(_os, "O_NOCTTY", 0) | getattr(_os, "O_CLOEXEC", 0)
+    fd = _os.open(path, flags)
+    try:
+        mode = _os.fstat(fd).st_mode
+        if _stat.S_ISDIR(mode):
+            raise IsADirectoryError(_errno.EISDIR, "is a folder, not a listing", _os.fsdecode(path))
+        if not _stat.S_ISREG(mode):
+            raise OSError(f"{_os.fsdecode(path)} is not a regular file, so it cannot be a listing")
+        chunks, size = [], 0
+        while size <= _LISTING_LIMIT:
+            chunk = _os.read(fd, _LISTING_LIMIT + 1 - size)
+            if not chunk:
+                break
+            chunks.append(chunk)
+            size += len(chunk)
+    finally:
+        _os.close(fd)
+    data = b"".join(chunks)
+    if len(data) > _LISTING_LIMIT:
+        raise OSError(f"{_os.fsdecode(path)} is larger than {_LISTING_LIMIT >> 20} MB, "
+                      "far more than any listing holds")
+    return data
 
 
 
@@ -293,6 +345,8 @@ def fraction_migrated(model, tau, alpha=None, beta=None, gamma=None):
         arrays). Ints and floats of any width are taken as float64.
     ValueError
         Operands that do not broadcast together.
+    KeyboardInterrupt
+        Ctrl-C, which stops the work within a few hundredths of a second.
 
     Examples
     --------
@@ -309,7 +363,7 @@ def fraction_migrated(model, tau, alpha=None, beta=None, gamma=None):
     return _korva.fraction_migrated(model, tau, alpha, beta, gamma, 0)
 
 
-def evaluate(module, **fields):
+def evaluate(module=None, **fields):
     """Evaluate one scenario as the module program does.
 
     The module's own run on the values of its deck, through the same core:
@@ -318,14 +372,23 @@ def evaluate(module, **fields):
 
     Parameters
     ----------
-    module : str
-        "MG23", "MG26", "MG20", "MG17", "MG31" or "MG29" (any case).
+    module : str or None
+        "MG23", "MG26", "MG20", "MG17", "MG31" or "MG29" (any case); None
+        (the default): the module korva's answers lead to from ``phase``,
+        ``partitioning`` and ``mass_transfer``, as `route` gives it and as
+        korva-batch routes a row without a module.
     **fields
-        The deck's values by field name (Other Parameters), as for
-        `write_deck` (codes as the deck carries them, reals in the deck's
-        units, a field left out or None is 0, a real of 0 asks for an
-        estimate where the module makes one). The values are used as given,
-        to full precision; a deck would carry five significant digits.
+        The scenario's values by field name (Other Parameters), taken as
+        korva-batch takes a CSV row's cells, so that the rows of a table
+        read from the same file can be passed as they are: a coded field
+        takes its code or its menu text (``polymer_type=3`` or ``"LDPE"``,
+        ``sides=2`` or ``"two sides"``); a real takes a number (or the text
+        of one) in the deck's units; None, NaN, ``pandas.NA`` and empty text
+        mean what an empty cell means, as does a field left out: 0, which
+        asks for an estimate where the module makes one. ``partitioning``
+        and ``mass_transfer`` (True/False, "yes"/"no") are the routing
+        answers, used where ``module`` is None. The values are used as
+        given, to full precision; a deck would carry five significant digits.
 
     Other Parameters
     ----------------
@@ -339,18 +402,32 @@ def evaluate(module, **fields):
     Raises
     ------
     InputError
-        A field the module's deck does not have or a value it cannot take
-        (the message and ``.field`` name it); or an error report or stop
-        message of the module, with the module's own message and
-        ``.fields`` the fields concerned.
+        A field that is none, or a value that cannot be taken (a code its
+        menu does not offer, text that is no number): the message and
+        ``.field`` name it. Or an error report of the module, its message
+        naming the fields concerned ("surface_area: the surface area ..."),
+        or a stop message (its text on one line); ``.fields`` are the fields
+        concerned.
+
+    Warns
+    -----
+    UserWarning
+        Values given (not 0) that the module does not use, in korva-batch's
+        words ("phase_volume and surface_area are not used by MG23 (no phase
+        given)"); the result's ``message`` says the same.
 
     Examples
     --------
     >>> import korva
-    >>> r = korva.evaluate("MG23", polymer_type=3, molecular_weight=100,
+    >>> r = korva.evaluate("MG23", polymer_type="LDPE", molecular_weight=100,
     ...                    time_hours=24, thickness=0.1, sides=1)
     >>> r["status"], round(r["tau"], 4), round(r["fm"], 4)
     ('ok', 0.0806, 0.3204)
+    >>> r = korva.evaluate(polymer_type=3, molecular_weight=100, time_hours=24,
+    ...                    thickness=0.1, sides=1, phase="water", partitioning="yes",
+    ...                    phase_volume=1e-3, surface_area=1000, partition_coefficient=0.01)
+    >>> r["module"], round(r["alpha"], 4)
+    ('MG26', 0.1)
     >>> korva.evaluate("MG23", polymer_type=0, molecular_weight=100,
     ...                time_hours=24, thickness=0.1, sides=1)
     Traceback (most recent call last):
@@ -358,6 +435,43 @@ def evaluate(module, **fields):
     korva.InputError: PROGRAM STOP. INPUT ERROR. FOR A USER-SPECIFIED POLYMER CLASS, ...
     """
     return _korva.evaluate(module, **fields)
+
+
+def route(phase=None, partitioning=False, mass_transfer=False):
+    """The module korva's answers lead to, as korva-batch routes a row.
+
+    Parameters
+    ----------
+    phase : int, str or None
+        The external phase: 1 or "air", 2 or "water", 3 or "solid"; None,
+        NaN or 0: none given.
+    partitioning, mass_transfer : bool or str
+        Whether partitioning, and mass transfer at the surface, are to be
+        considered (True/False, 1/0, "yes"/"no", "y"/"n", korva's
+        "Consider"/"Do Not Consider"; None or empty: no).
+
+    Returns
+    -------
+    str
+        For a solid phase MG29 with partitioning, else MG31; for air or
+        water MG17 with both, MG26 with partitioning, MG20 with mass
+        transfer, else MG23 (the worst case); MG23 without a phase.
+
+    Raises
+    ------
+    InputError
+        A phase that is none of the choices, or an answer that is neither
+        yes nor no.
+
+    Examples
+    --------
+    >>> import korva
+    >>> korva.route(phase="water", partitioning=True)
+    'MG26'
+    >>> korva.route(phase=3), korva.route(phase="solid", partitioning="yes")
+    ('MG31', 'MG29')
+    """
+    return _korva.route(phase, partitioning, mass_transfer)
 
 
 def curve(module, times_hours, **fields):
@@ -370,8 +484,8 @@ def curve(module, times_hours, **fields):
 
     Parameters
     ----------
-    module : str
-        "MG23", "MG26", "MG20", "MG17", "MG31" or "MG29" (any case).
+    module : str or None
+        The module, or None to route it, as for `evaluate`.
     times_hours : array_like
         The times, in hours: one sequence of finite numbers greater than 0.
     **fields
@@ -393,6 +507,13 @@ def curve(module, times_hours, **fields):
         the module at any of the times, as `evaluate` raises it.
     TypeError
         Times that are not real numbers.
+    KeyboardInterrupt
+        Ctrl-C, which stops the work within a few hundredths of a second.
+
+    Warns
+    -----
+    UserWarning
+        Values the module does not use, as `evaluate` warns.
 
     Examples
     --------
@@ -417,8 +538,8 @@ def time_to(module, fraction, **fields):
 
     Parameters
     ----------
-    module : str
-        "MG23", "MG26", "MG20", "MG17", "MG31" or "MG29" (any case).
+    module : str or None
+        The module, or None to route it, as for `evaluate`.
     fraction : array_like
         The fractions of the initial amount, greater than 0.
     **fields
@@ -439,6 +560,13 @@ def time_to(module, fraction, **fields):
     InputError
         A bad field, or an error report or stop message of the module for
         the scenario.
+    KeyboardInterrupt
+        Ctrl-C, which stops the work within a few hundredths of a second.
+
+    Warns
+    -----
+    UserWarning
+        Values the module does not use, as `evaluate` warns.
 
     Examples
     --------
@@ -453,6 +581,216 @@ def time_to(module, fraction, **fields):
     array([0.0332,    inf])
     """
     return _korva.time_to(module, fraction, **fields)
+
+
+def evaluate_table(table, times_hours=None, time_to=None, time_to_mass=None, workers=None,
+                   module=None):
+    """Evaluate a table of scenarios, as korva-batch evaluates a CSV file.
+
+    Each row is a scenario, its columns named as korva-batch's (the field
+    names, ``module``, ``partitioning``, ``mass_transfer``; other columns
+    are carried through). The rows are read, routed, evaluated and judged
+    by the same code as korva-batch's, on all cores with the GIL released:
+    the same result columns, statuses and messages, in the same order. A
+    row that cannot be evaluated is a row with status "error" and a message
+    saying why, not an exception.
+
+    Parameters
+    ----------
+    table : pandas.DataFrame, dict of columns, or list of dicts
+        The scenarios. Cells are taken as korva-batch takes a CSV file's
+        cells: codes or menu texts ("LDPE", "two sides"), numbers (or their
+        text), and None, NaN, pandas.NA or blank text for an empty cell,
+        which means 0 (estimated, where the model estimates). In a list of
+        dicts a key missing from a row is an empty cell. Messages name a
+        row by its place in the table, from 0: "table row 3, column sides:
+        ...".
+    times_hours : sequence of float, optional
+        Evaluate every scenario at each of these times (hours, greater than
+        0) instead of its ``time_hours``, as ``--times``: one row per
+        scenario and time, with a ``time_hours`` column first.
+    time_to : sequence of float, optional
+        Fractions (between 0 and 1) of the initial amount: a column each,
+        ``time_to_<fraction>_hours``, with the time at which the fraction
+        migrated reaches it (NaN where the model never does), as
+        ``--time-to``.
+    time_to_mass : sequence of float, optional
+        Masses per exposed area (mg/dm2, greater than 0): a column each,
+        ``time_to_<mass>_mg_dm2_hours``, as ``--time-to-mass`` (NaN without
+        an initial concentration).
+    workers : int, optional
+        Threads to use; by default one per core.
+    module : str, optional
+        The module of rows that name none, as ``--module``; without it such
+        rows are routed by phase, partitioning and mass_transfer.
+
+    Returns
+    -------
+    pandas.DataFrame or dict
+        korva-batch's output table: the table's own columns (but those the
+        result columns replace), then the result columns (`evaluate`'s,
+        after ``time_hours`` with times_hours, before the time_to columns).
+        A DataFrame when pandas can be imported, with the table's index
+        (repeated for each time); else a dict of columns: number columns as
+        float64 arrays (NaN where korva-batch leaves a cell empty), text
+        columns as lists of str or None, the table's own columns as given.
+
+    Raises
+    ------
+    InputError
+        A time, fraction or mass that cannot be one, given twice, or a
+        column named twice; a module that is none.
+    KeyboardInterrupt
+        Ctrl-C, which stops the work within a few hundredths of a second.
+
+    Examples
+    --------
+    >>> import korva
+    >>> rows = [dict(polymer_type="LDPE", molecular_weight=100, time_hours=24,
+    ...              thickness=0.1, sides=1),
+    ...         dict(polymer_type="LDPE", molecular_weight=100, time_hours=24,
+    ...              thickness=0.1, sides=3)]
+    >>> out = korva.evaluate_table(rows, time_to=[0.5])
+    >>> list(out["status"]), [round(x, 4) for x in out["fm"][:1]]
+    (['ok', 'error'], [0.3204])
+    >>> out["message"][1]
+    'table row 1, column sides: "3" is not one of the choices: 1 One Side or 2 Two Sides'
+    >>> round(out["time_to_0.5_hours"][0], 1)
+    58.6
+    """
+    names, columns, count, frame = _tablecolumns(table)
+    times = _positives("times_hours", times_hours, "a number of hours greater than 0")
+    fractions = _positives("time_to", time_to, "a fraction between 0 and 1", below1=True)
+    masses = _positives("time_to_mass", time_to_mass, "a mass per area (mg/dm2) greater than 0")
+    if workers is not None and (not isinstance(workers, int) or isinstance(workers, bool)
+                                or workers < 1):
+        raise ValueError(f"workers: {workers!r} is not a number of threads (1 or more)")
+    resultnames, isnumber, numbers, texts = _korva.evaluate_table(
+        names, columns, count, times, fractions, masses, module, workers or 0)
+    per = max(1, len(times))
+    rows = count * per
+    kept = [i for i, name in enumerate(names) if name not in resultnames]
+    # The result columns in their order, as runs: consecutive number columns
+    # (a slice of the rows of `numbers`), or one text column (a list).
+    runs, n, t = [], 0, 0
+    for name, number in zip(resultnames, isnumber):
+        if number and runs and isinstance(runs[-1][1], slice):
+            runs[-1] = (runs[-1][0] + [name], slice(runs[-1][1].start, n + 1))
+        elif number:
+            runs.append(([name], slice(n, n + 1)))
+        else:
+            runs.append(([name], texts[t]))
+            t += 1
+        n += number
+    try:
+        import pandas
+    except ImportError:
+        pandas = None
+
+    if pandas is None:
+        out = {names[i]: _repeated(columns[i], per) for i in kept}
+        for run, cells in runs:
+            if isinstance(cells, slice):
+                out.update(zip(run, numbers[cells]))
+            else:
+                out[run[0]] = cells
+        return out
+
+    # The table's own columns, then the results column by column (pandas
+    # then copies each once, not every column into one block).
+    if frame is not None:
+        out = frame.take(_numpy.repeat(_numpy.arange(len(frame)), per)) if per > 1 else frame.copy(deep=False)
+        for i in sorted(set(range(len(names))) - set(kept), reverse=True):
+            del out[frame.columns[i]]
+    else:
+        out = pandas.DataFrame({names[i]: _repeated(columns[i], per) for i in kept},
+                               index=pandas.RangeIndex(rows))
+    for run, cells in runs:
+        if isinstance(cells, slice):
+            for name, values in zip(run, numbers[cells]):
+                out[name] = values
+        else:
+            out[run[0]] = _numpy.array(cells, dtype=object)
+    return out
+
+
+def _repeated(column, per):
+    """Each cell `per` times over."""
+    if per == 1:
+        return column
+    if isinstance(column, _numpy.ndarray):
+        return _numpy.repeat(column, per)
+    return [c for c in column for _ in range(per)]
+
+
+def _tablecolumns(table):
+    """(names, columns, rows, frame): the table's columns as the extension
+    takes them (float64 or int64 arrays, else lists of values), its number
+    of rows, and the DataFrame it is (None for another table)."""
+    frame = None
+    if hasattr(table, "columns") and hasattr(table, "iloc"):  # a DataFrame
+        frame = table
+        names = [str(c) for c in table.columns]
+        raw = [table.iloc[:, i].to_numpy() for i in range(table.shape[1])]
+    elif isinstance(table, dict):
+        names = [str(c) for c in table]
+        raw = [table[c] for c in table]
+    elif isinstance(table, (list, tuple)):
+        seen = {}
+        for row in table:
+            if not isinstance(row, dict):
+                raise TypeError(f"table: a list of dicts is needed, not a list holding {type(row).__name__}")
+            for k in row:
+                seen.setdefault(k)
+        names = list(seen)
+        raw = [[row.get(k) for row in table] for k in names]
+        names = [str(k) for k in names]
+    else:
+        raise TypeError("table: a pandas DataFrame, a dict of columns or a list of dicts is "
+                        f"needed, not {type(table).__name__}")
+    columns = [_column(c) for c in raw]
+    lengths = {len(c) for c in columns}
+    if len(lengths) > 1:
+        raise ValueError(f"table: columns of different lengths ({', '.join(map(str, sorted(lengths)))})")
+    if frame is not None:
+        rows = len(frame)
+    elif isinstance(table, (list, tuple)):
+        rows = len(table)
+    else:
+        rows = lengths.pop() if lengths else 0
+    return names, columns, rows, frame
+
+
+def _column(values):
+    """A column as the extension takes it: numbers as a float64 or int64
+    array, anything else as a list of its cells."""
+    array = _numpy.asarray(values) if not isinstance(values, list) else None
+    if array is not None and array.ndim != 1:
+        raise ValueError(f"table: a column is one sequence of cells, not an array of shape {array.shape}")
+    if array is not None and array.dtype.kind in "fu":
+        return _numpy.ascontiguousarray(array, dtype=_numpy.float64)
+    if array is not None and array.dtype.kind == "i":
+        return _numpy.ascontiguousarray(array, dtype=_numpy.int64)
+    return list(values) if array is None else array.tolist()
+
+
+def _positives(name, values, what, below1=False):
+    """The numbers of a list argument, each finite and greater than 0 (and
+    below 1), none twice."""
+    if values is None:
+        return []
+    out = []
+    for v in _numpy.atleast_1d(_numpy.asarray(values, dtype=object)):
+        try:
+            x = float(v)
+        except (TypeError, ValueError):
+            x = float("nan")
+        if isinstance(v, (bool, _numpy.bool_)) or not (0 < x < (1 if below1 else float("inf"))):
+            raise InputError(f"{name}: {v!r} is not {what}", [name])
+        if x in out:
+            raise InputError(f"{name}: {v!r} is given twice; each names a column of its own", [name])
+        out.append(x)
+    return out
 
 
 _COLUMNS = """\

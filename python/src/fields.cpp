@@ -1,23 +1,34 @@
-// Keyword arguments to Inputs, by the deck layout, and the InputError type.
+// Keyword arguments to a deck's Inputs or to a table row's scenario, and
+// the InputError type.
 #include "fields.h"
 
 #include <pybind11/numpy.h>
 
 #include <cmath>
 #include <exception>
+#include <optional>
+
+#include "evaluation/core.h"
+#include "views/table/choices.h"
+#include "views/table/rows.h"
 
 namespace korvapy {
 
 namespace {
 
-// The exception type lives as long as the interpreter; it is never released,
-// so that no destructor runs after Python has finalised.
-PyObject* g_inputerror = nullptr;
+PyObject* g_inputerror = nullptr;  // korva.InputError
 
 constexpr std::size_t kTitleRead = 72;         // columns of line 1 a module reads
 constexpr std::string_view kTitlePrefix = "TITLE> ";
 
 std::string reprof(py::handle v) { return py::repr(v).cast<std::string>(); }
+
+std::string utf8(py::handle text) {
+  Py_ssize_t n = 0;
+  const char* s = PyUnicode_AsUTF8AndSize(text.ptr(), &n);
+  if (!s) throw py::error_already_set();
+  return std::string(s, static_cast<std::size_t>(n));
+}
 
 [[noreturn]] void fault(const std::string& field, const std::string& why) {
   throw InputFault{field + ": " + why, {field}};
@@ -51,15 +62,15 @@ double realof(const std::string& name, py::handle v) {
   return d == 0 ? 0.0 : d;  // -0 is 0
 }
 
-std::int32_t codeof(const std::string& name, py::handle v) {
-  refusenonnumber(name, v);
-  const std::string range = reprof(v) + " is not a code from 0 to 99";
+// A whole number as a code; nullopt when it is outside 0-99 (or beyond
+// any int).
+std::optional<std::int32_t> wholeof(const std::string& name, py::handle v) {
   if (PyIndex_Check(v.ptr())) {
     py::object i = py::reinterpret_steal<py::object>(PyNumber_Index(v.ptr()));
     if (!i) throw py::error_already_set();
     int overflow = 0;
     const long long c = PyLong_AsLongLongAndOverflow(i.ptr(), &overflow);
-    if (overflow || c < 0 || c > 99) fault(name, range);
+    if (overflow || c < 0 || c > 99) return std::nullopt;
     return static_cast<std::int32_t>(c);
   }
   const double d = PyFloat_AsDouble(v.ptr());
@@ -69,8 +80,15 @@ std::int32_t codeof(const std::string& name, py::handle v) {
   }
   // 2.0 from a table whose column became floats is the code 2.
   if (!std::isfinite(d) || d != std::floor(d)) fault(name, reprof(v) + " is not a whole number");
-  if (d < 0 || d > 99) fault(name, range);
+  if (d < 0 || d > 99) return std::nullopt;
   return static_cast<std::int32_t>(d);
+}
+
+std::int32_t codeof(const std::string& name, py::handle v) {
+  refusenonnumber(name, v);
+  const auto c = wholeof(name, v);
+  if (!c) fault(name, reprof(v) + " is not a code from 0 to 99");
+  return *c;
 }
 
 std::string titleof(const std::string& name, py::handle v) {
@@ -102,38 +120,89 @@ std::string fieldlist(korva::Module m) {
   return s;
 }
 
-void raise(const InputFault& f) {
-  py::object type = py::reinterpret_borrow<py::object>(g_inputerror);
-  py::object e = type(f.message);
-  py::tuple fields(f.fields.size());
-  for (std::size_t i = 0; i < f.fields.size(); ++i) fields[i] = py::str(f.fields[i]);
-  e.attr("field") = f.fields.empty() ? py::object(py::none()) : py::object(fields[0]);
-  e.attr("fields") = fields;
-  PyErr_SetObject(g_inputerror, e.ptr());
+
+// Values as korva-batch reads cells: nothing given (None, NaN, pandas' NA,
+// blank text) is an empty cell; codes by their menu, as code or text; reals
+// also as the text of a number.
+
+bool isempty(py::handle v) {
+  if (v.is_none()) return true;
+  if (PyUnicode_Check(v.ptr())) return korva::table::trimmed(utf8(v)).empty();
+  if (std::string_view(Py_TYPE(v.ptr())->tp_name) == "NAType") return true;  // pandas.NA
+  if (istruth(v) || PyIndex_Check(v.ptr()) || !PyNumber_Check(v.ptr())) return false;
+  const double d = PyFloat_AsDouble(v.ptr());
+  if (d == -1.0 && PyErr_Occurred()) {
+    PyErr_Clear();
+    return false;
+  }
+  return std::isnan(d);
+}
+
+[[noreturn]] void notachoice(korva::Field f, const std::string& name, py::handle v) {
+  fault(name, reprof(v) + " is not one of the choices: " + korva::table::codelist(f));
+}
+
+std::int32_t codecell(korva::Field f, const std::string& name, py::handle v) {
+  if (PyUnicode_Check(v.ptr())) {
+    if (const auto c = korva::table::choicecode(f, utf8(v))) return *c;
+    notachoice(f, name, v);
+  }
+  refusenonnumber(name, v);
+  const auto c = wholeof(name, v);
+  if (!c || !korva::table::validcode(f, *c)) notachoice(f, name, v);
+  return *c;
+}
+
+double realcell(const std::string& name, py::handle v) {
+  if (PyUnicode_Check(v.ptr())) {
+    std::string why;
+    if (const auto d = korva::table::readreal(utf8(v), why)) return *d;
+    fault(name, why);
+  }
+  return realof(name, v);
+}
+
+bool yesnocell(const std::string& name, py::handle v) {
+  if (isempty(v)) return false;
+  if (istruth(v)) return PyObject_IsTrue(v.ptr()) == 1;
+  std::optional<bool> yes;
+  if (PyUnicode_Check(v.ptr())) {
+    yes = korva::table::yesno(utf8(v));
+  } else if (PyNumber_Check(v.ptr()) && !PyBytes_Check(v.ptr())) {
+    // 1 or 0, or 1.0 from a table whose column became floats.
+    const double d = PyFloat_AsDouble(v.ptr());
+    if (d == -1.0 && PyErr_Occurred()) PyErr_Clear();
+    else if (d == 0 || d == 1) yes = d == 1;
+  }
+  if (!yes) fault(name, reprof(v) + " is neither yes nor no");
+  return *yes;
+}
+
+std::string allfields() {
+  std::string s;
+  for (int i = 0; i < korva::kFieldCount; ++i) {
+    s += s.empty() ? "" : ", ";
+    s += korva::fieldname(static_cast<korva::Field>(i));
+  }
+  return s;
 }
 
 }  // namespace
 
 void addinputerror(py::module_& m) {
-  py::dict attrs;
-  attrs["field"] = py::none();
-  attrs["fields"] = py::tuple();
-  g_inputerror = PyErr_NewExceptionWithDoc(
-      "korva.InputError",
-      "A value korva cannot take, or an error the module reports.\n\n"
-      "A ValueError. The message names the field and says why; `field` is\n"
-      "that field's name (None where the message names none) and `fields`\n"
-      "every field it concerns. For an error the module reports, the\n"
-      "message is the module's own (\"MG26.INP line 11: ...\") and `fields`\n"
-      "are the fields on the deck lines it cites.",
-      PyExc_ValueError, attrs.ptr());
-  if (!g_inputerror) throw py::error_already_set();
+  // The class is the package's own (korva/_errors.py); kept for the
+  // interpreter's lifetime and never released, so that no destructor runs
+  // after Python has finalised.
+  g_inputerror = py::object(py::module_::import("korva._errors").attr("InputError")).release().ptr();
   m.add_object("InputError", py::handle(g_inputerror));
   py::register_exception_translator([](std::exception_ptr p) {
     try {
       if (p) std::rethrow_exception(p);
     } catch (const InputFault& f) {
-      raise(f);
+      py::tuple fields(f.fields.size());
+      for (std::size_t i = 0; i < f.fields.size(); ++i) fields[i] = py::str(f.fields[i]);
+      py::object e = py::reinterpret_borrow<py::object>(g_inputerror)(f.message, fields);
+      PyErr_SetObject(g_inputerror, e.ptr());
     }
   });
 }
@@ -166,6 +235,55 @@ korva::Inputs inputsof(korva::Module m, const py::dict& fields) {
     }
   }
   return in;
+}
+
+korva::table::Scenario scenarioof(py::handle module, const py::dict& fields) {
+  korva::table::Scenario s;
+  s.in.title = korva::table::decktitle("");
+  if (!module.is_none()) s.module = moduleof(module);
+  bool partitioning = false, mass_transfer = false;
+  for (const auto& [key, value] : fields) {
+    const std::string name = py::str(key).cast<std::string>();
+    if (name == "partitioning" || name == "mass_transfer") {
+      (name == "partitioning" ? partitioning : mass_transfer) = yesnocell(name, value);
+      continue;
+    }
+    const auto f = korva::findfield(name);
+    if (!f)
+      fault(name, "no such field; " +
+                      (s.module ? "the fields of an " + std::string(korva::modulename(*s.module)) +
+                                      " deck are " + fieldlist(*s.module)
+                                : "the fields are " + allfields() +
+                                      ", and partitioning and mass_transfer choose the module"));
+    if (isempty(value)) continue;
+    switch (korva::fieldkind(*f)) {
+      case korva::Kind::text:
+        if (!PyUnicode_Check(value.ptr())) fault(name, "the run title is text, not " + reprof(value));
+        s.in.title = korva::table::decktitle(utf8(value));
+        break;
+      case korva::Kind::code: s.in.*korva::codemember(*f) = codecell(*f, name, value); break;
+      case korva::Kind::real: s.in.*korva::realmember(*f) = realcell(name, value); break;
+    }
+  }
+  if (!s.module) {
+    s.module = korva::routemodule(s.in.phase, partitioning, mass_transfer);
+    s.route = korva::table::routetext(s.in.phase, partitioning, mass_transfer);
+  }
+  s.where = std::string(korva::modulename(*s.module));
+  return s;
+}
+
+void warnunused(const korva::table::Scenario& s) {
+  const std::string unused = korva::table::unusedtext(*s.module, s);
+  if (!unused.empty() && PyErr_WarnEx(PyExc_UserWarning, unused.c_str(), 2) != 0)
+    throw py::error_already_set();
+}
+
+py::str route(py::handle phase, py::handle partitioning, py::handle mass_transfer) {
+  const std::int32_t code = isempty(phase) ? 0 : codecell(korva::Field::phase, "phase", phase);
+  const korva::Module m = korva::routemodule(code, yesnocell("partitioning", partitioning),
+                                             yesnocell("mass_transfer", mass_transfer));
+  return py::str(std::string(korva::modulename(m)));
 }
 
 py::tuple deckfields(korva::Module m) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "inputs/inputs.h"
+#include "views/table/table.h"
 
 namespace korvapy {
 
@@ -22,17 +23,35 @@ struct InputFault {
   std::vector<std::string> fields;
 };
 
-// Creates korva.InputError in the extension module and installs the
-// translation of InputFault.
+// Puts the package's korva.InputError (korva/_errors.py) into the extension
+// module and installs the translation of InputFault into it.
 void addinputerror(py::module_& m);
 
 // "MG23", "mg23": the module; InputFault naming the argument otherwise.
 korva::Module moduleof(py::handle name, const char* argument = "module");
 
-// The scenario of keyword arguments for module m. Every field left out, or
-// given as None, is 0 (an empty run title), as in a zero-filled scenario.
-// The run title is at most the 65 characters a module reads after "TITLE> ".
+// The deck of keyword arguments for module m, as write_deck takes them.
+// Every field left out, or given as None, is 0 (an empty run title), as in
+// a zero-filled scenario; codes are whole numbers 0-99 (what a deck's two
+// columns carry); a field the module's deck has not is refused. The run
+// title is at most the 65 characters a module reads after "TITLE> ".
 korva::Inputs inputsof(korva::Module m, const py::dict& fields);
+
+// The scenario of keyword arguments, read as korva-batch reads a row's
+// cells: None, NaN, pandas.NA and blank text are an empty cell (0); a coded
+// field takes a code its menu offers or the menu's text ("LDPE", "two
+// sides"); a real takes a number or its text. The module is the one given,
+// or (module None) the one korva's answers lead to from phase,
+// partitioning and mass_transfer (yes/no, True/False), which are taken as
+// arguments too. Fields the module does not use are kept in the scenario.
+korva::table::Scenario scenarioof(py::handle module, const py::dict& fields);
+
+// A UserWarning naming the scenario's fields that its module does not use,
+// in the table view's words; nothing when it uses them all.
+void warnunused(const korva::table::Scenario& s);
+
+// korva.route: the module korva's answers lead to.
+py::str route(py::handle phase, py::handle partitioning, py::handle mass_transfer);
 
 // The names of a module's deck fields, line by line.
 py::tuple deckfields(korva::Module m);

@@ -1,10 +1,15 @@
-// Broadcasting by hand (shapes aligned from the right, a dimension of 1
-// stretched), one odometer per block of output points, blocks handed out
-// to the threads as they finish (points differ in cost by orders of
-// magnitude: a series of 1000 terms against one of 13).
+// NumPy's own iterator broadcasts the operands, casts them to float64 (in
+// its buffers) and allocates the result. It is made once with the GIL held
+// and copied for each thread; each thread runs its copy over ranges of the
+// iteration, as NumPy documents for threaded iteration. Points differ in
+// cost by orders of magnitude (a series of 1000 terms against one of 13),
+// so the ranges are handed out to the threads as they finish. The
+// iteration runs in C order: an iteration index is the point's flat index
+// in the result.
+#define NPY_NO_DEPRECATED_API NPY_1_7_API_VERSION
 #include "fraction.h"
 
-#include <pybind11/numpy.h>
+#include <numpy/arrayobject.h>
 
 #include <algorithm>
 #include <array>
@@ -14,13 +19,14 @@
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "evaluation/core.h"
-#include "inputs/deck.h"
+#include "evaluation/registry.h"
 #include "fields.h"
+#include "parallel.h"
 
 namespace korvapy {
 
@@ -33,12 +39,6 @@ constexpr int kOperands = 4;
 constexpr std::array<const char*, kOperands> kNames{"tau", "alpha", "beta", "gamma"};
 constexpr std::array<const char*, kOperands> kLabels{"TAU", "ALPHA", "BETA", "GAMMA"};
 
-struct Operand {
-  py::array_t<double> array;  // empty when the model has no such value
-  const double* data = nullptr;
-  std::vector<py::ssize_t> strides;  // in elements, per output dimension; 0 where stretched
-};
-
 // A shape or an index as Python writes a tuple: "(3,)", "(2, 3)".
 template <class T>
 std::string tupletext(const std::vector<T>& v) {
@@ -50,46 +50,6 @@ std::string tupletext(const std::vector<T>& v) {
   return s + (v.size() == 1 ? ",)" : ")");
 }
 
-std::string shapetext(const py::array& a) {
-  return tupletext(std::vector<py::ssize_t>(a.shape(), a.shape() + a.ndim()));
-}
-
-// The broadcast shape of the operands, or NumPy's ValueError.
-std::vector<py::ssize_t> broadcast(std::array<Operand, kOperands>& ops) {
-  py::ssize_t ndim = 0;
-  for (const Operand& o : ops)
-    if (o.data) ndim = std::max(ndim, o.array.ndim());
-  std::vector<py::ssize_t> shape(static_cast<std::size_t>(ndim), 1);
-  for (const Operand& o : ops) {
-    if (!o.data) continue;
-    const py::ssize_t skip = ndim - o.array.ndim();
-    for (py::ssize_t d = 0; d < o.array.ndim(); ++d) {
-      const py::ssize_t n = o.array.shape(d);
-      py::ssize_t& s = shape[static_cast<std::size_t>(skip + d)];
-      if (n == s || n == 1) continue;
-      if (s != 1) {
-        std::string shapes;
-        for (const Operand& p : ops) {
-          if (!p.data) continue;
-          if (!shapes.empty()) shapes += ' ';
-          shapes += shapetext(p.array);
-        }
-        throw py::value_error("operands could not be broadcast together with shapes " + shapes);
-      }
-      s = n;
-    }
-  }
-  for (Operand& o : ops) {
-    if (!o.data) continue;
-    o.strides.assign(static_cast<std::size_t>(ndim), 0);
-    const py::ssize_t skip = ndim - o.array.ndim();
-    for (py::ssize_t d = 0; d < o.array.ndim(); ++d)
-      if (o.array.shape(d) != 1)
-        o.strides[static_cast<std::size_t>(skip + d)] = o.array.strides(d) / static_cast<py::ssize_t>(sizeof(double));
-  }
-  return shape;
-}
-
 // What the workers report: points outside the model, the first of them,
 // and any failure that is not the model's.
 struct Faults {
@@ -97,7 +57,6 @@ struct Faults {
   std::mutex lock;
   std::size_t first = std::numeric_limits<std::size_t>::max();
   std::string why;
-  std::exception_ptr fatal;
 
   void add(std::size_t at, const std::string& message) {
     outside.fetch_add(1, std::memory_order_relaxed);
@@ -109,78 +68,50 @@ struct Faults {
   }
 };
 
-struct Job {
-  korva::Module module;
-  const std::array<Operand, kOperands>* ops;
-  const std::vector<py::ssize_t>* shape;
-  double* out;
-  Faults* faults;
+[[noreturn]] void outside(int k, double v, const char* what) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  korva::fail(std::vector<korva::Field>{},
+              std::string(kLabels[k]) + " " + text + " is not a finite number " + what);
+}
 
-  // Points [begin, end) of the flattened output.
-  void run(std::size_t begin, std::size_t end) const {
-    const auto& shp = *shape;
-    const std::size_t ndim = shp.size();
-    std::vector<py::ssize_t> index(ndim, 0);
-    std::array<py::ssize_t, kOperands> offset{};
-    std::size_t rest = begin;
-    for (std::size_t d = ndim; d-- > 0;) {
-      index[d] = static_cast<py::ssize_t>(rest % static_cast<std::size_t>(shp[d]));
-      rest /= static_cast<std::size_t>(shp[d]);
-    }
-    for (int k = 0; k < kOperands; ++k)
-      for (std::size_t d = 0; d < ndim; ++d)
-        if ((*ops)[k].data) offset[k] += index[d] * (*ops)[k].strides[d];
-
-    for (std::size_t i = begin; i < end; ++i) {
-      std::array<double, kOperands> x;
-      bool nan = false;
-      for (int k = 0; k < kOperands; ++k) {
-        x[k] = (*ops)[k].data ? (*ops)[k].data[offset[k]] : kNaN;
-        nan = nan || ((*ops)[k].data && std::isnan(x[k]));
-      }
-      out[i] = nan ? kNaN : at(i, x);
-      // The next point: the last index moves fastest.
-      for (std::size_t d = ndim; d-- > 0;) {
-        ++index[d];
-        for (int k = 0; k < kOperands; ++k)
-          if ((*ops)[k].data) offset[k] += (*ops)[k].strides[d];
-        if (index[d] < shp[d] || d == 0) break;
-        for (int k = 0; k < kOperands; ++k)
-          if ((*ops)[k].data) offset[k] -= (*ops)[k].strides[d] * shp[d];
-        index[d] = 0;
-      }
-    }
+// The model at one point; NaN, reported, where the point is outside it.
+double at(korva::Module m, const std::array<double, kOperands>& x,
+          const std::array<bool, kOperands>& given, std::size_t i, Faults& faults) {
+  try {
+    // Every model value is a ratio of quantities of 0 or more, and TAU
+    // (D t / l^2) is greater than 0 wherever a scenario has one; the
+    // models refine this where they must.
+    if (!(x[0] > 0) || !std::isfinite(x[0])) outside(0, x[0], "greater than 0");
+    for (int k = 1; k < kOperands; ++k)
+      if (given[k] && (!(x[k] >= 0) || !std::isfinite(x[k]))) outside(k, x[k], "of 0 or more");
+    const korva::Fm fm = korva::fraction(m, x[0], {x[1], x[2], x[3]});
+    if (std::isfinite(fm.fm)) return fm.fm;
+    faults.add(i, "the model gave no finite fraction");
+  } catch (const korva::Failure& e) {
+    faults.add(i, e.error.what);
   }
+  return kNaN;
+}
 
-  [[noreturn]] static void outside(int k, double v, const char* what) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", v);
-    korva::fail(std::vector<korva::Field>{},
-                std::string(kLabels[k]) + " " + text + " is not a finite number " + what);
+// The iterator and its copies, one per thread; released with the GIL held
+// (they hold references to the operands).
+struct Iterators {
+  std::vector<NpyIter*> iters;
+  std::vector<NpyIter_IterNextFunc*> next;
+  ~Iterators() {
+    for (NpyIter* it : iters) NpyIter_Deallocate(it);
   }
-
-  double at(std::size_t i, const std::array<double, kOperands>& x) const {
-    try {
-      // Every model value is a ratio of quantities of 0 or more, and TAU
-      // (D t / l^2) is greater than 0 wherever a scenario has one; the
-      // models refine this where they must.
-      if (!(x[0] > 0) || !std::isfinite(x[0])) outside(0, x[0], "greater than 0");
-      for (int k = 1; k < kOperands; ++k)
-        if ((*ops)[k].data && (!(x[k] >= 0) || !std::isfinite(x[k]))) outside(k, x[k], "of 0 or more");
-      const korva::Fm fm = korva::fraction(module, x[0], {x[1], x[2], x[3]});
-      if (std::isfinite(fm.fm)) return fm.fm;
-      faults->add(i, "the model gave no finite fraction");
-    } catch (const korva::Failure& e) {
-      faults->add(i, e.error.what);
-    } catch (...) {
-      std::lock_guard<std::mutex> g(faults->lock);
-      if (!faults->fatal) faults->fatal = std::current_exception();
-    }
-    return kNaN;
+  void add(NpyIter* it) {
+    if (!it) throw py::error_already_set();
+    iters.push_back(it);
+    char* why = nullptr;
+    next.push_back(NpyIter_GetIterNext(it, &why));
+    if (!next.back()) throw std::runtime_error(why ? why : "no iteration function");
   }
 };
 
-std::string indextext(std::size_t flat, const std::vector<py::ssize_t>& shape) {
+std::string indextext(std::size_t flat, const std::vector<npy_intp>& shape) {
   std::vector<std::size_t> index(shape.size());
   for (std::size_t d = shape.size(); d-- > 0;) {
     index[d] = flat % static_cast<std::size_t>(shape[d]);
@@ -191,7 +122,12 @@ std::string indextext(std::size_t flat, const std::vector<py::ssize_t>& shape) {
 
 }  // namespace
 
-py::array_t<double> realarray(const char* name, py::handle v) {
+bool importnumpy() {
+  import_array1(false);
+  return true;
+}
+
+py::array realoperand(const char* name, py::handle v) {
   py::array a = py::array::ensure(v);
   if (!a) throw py::type_error(std::string(name) + ": numbers are needed, not " +
                                py::repr(v).cast<std::string>());
@@ -201,33 +137,27 @@ py::array_t<double> realarray(const char* name, py::handle v) {
   if (kind != 'f' && kind != 'i' && kind != 'u')
     throw py::type_error(std::string(name) + ": real numbers are needed, not dtype " +
                          py::str(a.dtype()).cast<std::string>());
-  return py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(a);
+  return a;
 }
 
-ModelTakes modeltakes(korva::Module m) {
-  switch (m) {
-    case korva::Module::MG23: return {};
-    case korva::Module::MG26: return {.alpha = true};
-    case korva::Module::MG20: return {.gamma = true};
-    case korva::Module::MG17: return {.alpha = true, .gamma = true};
-    case korva::Module::MG31: return {.beta = true};
-    case korva::Module::MG29: return {.alpha = true, .beta = true};
-    case korva::Module::LAMINATE: return {};
-  }
-  return {};
+py::array_t<double> realarray(const char* name, py::handle v) {
+  return py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(realoperand(name, v));
 }
 
 py::object fractionmigrated(py::handle model, py::handle tau, py::handle alpha,
                             py::handle beta, py::handle gamma, unsigned threads) {
   const korva::Module m = moduleof(model, "model");
-  const ModelTakes takes = modeltakes(m);
-  const std::array<py::handle, kOperands> given{tau, alpha, beta, gamma};
+  const korva::Takes takes = korva::describe(m).takes;
+  const std::array<py::handle, kOperands> values{tau, alpha, beta, gamma};
   const std::array<bool, kOperands> wanted{true, takes.alpha, takes.beta, takes.gamma};
   const std::string name(korva::modulename(m));
 
-  std::array<Operand, kOperands> ops;
+  // The operands given, then the result (allocated by the iterator).
+  std::vector<py::array> arrays;
+  std::array<int, kOperands> slot{};
+  std::array<bool, kOperands> given{};
   for (int k = 0; k < kOperands; ++k) {
-    const bool none = given[k].is_none();
+    const bool none = values[k].is_none();
     if (!wanted[k] && !none)
       throw InputFault{std::string(kNames[k]) + ": " + name + "'s model has no " + kLabels[k] +
                            "; leave it None",
@@ -235,37 +165,69 @@ py::object fractionmigrated(py::handle model, py::handle tau, py::handle alpha,
     if (wanted[k] && none)
       throw InputFault{std::string(kNames[k]) + ": " + name + "'s model needs " + kLabels[k],
                        {kNames[k]}};
-    if (none) continue;
-    ops[k].array = realarray(kNames[k], given[k]);
-    ops[k].data = ops[k].array.data();
+    given[k] = !none;
+    slot[k] = given[k] ? static_cast<int>(arrays.size()) : -1;
+    if (given[k]) arrays.push_back(realoperand(kNames[k], values[k]));
   }
-  const std::vector<py::ssize_t> shape = broadcast(ops);
-  py::array_t<double> result(shape);
-  const std::size_t n = static_cast<std::size_t>(result.size());
+  const int nop = static_cast<int>(arrays.size()) + 1;
+  const int out = nop - 1;
+  std::vector<PyArrayObject*> ops(static_cast<std::size_t>(nop), nullptr);
+  std::vector<npy_uint32> opflags(static_cast<std::size_t>(nop),
+                                  NPY_ITER_READONLY | NPY_ITER_NBO | NPY_ITER_ALIGNED);
+  // Borrowed by the iterator, which takes its own references.
+  const py::dtype float64 = py::dtype::of<double>();
+  std::vector<PyArray_Descr*> dtypes(static_cast<std::size_t>(nop),
+                                     reinterpret_cast<PyArray_Descr*>(float64.ptr()));
+  for (std::size_t i = 0; i < arrays.size(); ++i) ops[i] = reinterpret_cast<PyArrayObject*>(arrays[i].ptr());
+  opflags[static_cast<std::size_t>(out)] = NPY_ITER_WRITEONLY | NPY_ITER_ALLOCATE | NPY_ITER_NBO | NPY_ITER_ALIGNED;
+
+  Iterators its;
+  // The operands were checked to be real numbers: any cast to float64 is
+  // the one NumPy's astype makes.
+  its.add(NpyIter_MultiNew(nop, ops.data(),
+                           NPY_ITER_EXTERNAL_LOOP | NPY_ITER_BUFFERED | NPY_ITER_GROWINNER |
+                               NPY_ITER_RANGED | NPY_ITER_DELAY_BUFALLOC | NPY_ITER_ZEROSIZE_OK,
+                           NPY_CORDER, NPY_UNSAFE_CASTING, opflags.data(), dtypes.data()));
+  PyArrayObject* made = NpyIter_GetOperandArray(its.iters[0])[out];
+  py::array result = py::reinterpret_borrow<py::array>(reinterpret_cast<PyObject*>(made));
+  const std::vector<npy_intp> shape(PyArray_SHAPE(made), PyArray_SHAPE(made) + PyArray_NDIM(made));
+  const std::size_t n = static_cast<std::size_t>(NpyIter_GetIterSize(its.iters[0]));
+  if (NpyIter_IterationNeedsAPI(its.iters[0]))
+    throw std::logic_error("korva.fraction_migrated: the iteration needs the GIL");
+
+  unsigned workers = threads ? threads : cores();
+  // Ranges small enough that every worker gets many, large enough that
+  // handing them out costs nothing next to the model.
+  const std::size_t block = std::clamp<std::size_t>(n / (std::size_t{workers} * 16), 1, 1024);
+  workers = static_cast<unsigned>(std::min<std::size_t>(workers, (n + block - 1) / block));
+  for (unsigned w = 1; w < workers; ++w) its.add(NpyIter_Copy(its.iters[0]));
 
   Faults faults;
-  const Job job{m, &ops, &shape, result.mutable_data(), &faults};
-  {
-    py::gil_scoped_release release;
-    unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    unsigned workers = threads ? threads : cores;
-    // Blocks small enough that every worker gets many, large enough that
-    // handing them out costs nothing next to the model.
-    const std::size_t block = std::clamp<std::size_t>(n / (std::size_t{workers} * 16), 1, 1024);
-    workers = static_cast<unsigned>(std::min<std::size_t>(workers, (n + block - 1) / block));
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-      for (;;) {
-        const std::size_t b = next.fetch_add(block, std::memory_order_relaxed);
-        if (b >= n) return;
-        job.run(b, std::min(n, b + block));
-      }
-    };
-    std::vector<std::jthread> pool;
-    for (unsigned t = 1; t < workers; ++t) pool.emplace_back(work);
-    work();
-  }
-  if (faults.fatal) std::rethrow_exception(faults.fatal);
+  if (n > 0)
+    parallel(n, block, workers, [&](unsigned w, std::size_t b, std::size_t e) {
+      NpyIter* it = its.iters[w];
+      char* why = nullptr;
+      if (NpyIter_ResetToIterIndexRange(it, static_cast<npy_intp>(b), static_cast<npy_intp>(e), &why) !=
+          NPY_SUCCEED)
+        throw std::runtime_error(why ? why : "the iterator cannot be reset");
+      char** data = NpyIter_GetDataPtrArray(it);
+      const npy_intp* strides = NpyIter_GetInnerStrideArray(it);
+      const npy_intp* size = NpyIter_GetInnerLoopSizePtr(it);
+      do {
+        const auto start = static_cast<std::size_t>(NpyIter_GetIterIndex(it));
+        for (npy_intp j = 0; j < *size; ++j) {
+          std::array<double, kOperands> x{kNaN, kNaN, kNaN, kNaN};
+          bool nan = false;
+          for (int k = 0; k < kOperands; ++k) {
+            if (!given[k]) continue;
+            x[k] = *reinterpret_cast<const double*>(data[slot[k]] + j * strides[slot[k]]);
+            nan = nan || std::isnan(x[k]);
+          }
+          *reinterpret_cast<double*>(data[out] + j * strides[out]) =
+              nan ? kNaN : at(m, x, given, start + static_cast<std::size_t>(j), faults);
+        }
+      } while (its.next[w](it));
+    });
   if (const std::size_t count = faults.outside.load()) {
     const std::string message =
         "korva.fraction_migrated: " + std::to_string(count) + " of " + std::to_string(n) +

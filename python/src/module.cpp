@@ -1,9 +1,11 @@
 // The extension korva._korva: decks, listings and (through the core
 // library) the models, for the package's Python layer.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <pybind11/pybind11.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "listingread.h"
 #include "overtime.h"
 #include "scenario.h"
+#include "table.h"
 #include "views/table/choices.h"
 
 namespace py = pybind11;
@@ -51,6 +54,16 @@ py::object optionalvalue(korva::Deck& d, korva::Field f) {
 }
 
 py::dict readdeck(const std::string& path, py::handle module) {
+  // As Python's open: a path is cut at no NUL.
+  if (path.find('\0') != std::string::npos) throw py::value_error("embedded null byte");
+  if (struct stat st; ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    py::object name = py::reinterpret_steal<py::object>(PyUnicode_DecodeFSDefault(path.c_str()));
+    if (!name) throw py::error_already_set();
+    py::object e = py::module_::import("builtins").attr("IsADirectoryError")(
+        EISDIR, "is a folder, not a deck", name);
+    PyErr_SetObject(e.get_type().ptr(), e.ptr());
+    throw py::error_already_set();
+  }
   const korva::Module m = moduleofpath(path, module);
   // The system's own error (FileNotFoundError, PermissionError) for a file
   // that cannot be opened at all; opendeck then reads it by the modules' rules.
@@ -185,6 +198,7 @@ py::tuple fieldtable() {
 
 PYBIND11_MODULE(_korva, m) {
   m.doc() = "KORVA's decks, listings and models (the compiled part of the korva package).";
+  if (!korvapy::importnumpy()) throw py::error_already_set();
   korvapy::addinputerror(m);
   m.attr("__version__") = std::string(korva::version());
   py::tuple modules(korva::kModules.size());
@@ -202,12 +216,20 @@ PYBIND11_MODULE(_korva, m) {
         "Every field as (name, kind, unit, meaning, choices), in the library's order.");
   m.def("parse_listing", &parselisting, py::arg("listing"),
         "The values of a listing's bytes as a dict.");
-  m.def("evaluate", &korvapy::evaluate, py::arg("module"),
+  m.def("evaluate", &korvapy::evaluate, py::arg("module") = py::none(),
         "One scenario through its module's core: its result columns as a dict.");
   m.def("curve", &korvapy::curve, py::arg("module"), py::arg("times_hours"),
         "One scenario at each of the times: korva-batch's --times columns as arrays.");
+  m.def("route", &korvapy::route, py::arg("phase") = py::none(),
+        py::arg("partitioning") = false, py::arg("mass_transfer") = false,
+        "The module korva's answers lead to.");
   m.def("time_to", &korvapy::timeto, py::arg("module"), py::arg("fraction"),
         "The hours at which the fraction migrated reaches each fraction.");
+  m.def("evaluate_table", &korvapy::evaluatetable, py::arg("names"), py::arg("columns"),
+        py::arg("rows"), py::arg("times"), py::arg("time_to"), py::arg("time_to_mass"), py::arg("module"),
+        py::arg("workers"),
+        "The table view's result columns for a table of scenarios, on at most `workers` "
+        "threads (0: one per core).");
   m.def("fraction_migrated", &korvapy::fractionmigrated, py::arg("model"), py::arg("tau"),
         py::arg("alpha"), py::arg("beta"), py::arg("gamma"), py::arg("threads"),
         "The model's fraction migrated over broadcast arrays, on at most `threads` "

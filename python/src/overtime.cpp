@@ -1,10 +1,13 @@
-// Curves and times to a fraction, the GIL released while the core works.
+// Curves and times to a fraction, the GIL released while the core works and
+// taken back now and then to see Ctrl-C.
 #include "overtime.h"
 
 #include <pybind11/numpy.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "evaluation/curve.h"  // the core's
 #include "fields.h"
 #include "fraction.h"
+#include "parallel.h"
 #include "scenario.h"
 
 namespace korvapy {
@@ -21,6 +25,8 @@ namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// Times of a curve between two looks for Ctrl-C: a few milliseconds of work.
+constexpr std::size_t kTimesBlock = 256;
 
 std::string text(double v) {
   char buf[32];
@@ -31,11 +37,8 @@ std::string text(double v) {
 }  // namespace
 
 py::dict curve(py::handle module, py::handle times, const py::kwargs& fields) {
-  const korva::Module m = moduleof(module);
-  korva::table::Scenario s;
-  s.in = inputsof(m, fields);
-  s.module = m;
-  s.where = std::string(korva::modulename(m));
+  const korva::table::Scenario s = scenarioof(module, fields);
+  const korva::Module m = *s.module;
   const py::array_t<double> hours = realarray("times_hours", times);
   if (hours.ndim() != 1)
     throw InputFault{"times_hours: one sequence of times is needed, not an array of " +
@@ -48,7 +51,10 @@ py::dict curve(py::handle module, py::handle times, const py::kwargs& fields) {
                            ", not a finite number of hours greater than 0",
                        {"times_hours"}};
 
+  warnunused(s);
+
   std::vector<korva::Result> results;
+  bool interrupted = false;
   {
     py::gil_scoped_release release;
     // Checked at the first time, as korva-batch --times does: the same
@@ -56,8 +62,18 @@ py::dict curve(py::handle module, py::handle times, const py::kwargs& fields) {
     korva::Inputs at = s.in;
     if (n > 0) at.time_hours = hours.data()[0];
     const korva::Course c = korva::course(m, at);
-    results = korva::curve(c, {hours.data(), n});
+    // In blocks, one kept model for all of them, with a look for Ctrl-C
+    // between blocks.
+    results.reserve(n);
+    SignalWatch signals;
+    for (std::size_t b = 0; b < n && !interrupted; b += kTimesBlock) {
+      std::vector<korva::Result> part =
+          korva::curve(c, {hours.data() + b, std::min(kTimesBlock, n - b)});
+      std::move(part.begin(), part.end(), std::back_inserter(results));
+      interrupted = signals.interrupted();
+    }
   }
+  if (interrupted) throw py::error_already_set();
   // A time at which the module reports an error or stops raises as
   // evaluate() does at that time.
   for (std::size_t i = 0; i < n; ++i) {
@@ -94,8 +110,10 @@ py::dict curve(py::handle module, py::handle times, const py::kwargs& fields) {
 }
 
 py::object timeto(py::handle module, py::handle fraction, const py::kwargs& fields) {
-  const korva::Module m = moduleof(module);
-  korva::Inputs in = inputsof(m, fields);
+  const korva::table::Scenario s = scenarioof(module, fields);
+  const korva::Module m = *s.module;
+  warnunused(s);
+  korva::Inputs in = s.in;
   // The search starts from the scenario's own time; without one, an hour.
   if (in.time_hours == 0) in.time_hours = 1;
   const py::array_t<double> fractions = realarray("fraction", fraction);
@@ -106,11 +124,13 @@ py::object timeto(py::handle module, py::handle fraction, const py::kwargs& fiel
   korva::Course c;
   std::size_t failed = 0;
   std::string why;
+  bool interrupted = false;
   {
     py::gil_scoped_release release;
     c = korva::course(m, in);
+    SignalWatch signals;
     if (c.ready()) {
-      for (std::size_t i = 0; i < n; ++i) {
+      for (std::size_t i = 0; i < n && !(interrupted = signals.interrupted()); ++i) {
         const double f = fractions.data()[i];
         if (std::isnan(f)) {
           out[i] = kNaN;
@@ -133,6 +153,7 @@ py::object timeto(py::handle module, py::handle fraction, const py::kwargs& fiel
       }
     }
   }
+  if (interrupted) throw py::error_already_set();
   if (!c.ready()) requirecompleted(m, in, c.result);
   if (failed) {
     const std::string message = "korva.time_to: " + std::to_string(failed) + " of " +

@@ -2,28 +2,46 @@
 // the result as the table view's result columns.
 #include "scenario.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "evaluation/core.h"
 #include "fields.h"
 #include "results/stops.h"
-#include "views/listing/sections.h"
 
 namespace korvapy {
 
 namespace {
 
+// The fields of an error, each once, in its order.
 std::vector<std::string> names(std::span<const korva::Field> fields) {
   std::vector<std::string> out;
-  for (korva::Field f : fields) out.emplace_back(korva::fieldname(f));
+  for (korva::Field f : fields) {
+    std::string n(korva::fieldname(f));
+    if (std::find(out.begin(), out.end(), n) == out.end()) out.push_back(std::move(n));
+  }
+  return out;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
   return out;
 }
 
 }  // namespace
 
 void requirecompleted(korva::Module m, const korva::Inputs& in, const korva::Result& r) {
-  if (r.error) throw InputFault{korva::reporttext(m, *r.error), names(r.error->fields)};
+  if (r.error) {
+    // The place as Python names it: the arguments, "field: why" as every
+    // InputError reads.
+    const korva::Error& e = *r.error;
+    const std::vector<std::string> fields = names(e.fields);
+    if (e.cause == korva::Cause::internal)
+      throw InputFault{std::string(korva::modulename(m)) + ": internal error: " + e.what, fields};
+    throw InputFault{fields.empty() ? e.what : joined(fields) + ": " + e.what, fields};
+  }
   if (r.stop == korva::Stop::none) return;
   throw InputFault{korva::stoptext(r.stop, in), names(korva::stopfields(r.stop))};
 }
@@ -49,11 +67,9 @@ korva::table::Outcome Columns::outcome(const korva::table::Scenario& s, const ko
 }
 
 py::dict evaluate(py::handle module, const py::kwargs& fields) {
-  const korva::Module m = moduleof(module);
-  korva::table::Scenario s;
-  s.in = inputsof(m, fields);
-  s.module = m;
-  s.where = std::string(korva::modulename(m));
+  const korva::table::Scenario s = scenarioof(module, fields);
+  const korva::Module m = *s.module;
+  warnunused(s);
   korva::Result r;
   {
     py::gil_scoped_release release;

@@ -16,8 +16,8 @@ namespace korvapy {
 namespace py = pybind11;
 
 // Throws InputFault when the run ended without a result: an error report
-// (the module's own message, naming its fields) or a stop message (its text
-// on one line).
+// ("surface_area: the surface area ...": the fields it concerns, then what
+// the module says is wrong) or a stop message (its text on one line).
 void requirecompleted(korva::Module m, const korva::Inputs& in, const korva::Result& r);
 
 // The table view's result columns (with --times: the time used first) and
@@ -32,7 +32,8 @@ struct Columns {
   std::vector<korva::table::ResultColumn> columns;
 };
 
-// korva.evaluate: the result columns of one scenario as a dict.
+// korva.evaluate: the result columns of one scenario as a dict; the module
+// routed when it is None.
 py::dict evaluate(py::handle module, const py::kwargs& fields);
 
 }  // namespace korvapy

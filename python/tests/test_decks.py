@@ -1,6 +1,7 @@
 """Decks: read as the modules read them, written as the front-end writes them."""
 
 import decimal
+import os
 import random
 import re
 
@@ -223,8 +224,15 @@ def test_files_that_are_no_deck(tmp_path):
     with pytest.raises(FileNotFoundError):
         korva.read_deck(tmp_path / "MG23.INP")
     (tmp_path / "MG23.INP").mkdir()
-    with pytest.raises(OSError, match="is not a regular file"):
+    with pytest.raises(IsADirectoryError, match="is a folder, not a deck"):
         korva.read_deck(tmp_path / "MG23.INP")
+    # A folder whose name gives no module is a folder before anything else.
+    with pytest.raises(IsADirectoryError, match="is a folder, not a deck") as e:
+        korva.read_deck(tmp_path)
+    assert e.value.filename == str(tmp_path)
+    os.mkfifo(tmp_path / "MG26.INP")
+    with pytest.raises(OSError, match="is not a regular file"):
+        korva.read_deck(tmp_path / "MG26.INP")
     big = tmp_path / "big.INP"
     big.write_bytes(b"x" * (64 * 1024 + 1))
     with pytest.raises(OSError, match="larger than 64 KB"):
@@ -232,6 +240,22 @@ def test_files_that_are_no_deck(tmp_path):
     with pytest.raises(korva.InputError, match="does not name a module") as e:
         korva.read_deck(big)
     assert e.value.field == "module"
+
+
+def test_a_path_with_a_nul_is_refused_as_open_refuses_it(tmp_path):
+    # The file up to the NUL exists: it must not be the one read or written.
+    deck = tmp_path / "MG23.INP"
+    korva.write_deck(deck, "MG23", thickness=0.1)
+    listing = tmp_path / "MG23.LIS"
+    listing.write_bytes(b"      TITLE> x\r\n")
+    for path in (f"{deck}\0.txt", os.fsencode(deck) + b"\0"):
+        with pytest.raises(ValueError, match="embedded null byte"):
+            korva.read_deck(path, module="MG23")
+        with pytest.raises(ValueError, match="embedded null byte"):
+            korva.write_deck(path, "MG23", thickness=0.2)
+    with pytest.raises(ValueError, match="embedded null byte"):
+        korva.read_listing(f"{listing}\0")
+    assert korva.read_deck(deck)["thickness"] == 0.1
 
 
 @pytest.mark.parametrize("module", MODULES)

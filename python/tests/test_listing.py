@@ -1,6 +1,11 @@
 """Listings read back into their values."""
 
+import os
 import re
+import subprocess
+import sys
+import threading
+import time
 
 import pytest
 
@@ -161,3 +166,61 @@ def test_every_golden_listing(module, deck):
                      ("title", "tau", "alpha", "beta", "gamma", "fraction_migrated", "error"))
                + (5 if listing["advice"] else 0) + ("INPUT PARAMETERS" in text) + bool(header))
     assert counted == len(lines)
+
+
+def resident_kb(pid):
+    """A process's resident memory in kB (0 once it has gone)."""
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+def test_files_that_are_no_listing(tmp_path):
+    # Guarded as read_deck is: nothing blocks, nothing grows without bound.
+    with pytest.raises(FileNotFoundError):
+        korva.read_listing(tmp_path / "MG23.LIS")
+    with pytest.raises(IsADirectoryError, match="is a folder, not a listing"):
+        korva.read_listing(tmp_path)
+    # /dev/zero in a process of its own, watched: a read without a guard
+    # would fill memory, so the process is stopped past 1 GB.
+    child = subprocess.Popen([sys.executable, "-c", "import korva; korva.read_listing('/dev/zero')"],
+                             stderr=subprocess.PIPE, text=True, env=os.environ)
+    started = time.monotonic()
+    while child.poll() is None:
+        if resident_kb(child.pid) > 1 << 20 or time.monotonic() - started > 120:
+            child.kill()
+            child.wait()
+            pytest.fail("read_listing('/dev/zero') reads on")
+        time.sleep(0.01)
+    assert "OSError: /dev/zero is not a regular file, so it cannot be a listing" in child.stderr.read()
+    child.stderr.close()
+    fifo = tmp_path / "MG23.LIS"
+    os.mkfifo(fifo)
+    outcome = []
+
+    def read():
+        try:
+            korva.read_listing(fifo)
+        except OSError as e:
+            outcome.append(e)
+
+    reader = threading.Thread(target=read, daemon=True)
+    reader.start()
+    reader.join(30)
+    if reader.is_alive():
+        with open(fifo, "wb"):  # let the blocked reader go
+            pass
+        pytest.fail("read_listing waits for a writer of a FIFO")
+    assert "is not a regular file" in str(outcome[0])
+    big = tmp_path / "big.LIS"
+    with open(big, "wb") as f:
+        f.truncate((1 << 20) + 1)
+    with pytest.raises(OSError, match="is larger than 1 MB"):
+        korva.read_listing(big)
+    big.write_bytes(b"      TITLE> x\r\n" + b" " * ((1 << 20) - 16))
+    assert korva.read_listing(big)["title"] == "TITLE> x"

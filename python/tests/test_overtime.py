@@ -78,7 +78,7 @@ def test_curve_times_and_errors():
     with pytest.raises(TypeError, match="^times_hours: booleans"):
         korva.curve("MG26", [True], **values)
     # The module's own error, at every time alike.
-    with pytest.raises(korva.InputError, match=r"^MG26.INP line 11: the surface area") as e:
+    with pytest.raises(korva.InputError, match=r"^surface_area: the surface area 0.00E\+00 is not") as e:
         korva.curve("MG26", [1.0, 2.0], **{**values, "surface_area": 0.0})
     assert e.value.fields == ("surface_area",)
 

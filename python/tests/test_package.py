@@ -3,6 +3,7 @@
 import ast
 import doctest
 import os
+import pickle
 import pathlib
 import re
 import subprocess
@@ -60,12 +61,15 @@ def test_every_public_name_has_a_stub_and_a_docstring():
     assert (pathlib.Path(korva.__file__).parent / "py.typed").exists()
 
 
-def test_the_readme_example_prints_what_the_readme_shows():
+def test_the_readme_examples_print_what_the_readme_shows():
     readme = (SOURCE / "README.md").read_text()
-    code = re.search(r"\n    PYTHONPATH=build/python /usr/bin/python3 - <<'PY'\n(.*?)\n    PY\n", readme, re.S)
-    shown = re.search(r"\nprints\n\n((?:    .*\n)+)", readme[code.end():])
+    blocks = list(re.finditer(r"\n    PYTHONPATH=build/python /usr/bin/python3 - <<'PY'\n(.*?)\n    PY\n",
+                              readme, re.S))
+    assert len(blocks) >= 2
     unindent = lambda block: "".join(line[4:] + "\n" for line in block.splitlines())  # noqa: E731
-    run = subprocess.run([sys.executable, "-"], input=unindent(code.group(1)), capture_output=True,
-                         text=True, env=os.environ, timeout=60)
-    assert run.returncode == 0, run.stderr
-    assert run.stdout == unindent(shown.group(1))
+    for code in blocks:
+        shown = re.match(r"\nprints\n\n((?:    .*\n)+)", readme[code.end():])
+        run = subprocess.run([sys.executable, "-"], input=unindent(code.group(1)), capture_output=True,
+                             text=True, env=os.environ, timeout=60)
+        assert run.returncode == 0, run.stderr
+        assert run.stdout == unindent(shown.group(1))

@@ -1,0 +1,90 @@
+// A table row's output rows: the times to reach against the early-time
+// closed form, the rows per time, and rows that cannot be evaluated.
+#include "views/table/outcomes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "evaluation/core.h"
+
+namespace korva::table {
+namespace {
+
+// MG23, one side: while TAU is small FM = 2 sqrt(TAU / pi) (the rest of
+// the series is below exp(-1/TAU)), so FM reaches f at TAU = pi f^2 / 4.
+Scenario sheet() {
+  Scenario s;
+  s.module = Module::MG23;
+  s.where = "t.csv row 2";
+  s.in.title = "TITLE> ";
+  s.in.polymer_type = 3;
+  s.in.diffusivity = 1e-9;  // cm2/s
+  s.in.time_hours = 24;
+  s.in.thickness = 0.1;  // cm
+  s.in.sides = 1;
+  s.in.initial_concentration = 0.01;  // g/cm3: FM 1 is 100 mg/dm2
+  return s;
+}
+
+double hourstoreach(double f) {
+  const double tau = std::numbers::pi * f * f / 4;
+  return tau * 0.1 * 0.1 / 1e-9 / 3600;
+}
+
+TEST(Outcomes, TimesToReachAsTheEarlyTimeFormGivesThem) {
+  const Scenario s = sheet();
+  const RowOptions o{.times = {}, .timeto = {0.05, 0.002, 1.0}, .timetomass = {5, 1e9}};
+  EXPECT_EQ(reachcolumns(o),
+            (std::vector<std::string>{"time_to_0.05_hours", "time_to_0.002_hours", "time_to_1_hours",
+                                      "time_to_5_mg_dm2_hours", "time_to_1e+09_mg_dm2_hours"}));
+  Evaluated e;
+  evaluaterows(s, o, e);
+  ASSERT_EQ(e.results.size(), 1u);
+  ASSERT_EQ(e.reach.size(), 5u);
+  EXPECT_NEAR(e.reach[0], hourstoreach(0.05), 1e-6 * hourstoreach(0.05));
+  EXPECT_NEAR(e.reach[1], hourstoreach(0.002), 1e-6 * hourstoreach(0.002));
+  EXPECT_TRUE(std::isnan(e.reach[2]));  // FM tends to 1: never reached
+  EXPECT_NEAR(e.reach[3], hourstoreach(0.05), 1e-6 * hourstoreach(0.05));  // 5 mg/dm2 is FM 0.05
+  EXPECT_TRUE(std::isnan(e.reach[4]));
+  EXPECT_EQ(e.notes, "");
+  const Outcome row = rowoutcome(s, o, e, 0, nullptr);
+  EXPECT_EQ(row.status, Status::ok);
+  EXPECT_EQ(row.reach, &e.reach);
+  EXPECT_DOUBLE_EQ(row.result->fm.fm, evaluate(Module::MG23, s.in).fm.fm);
+}
+
+TEST(Outcomes, OneRowPerTimeEachAsItsOwnEvaluation) {
+  const Scenario s = sheet();
+  const RowOptions o{.times = {0.5, 24, 1e6}, .timeto = {}, .timetomass = {}};
+  Evaluated e;
+  evaluaterows(s, o, e);
+  ASSERT_EQ(e.results.size(), 3u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    Inputs at = s.in;
+    at.time_hours = o.times[k];
+    const Outcome row = rowoutcome(s, o, e, k, nullptr);
+    EXPECT_EQ(row.hours, o.times[k]);
+    EXPECT_EQ(row.result->fm.fm, evaluate(Module::MG23, at).fm.fm) << k;
+    EXPECT_EQ(row.reach, nullptr);
+  }
+}
+
+TEST(Outcomes, ARowThatCannotBeReadIsAnErrorAtEveryTime) {
+  Scenario s = sheet();
+  s.error = "t.csv row 2, column sides: \"3\" is not one of the choices";
+  const RowOptions o{.times = {1, 2}, .timeto = {0.1}, .timetomass = {}};
+  Evaluated e;
+  evaluaterows(s, o, e);
+  EXPECT_TRUE(e.results.empty() && e.reach.empty());
+  for (std::size_t k = 0; k < o.rows(); ++k) {
+    const Outcome row = rowoutcome(s, o, e, k, nullptr);
+    EXPECT_EQ(row.status, Status::error);
+    EXPECT_EQ(row.message, s.error);
+    EXPECT_EQ(row.result, nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace korva::table
