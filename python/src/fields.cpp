@@ -153,11 +153,21 @@ std::int32_t codecell(korva::Field f, const std::string& name, py::handle v) {
   return *c;
 }
 
-double realcell(const std::string& name, py::handle v) {
+double realcell(const std::string& name, py::handle v, bool negative = false) {
   if (PyUnicode_Check(v.ptr())) {
     std::string why;
-    if (const auto d = korva::table::readreal(utf8(v), why)) return *d;
+    if (const auto d = korva::table::readreal(utf8(v), why, negative)) return *d;
     fault(name, why);
+  }
+  if (negative) {
+    refusenonnumber(name, v);
+    const double d = PyFloat_AsDouble(v.ptr());
+    if (d == -1.0 && PyErr_Occurred()) {
+      PyErr_Clear();
+      fault(name, reprof(v) + " is not a number");
+    }
+    if (!std::isfinite(d)) fault(name, reprof(v) + " is not a finite number");
+    return d == 0 ? 0.0 : d;
   }
   return realof(name, v);
 }
@@ -258,11 +268,14 @@ korva::table::Scenario scenarioof(py::handle module, const py::dict& fields) {
     if (isempty(value)) continue;
     switch (korva::fieldkind(*f)) {
       case korva::Kind::text:
-        if (!PyUnicode_Check(value.ptr())) fault(name, "the run title is text, not " + reprof(value));
-        s.in.title = korva::table::decktitle(utf8(value));
+        if (!PyUnicode_Check(value.ptr())) fault(name, name + " is text, not " + reprof(value));
+        if (*f == korva::Field::run_title) s.in.title = korva::table::decktitle(utf8(value));
+        else korva::settext(s.in, *f, korva::table::trimmed(utf8(value)));
         break;
-      case korva::Kind::code: s.in.*korva::codemember(*f) = codecell(*f, name, value); break;
-      case korva::Kind::real: s.in.*korva::realmember(*f) = realcell(name, value); break;
+      case korva::Kind::code: korva::setcode(s.in, *f, codecell(*f, name, value)); break;
+      case korva::Kind::real:
+        korva::setreal(s.in, *f, realcell(name, value, korva::fieldsigned(*f)));
+        break;
     }
   }
   if (!s.module) {
