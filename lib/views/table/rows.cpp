@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <unordered_set>
 
 #include "views/table/choices.h"
 
@@ -42,13 +43,15 @@ std::string routetext(std::int32_t phase, bool partitioning, bool mass_transfer)
 
 Header readheader(const Cells& names, std::string_view file) {
   Header h;
+  // One look-up per name: a header of many thousand columns is read at once.
+  std::unordered_set<std::string_view> seen;
+  seen.reserve(names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!seen.insert(names[i]).second)
+      throw HeaderError(std::string(file) + ": the column " + quoted(names[i]) +
+                        " appears twice in the header");
     Column c;
     c.name = names[i];
-    for (const Column& other : h.columns)
-      if (other.name == c.name)
-        throw HeaderError(std::string(file) + ": the column " + quoted(c.name) +
-                        " appears twice in the header");
     if (const auto f = findfield(c.name)) {
       c.role = Role::field;
       c.field = *f;

@@ -215,5 +215,28 @@ TEST(Rows, HeaderRolesAndDuplicates) {
   EXPECT_THROW(readheader(records("a,thickness,a\n").at(0), "t.csv"), table::HeaderError);
 }
 
+// A header of a million columns is read in one pass (one that compares
+// each name with those before it takes hours), and a repeat at its end is
+// still found and named.
+TEST(Rows, AHeaderOfAMillionColumns) {
+  table::Cells names;
+  for (int i = 0; i < 1000000; ++i) {
+    std::string n = "c";
+    n += std::to_string(i);
+    names.add(n.data(), n.size());
+  }
+  names.add("thickness", 9);
+  const Header h = readheader(names, "t.csv");
+  EXPECT_EQ(h.columns.size(), 1000001u);
+  EXPECT_TRUE(h.has(Field::thickness));
+  names.add("c999999", 7);
+  try {
+    readheader(names, "t.csv");
+    ADD_FAILURE() << "no error for the repeated column";
+  } catch (const table::HeaderError& e) {
+    EXPECT_STREQ(e.what(), "t.csv: the column \"c999999\" appears twice in the header");
+  }
+}
+
 }  // namespace
 }  // namespace korva::batch
