@@ -2,6 +2,7 @@
 // is not wholly a number), codes by choices.h, the module as korva routes it.
 #include "views/table/rows.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <unordered_set>
@@ -24,6 +25,25 @@ void addproblem(std::string& error, std::string_view column, const std::string& 
   error += column;
   error += ": ";
   error += why;
+}
+
+// A number written with a decimal comma ("0,1", "-2,5E-3"), as the same
+// number with a point; empty for anything else.
+std::string decimalpoint(std::string_view cell) {
+  const std::size_t comma = cell.find(',');
+  if (comma == std::string_view::npos || cell.find(',', comma + 1) != std::string_view::npos)
+    return "";
+  std::string point(cell);
+  point[comma] = '.';
+  std::string_view digits = point;
+  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
+  double v = 0;
+  const auto [stop, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+  const bool number = ec == std::errc() && stop == digits.data() + digits.size() &&
+                      comma > 0 && comma + 1 < cell.size() &&
+                      std::isdigit(static_cast<unsigned char>(cell[comma - 1])) &&
+                      std::isdigit(static_cast<unsigned char>(cell[comma + 1]));
+  return number ? point : "";
 }
 
 }  // namespace
@@ -82,6 +102,8 @@ std::optional<double> readreal(std::string_view cell, std::string& why) {
   }
   if (ec != std::errc() || stop != end) {
     why = quoted(cell) + " is not a number";
+    if (const std::string point = decimalpoint(cell); !point.empty())
+      why += ": the decimal point is '.', as in " + point;
     return std::nullopt;
   }
   if (!std::isfinite(v)) {
