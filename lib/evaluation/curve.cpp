@@ -180,15 +180,17 @@ Span chartspan(const Course& c) {
   return {c.hours(lo), c.hours(hi)};
 }
 
-std::vector<double> logtimes(const Span& s, int n) {
+std::vector<double> logtimes(const Span& s, int n) { return logtimes(s, n, 0, n); }
+
+std::vector<double> logtimes(const Span& s, int n, int first, int count) {
   std::vector<double> out;
   if (n < 1 || !(s.from_hours > 0) || !(s.to_hours > 0)) return out;
-  out.reserve(static_cast<std::size_t>(n));
-  out.push_back(s.from_hours);
-  if (n == 1) return out;
-  const double step = std::log(s.to_hours / s.from_hours) / (n - 1);
-  for (int i = 1; i < n - 1; ++i) out.push_back(s.from_hours * std::exp(step * i));
-  out.push_back(s.to_hours);
+  first = std::clamp(first, 0, n);
+  const int last = first + std::clamp(count, 0, n - first);
+  out.reserve(static_cast<std::size_t>(last - first));
+  const double step = n == 1 ? 0 : std::log(s.to_hours / s.from_hours) / (n - 1);
+  for (int i = first; i < last; ++i)
+    out.push_back(i == 0 ? s.from_hours : i == n - 1 ? s.to_hours : s.from_hours * std::exp(step * i));
   return out;
 }
 
