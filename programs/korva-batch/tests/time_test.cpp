@@ -243,7 +243,7 @@ TEST(Svg, OneLinePerScenarioItsPointsTheComputedOnes) {
   const auto r = run(dir.path(), {"s.csv", "--curve", "9", "--svg", "plot.svg", "-o", "c.csv"});
   EXPECT_EQ(r.status, 1) << r.err;
   const std::string parsed = parsesvg(dir.path(), dir / "plot.svg");
-  EXPECT_EQ(linesof(parsed, "root"), std::vector<std::string>{"True 0 0 960 600"});
+  EXPECT_EQ(linesof(parsed, "root"), std::vector<std::string>{"True 0 0 1060 600"});
   // The points of line k are the rows of scenario k: (log10 hours, fm)
   // exactly as the table gives them.
   const auto t = table(readfile(dir / "c.csv"));
@@ -287,10 +287,15 @@ TEST(Svg, MoreThanTwelveScenariosNeedOneFilePerScenario) {
   EXPECT_NE(r.err.find("--svg-dir"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(dir / "plot.svg"));
   EXPECT_FALSE(fs::exists(dir / "out.csv"));
-  // From standard input: known only at the end; the table stands, no plot.
-  const auto piped = run(dir.path(), {"-", "--svg", "plot.svg"}, (dir / "s.csv").string());
+  // Standard input that is a file is counted before the run as well.
+  const auto redirected = run(dir.path(), {"-", "--svg", "plot.svg"}, (dir / "s.csv").string());
+  EXPECT_EQ(redirected.status, 2);
+  EXPECT_EQ(redirected.out, "");
+  // From a pipe: known only at the end; the table stands, no plot.
+  const auto piped = testing::runpiped(dir.path(), {"-", "--svg", "plot.svg"}, s);
   EXPECT_EQ(piped.status, 2);
   EXPECT_EQ(table(piped.out).size(), 14u);
+  EXPECT_NE(piped.err.find("no plot written"), std::string::npos) << piped.err;
   EXPECT_FALSE(fs::exists(dir / "plot.svg"));
   // Twelve go in one.
   s.erase(s.rfind("T12,"));
@@ -413,10 +418,12 @@ TEST(Svg, TheWriterEscapesBreaksAndStopsAtTwelve) {
   EXPECT_EQ(linesof(parsed, "legend").front(), "a < b & \"c\" '0' ");
   // A name longer than the legend holds is cut, whole in a tooltip.
   lines.resize(1);
-  lines[0].name = "A run title far too long for the legend";
+  // (40 characters are never cut.)
+  lines[0].name = "A run title much too long for the legend of a plot";
   writefile(dir / "long.svg", svgplot(lines));
   const std::string svg = readfile(dir / "long.svg");
-  EXPECT_NE(svg.find(">A run title far too long f\u2026<title>A run title far too long for the legend</title>"),
+  EXPECT_NE(svg.find(">A run title much too long for the legend\u2026<title>A run title much too "
+                     "long for the legend of a plot</title>"),
             std::string::npos) << svg;
   writefile(dir / "none.svg", svgplot({}));
   const auto texts = linesof(parsesvg(dir.path(), dir / "none.svg"), "text");
