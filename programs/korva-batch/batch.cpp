@@ -16,6 +16,7 @@
 #include <iostream>
 #include <new>
 #include <set>
+#include <unordered_map>
 
 #include "io/replacefile.h"
 #include "inputfiles.h"
@@ -55,8 +56,8 @@ bool samefile(const std::string& a, const std::string& b) {
   if (ea && eb) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
   if (ea != eb) return false;
   std::error_code ec;
-  const auto ca = std::filesystem::weakly_canonical(a, ec);
-  const auto cb = std::filesystem::weakly_canonical(b, ec);
+  const auto ca = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ec), ec);
+  const auto cb = std::filesystem::weakly_canonical(std::filesystem::absolute(b, ec), ec);
   return !ec && ca == cb;
 }
 
@@ -121,15 +122,9 @@ int run(const Options& o) {
     in.path = o.files[i];
     in.name = o.files[i] == "-" ? "standard input" : o.files[i];
     in.deck = isdeck(o.files[i]);
-    const bool ok = openinput(in, open, why);
+    const bool ok = openinput(in, open, std::span(inputs).first(i), why);
     if (const int s = caughtsignal()) return interrupted(s, RunStats{});
     if (!ok) return usage(why);
-    // A stream can be read once: two names of one pipe cannot both be read.
-    for (std::size_t k = 0; k < i; ++k)
-      if (!in.regular && !inputs[k].regular && !in.deck && !inputs[k].deck &&
-          in.dev == inputs[k].dev && in.ino == inputs[k].ino)
-        return usage(inputs[k].name + " and " + in.name +
-                     " are one stream, which can be read only once");
   }
   for (const Input& in : inputs)
     for (const std::string& note : in.notes) std::cerr << "korva-batch: " << note << "\n";
@@ -141,7 +136,7 @@ int run(const Options& o) {
     for (std::size_t k = 0; k < inputs.size(); ++k)
       if (k != i && inputs[k].path != "-" &&
           std::filesystem::path(inputs[k].path).stem() == std::filesystem::path(in.path).stem()) {
-        in.plotname += "-" + std::to_string(i + 1);
+        in.plotname.append("-").append(std::to_string(i + 1));
         break;
       }
   }
@@ -172,12 +167,14 @@ int run(const Options& o) {
   for (const Input& in : inputs)
     for (const std::string& c : in.columns)
       if (taken.insert(c).second) names.push_back(c);
+  std::unordered_map<std::string_view, std::size_t> place;  // of each name in names
+  place.reserve(names.size());
+  for (std::size_t k = 0; k < names.size(); ++k) place.emplace(names[k], k);
   for (Input& in : inputs) {
     in.pick.assign(names.size(), -1);
-    for (std::size_t k = 0; k < names.size(); ++k) {
-      const auto at = std::find(in.columns.begin(), in.columns.end(), names[k]);
-      if (at != in.columns.end()) in.pick[k] = static_cast<int>(at - in.columns.begin());
-    }
+    for (std::size_t c = 0; c < in.columns.size(); ++c)
+      if (const auto at = place.find(in.columns[c]); at != place.end())
+        in.pick[at->second] = static_cast<int>(c);
   }
   const Writer writer(o.json ? Format::json : Format::csv, names, std::move(results));
 

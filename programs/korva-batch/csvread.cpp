@@ -114,9 +114,10 @@ bool RecordReader::read(RawRecords& out, std::size_t most) {
     if (std::count(p, stop, '"') % 2) quoted_ = !quoted_;
     at_ = static_cast<std::size_t>((nl ? nl + 1 : e) - block_.data());
     if (nl && !quoted_) {
-      if (skipping_) {
+      if (skipping_ || record_.size() + static_cast<std::size_t>(nl - p) > kMaxRecordBytes) {
         out.add({}, ++rows_, true);
         skipping_ = false;
+        std::string().swap(record_);
       } else if (record_.empty()) {
         finish(std::string_view(p, static_cast<std::size_t>(nl - p)));
       } else {

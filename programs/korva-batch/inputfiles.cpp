@@ -79,6 +79,9 @@ class FdSource final : public ByteSource {
   std::string name_;
 };
 
+// Near misses said of one file; the rest are counted.
+constexpr std::size_t kNearMisses = 10;
+
 // The names a column could be meant as.
 constexpr std::array<std::string_view, 3> kRoles{"module", "partitioning", "mass_transfer"};
 
@@ -146,22 +149,27 @@ bool isdigits(std::string_view s) {
 // What is said of the header's columns: near misses as warnings; with
 // --strict, any column not known as an error (false).
 bool lookatcolumns(Input& in, bool strict, std::string& why) {
+  std::size_t said = 0;
   for (const Column& c : in.header.columns) {
     if (c.role != Role::other || knowncolumn(c.name)) continue;
     const auto near = nearfield(c.name);
-    std::string said = in.name + ": column \"" + c.name + "\" is not a field";
-    if (near) said += "; did you mean \"" + std::string(*near) + "\"?";
+    std::string text = in.name + ": column \"" + c.name + "\" is not a field";
+    if (near) text += "; did you mean \"" + std::string(*near) + "\"?";
     if (strict) {
-      why = said + " (--strict refuses every column that is none of the fields; "
+      why = text + " (--strict refuses every column that is none of the fields; "
                    "korva-batch --help lists them)";
       return false;
     }
-    if (near) in.notes.push_back(said + " It is carried through unchanged");
+    if (near && ++said <= kNearMisses)
+      in.notes.push_back(text + " It is carried through unchanged");
   }
+  if (said > kNearMisses)
+    in.notes.push_back(in.name + ": " + std::to_string(said - kNearMisses) +
+                       " more columns like these");
   return true;
 }
 
-bool opencsv(Input& in, const OpenSettings& s, std::string& why) {
+bool opencsv(Input& in, const OpenSettings& s, std::span<const Input> before, std::string& why) {
   int fd = 0;
   if (in.path != "-") {
     fd = ::open(in.path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -185,6 +193,13 @@ bool opencsv(Input& in, const OpenSettings& s, std::string& why) {
   in.regular = S_ISREG(st.st_mode);
   in.dev = st.st_dev;
   in.ino = st.st_ino;
+  // A stream is read once: two names of one pipe cannot both be read.
+  for (const Input& other : before)
+    if (!in.regular && !other.regular && !other.deck && other.dev == in.dev && other.ino == in.ino) {
+      why = other.name + " and " + in.name + " are one stream, which can be read only once";
+      if (fd != 0) ::close(fd);
+      return false;
+    }
   std::uint64_t start = 0;
   if (in.regular) {
     in.size = static_cast<std::uint64_t>(st.st_size);
@@ -214,6 +229,11 @@ bool opencsv(Input& in, const OpenSettings& s, std::string& why) {
     if (!split.split(header.text(0), names, why))
       throw ReadError(in.name + " row 1 (the header): " + why);
     in.header = readheader(names, in.name);
+    // A separator given that the header row does not have, where it has another.
+    if (const char likely = finddelimiter(header.text(0)); names.size() == 1 && likely != in.delimiter)
+      in.notes.push_back(in.name + ": its header row has no " + delimitername(in.delimiter) +
+                         ", so one column; are its fields separated by " + delimitername(likely) +
+                         "?");
   } catch (const std::runtime_error& e) {  // ReadError, HeaderError
     why = e.what();
     return false;
@@ -290,8 +310,8 @@ std::optional<std::string_view> nearfield(std::string_view column) {
   return found;
 }
 
-bool openinput(Input& in, const OpenSettings& s, std::string& why) {
-  if (!in.deck) return opencsv(in, s, why);
+bool openinput(Input& in, const OpenSettings& s, std::span<const Input> before, std::string& why) {
+  if (!in.deck) return opencsv(in, s, before, why);
   if (auto m = findmodule(std::filesystem::path(in.path).stem().string())) in.module = *m;
   else if (s.module) in.module = *s.module;
   else {

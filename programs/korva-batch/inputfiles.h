@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,8 +52,9 @@ struct OpenSettings {
 };
 
 // Opens the input and reads its header (a deck whole). False and the
-// one-line reason when it cannot be used.
-bool openinput(Input& in, const OpenSettings& s, std::string& why);
+// one-line reason when it cannot be used, or when it is a stream one of the
+// inputs before it already reads (two names of one pipe).
+bool openinput(Input& in, const OpenSettings& s, std::span<const Input> before, std::string& why);
 
 // The input columns of a deck of module m: its fields as read, in line order.
 std::vector<std::string> deckcolumns(Module m);

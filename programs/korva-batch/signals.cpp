@@ -14,7 +14,7 @@ namespace {
 std::atomic<int> caught{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 int wake[2] = {-1, -1};
-struct sigaction oldint {}, oldterm {}, oldpipe {};
+struct sigaction oldint {}, oldterm {}, oldpipe {}, oldfsize {};
 
 extern "C" void onsignal(int s) {
   caught.store(s);
@@ -38,12 +38,15 @@ Signals::Signals() {
   ign.sa_handler = SIG_IGN;
   sigemptyset(&ign.sa_mask);
   sigaction(SIGPIPE, &ign, &oldpipe);
+  // A file-size limit, as a full disk, fails a write with its reason.
+  sigaction(SIGXFSZ, &ign, &oldfsize);
 }
 
 Signals::~Signals() {
   sigaction(SIGINT, &oldint, nullptr);
   sigaction(SIGTERM, &oldterm, nullptr);
   sigaction(SIGPIPE, &oldpipe, nullptr);
+  sigaction(SIGXFSZ, &oldfsize, nullptr);
   for (int& fd : wake) {
     if (fd >= 0) ::close(fd);
     fd = -1;

@@ -2,7 +2,8 @@
 // than note the signal, so it sets a flag and writes a byte to a pipe: a
 // thread that waits for input waits for that pipe too, and wakes at once
 // whichever thread the signal was delivered to. A write to a closed pipe is
-// an error of write() (EPIPE), which the run turns into its exit status.
+// an error of write() (EPIPE), which the run turns into its exit status,
+// and a write beyond a file-size limit one (EFBIG) the run can say.
 #pragma once
 
 namespace korva::batch {
