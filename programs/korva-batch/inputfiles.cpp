@@ -246,9 +246,9 @@ bool opencsv(Input& in, const OpenSettings& s, std::span<const Input> before, st
     if (c.role == Role::field && c.field == Field::time_hours) in.timecolumn = static_cast<int>(i);
   }
   // The legend's name of a row without a run title: its name, else its id.
-  for (const char* legend : {"id", "name"})
+  for (const char* legend : {"name", "id"})
     for (std::size_t i = 0; i < in.columns.size(); ++i)
-      if (in.columns[i] == legend) in.legendcolumn = static_cast<int>(i);
+      if (in.columns[i] == legend) in.legendcolumns.push_back(static_cast<int>(i));
   return lookatcolumns(in, s.strict, why);
 }
 

@@ -33,7 +33,7 @@ struct Input {
   std::vector<int> pick;        // output input column i: file column, or -1
   std::uint64_t size = 0;       // bytes; 0 when not known
   std::string plotname;         // --svg-dir: its files' names begin so
-  int legendcolumn = -1;        // a name or id column, for a plot's legend
+  std::vector<int> legendcolumns;  // a name, then an id column: a plot's legend without a run title
   int timecolumn = -1;          // the time_hours column (--times: each row's own time)
   std::unique_ptr<RecordReader> reader;  // a CSV file, past its header
   // What is said on standard error before the run: the separator when it

@@ -96,7 +96,9 @@ void RowMaker::process(Job& job) {
                  ? fields_[static_cast<std::size_t>(column)]
                  : std::string_view();
     };
-    row.legend = cell(in.legendcolumn);
+    row.legend = {};
+    for (int c : in.legendcolumns)
+      if (row.legend.empty()) row.legend = trimmed(cell(c));
     row.owntime = cell(in.timecolumn);
     for (std::size_t c = 0; c < cells_.size(); ++c) {
       const int p = in.pick[c];
