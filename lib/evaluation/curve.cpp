@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include <stdexcept>
@@ -19,9 +20,14 @@ namespace {
 // in TAU), or after this many steps.
 constexpr double kWidth = 1.0e-8;
 constexpr int kSteps = 100;
-// Below this TAU every fraction asked of a model is reached: FM is about
-// 2 sqrt(TAU/pi) there, some 1.0E-150.
+// The search goes no lower in TAU than this; a fraction below FM there
+// (some 1.0E-150 where FM ~ 2 sqrt(TAU/pi)) is reached earlier, where FM
+// is a power of TAU (earlytau).
 constexpr double kTinyTau = 1.0e-300;
+// FM is taken as c TAU^p where two values a factor kPowerSpan apart in TAU
+// agree with it within kPowerAgree relative.
+constexpr double kPowerSpan = 100;
+constexpr double kPowerAgree = 1.0e-9;
 // The lower end of the chart: FM of about this, or a hundredth of the final
 // value if that is smaller.
 constexpr double kLowFraction = 1.0e-4;
@@ -40,8 +46,38 @@ double fmat(const Course& c, double tau) {
   return fm;
 }
 
+// The time at which FM reaches f where f lies below FM(tau0), tau0 the
+// smallest TAU searched (about 1.0E-300): FM there is c TAU^p, the model's
+// early-time form (p its registered power, c taken from its own value at
+// tau0, so that the time meets the one searched for above tau0), checked
+// at tau0 / kPowerSpan. TAU itself may then lie below the range of numbers;
+// the hours are found from tau0's. Failed, and why, where FM is not yet a
+// power of TAU there or the time is below the range of numbers.
+TimeTo earlytau(const Course& c, double f, double tau0, double fm0) {
+  TimeTo t;
+  const double p = describe(c.module).earlypower;
+  const double tau1 = tau0 / kPowerSpan;
+  const double fm1 = fmat(c, tau1);
+  if (!(p > 0) || !(fm0 > 0) ||
+      !(std::abs(fm1 / fm0 * std::pow(kPowerSpan, p) - 1) <= kPowerAgree)) {
+    t.error = "the fraction is below what the model gives at TAU 1.0E-300, and its value is not "
+              "yet a power of TAU there";
+    return t;
+  }
+  const double ratio = std::pow(f / fm0, 1 / p);
+  t.tau = tau0 * ratio;
+  t.hours = c.hours(tau0) * ratio;
+  if (!(t.hours >= std::numeric_limits<double>::min())) {
+    t.hours = kNone;
+    t.error = "the time is below the range of numbers (2.2E-308 hours)";
+    return t;
+  }
+  t.reach = Reach::reached;
+  return t;
+}
+
 // The TAU at which FM reaches f, with the reach; hours are left to the
-// caller.
+// caller (but for a fraction reached before kTinyTau).
 TimeTo tauto(const Course& c, double f) {
   TimeTo t;
   if (!c.ready()) {
@@ -70,11 +106,7 @@ TimeTo tauto(const Course& c, double f) {
         hi = lo;
         fmhi = fmlo;
         lo = hi / 10;
-        if (lo < kTinyTau) {
-          t.reach = Reach::reached;
-          t.tau = lo;
-          return t;
-        }
+        if (lo < kTinyTau) return earlytau(c, f, hi, fmhi);
         fmlo = fmat(c, lo);
       } while (fmlo >= f);
     } else {
@@ -153,7 +185,7 @@ Course course(Module m, const Inputs& in) {
 
 TimeTo timeto(const Course& c, double fraction) {
   TimeTo t = tauto(c, fraction);
-  if (t.reach == Reach::reached) t.hours = c.hours(t.tau);
+  if (t.reach == Reach::reached && std::isnan(t.hours)) t.hours = c.hours(t.tau);
   return t;
 }
 
