@@ -63,15 +63,16 @@ void RecordReader::release() {
   if (at_ == end_ || source_->seek(consumed())) {
     consumed_ -= end_ - at_;
     at_ = end_ = 0;
-    std::vector<char>().swap(block_);
+    block_.reset();
   }
 }
 
 bool RecordReader::fill() {
-  if (block_.empty()) block_.resize(kReadBlock);
+  // Not cleared: only what the source writes is read.
+  if (!block_) block_.reset(new char[kReadBlock]);
   at_ = 0;
   end_ = 0;
-  const std::size_t got = source_->read(block_.data(), block_.size());
+  const std::size_t got = source_->read(block_.get(), kReadBlock);
   if (got == ByteSource::kInterrupted) {
     interrupted_ = true;
     return false;
@@ -85,7 +86,7 @@ bool RecordReader::fill() {
   consumed_ += got;
   if (!started_) {
     started_ = true;
-    if (end_ >= 3 && std::memcmp(block_.data(), kByteOrderMark, 3) == 0) at_ = 3;
+    if (end_ >= 3 && std::memcmp(block_.get(), kByteOrderMark, 3) == 0) at_ = 3;
   }
   return true;
 }
@@ -106,13 +107,13 @@ bool RecordReader::read(RawRecords& out, std::size_t most) {
       skipping_ = false;
       break;
     }
-    const char* p = block_.data() + at_;
-    const char* e = block_.data() + end_;
+    const char* p = block_.get() + at_;
+    const char* e = block_.get() + end_;
     // Up to the next line break: it ends the record unless quotes are open.
     const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(e - p)));
     const char* stop = nl ? nl : e;
     if (std::count(p, stop, '"') % 2) quoted_ = !quoted_;
-    at_ = static_cast<std::size_t>((nl ? nl + 1 : e) - block_.data());
+    at_ = static_cast<std::size_t>((nl ? nl + 1 : e) - block_.get());
     if (nl && !quoted_) {
       if (skipping_ || record_.size() + static_cast<std::size_t>(nl - p) > kMaxRecordBytes) {
         out.add({}, ++rows_, true);

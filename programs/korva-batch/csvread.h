@@ -144,7 +144,7 @@ class RecordReader {
 
   std::unique_ptr<ByteSource> source_;
   std::string name_;
-  std::vector<char> block_;
+  std::unique_ptr<char[]> block_;
   std::size_t at_ = 0, end_ = 0;  // unread part of block_
   bool started_ = false;          // the byte order mark has been looked for
   bool ended_ = false;
