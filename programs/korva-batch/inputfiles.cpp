@@ -28,8 +28,11 @@ namespace {
 // or for a signal, whichever comes first.
 class FdSource final : public ByteSource {
  public:
-  FdSource(int fd, bool owned, bool seekable, std::uint64_t offset, std::string name)
-      : fd_(fd), owned_(owned), seekable_(seekable), offset_(offset), name_(std::move(name)) {}
+  // A seekable file is read from `start` bytes in (standard input may come
+  // positioned past a part another program read); offsets are from there.
+  FdSource(int fd, bool owned, bool seekable, std::uint64_t start, std::string name)
+      : fd_(fd), owned_(owned), seekable_(seekable), start_(start), offset_(start),
+        name_(std::move(name)) {}
   ~FdSource() override {
     if (owned_) ::close(fd_);
   }
@@ -60,12 +63,13 @@ class FdSource final : public ByteSource {
 
   bool seek(std::uint64_t offset) override {
     if (!seekable_) return false;
-    offset_ = offset;
+    offset_ = start_ + offset;
     return true;
   }
 
   int fd() const { return fd_; }
-  bool seekable() const { return seekable_; }
+  // Where the file's byte `offset` (counted from the start) stands in it.
+  std::uint64_t at(std::uint64_t offset) const { return start_ + offset; }
 
  private:
   [[noreturn]] void fail(int e) const {
@@ -75,6 +79,7 @@ class FdSource final : public ByteSource {
   int fd_;
   bool owned_;
   bool seekable_;
+  std::uint64_t start_;
   std::uint64_t offset_;
   std::string name_;
 };
@@ -347,7 +352,7 @@ std::uint64_t countscenarios(std::vector<Input>& inputs, std::uint64_t most) {
       // The same open file, read by position from where the run will start.
       auto& source = static_cast<FdSource&>(in.reader->source());
       RecordReader peek(std::make_unique<FdSource>(source.fd(), false, true,
-                                                   in.reader->consumed(), in.name),
+                                                   source.at(in.reader->consumed()), in.name),
                         in.name, false);
       split.delimiter(in.delimiter);
       RawRecords r;

@@ -68,6 +68,32 @@ TEST(Streams, PipesDevStdinAndFifosAreReadOnceThrough) {
   EXPECT_EQ(twice.out, "");
 }
 
+// Standard input that is a file another program has read a part of: read
+// from where it stands (and counted for --svg from there).
+TEST(Streams, StandardInputFromWhereItStands) {
+  TempDir dir("batch-offset");
+  writefile(dir / "s.csv", kCsv);
+  const auto file = run(dir.path(), {"s.csv"});
+  const std::string junk = "a line another program read\n";
+  writefile(dir / "in.csv", junk + kCsv);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int fd = open((dir / "in.csv").c_str(), O_RDONLY);
+    if (fd < 0 || lseek(fd, static_cast<off_t>(junk.size()), SEEK_SET) < 0) _exit(126);
+    dup2(fd, 0);
+    if (chdir(dir.path().c_str()) != 0) _exit(126);
+    const int o = open(".out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(o, 1);
+    const std::string prog = testing::program();
+    execl(prog.c_str(), prog.c_str(), "-", "--svg", "p.svg", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int raw = 0;
+  ASSERT_EQ(waitpid(pid, &raw, 0), pid);
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+  EXPECT_EQ(renamed(readfile(dir / ".out"), "standard input row", "s.csv row"), file.out);
+}
+
 // What a spreadsheet writes in many locales: ';' or tabs between fields.
 TEST(Separators, FoundInTheHeaderRowOrGiven) {
   TempDir dir("batch-separators");
