@@ -85,6 +85,22 @@ CLI::Validator listitem(const char* what, bool below1) {
       "");
 }
 
+// One of the words given (said without the list CLI11 would add to --help).
+CLI::Validator oneof(std::vector<std::string> words) {
+  return CLI::Validator(
+      [words](std::string& s) -> std::string {
+        if (std::find(words.begin(), words.end(), s) != words.end()) return "";
+        std::vector<std::string> said;
+        for (const std::string& w : words)
+          if (w != "\t" && w != "\\t") said.push_back("\"" + w + "\"");
+        std::string list;
+        for (std::size_t i = 0; i < said.size(); ++i)
+          list += (i == 0 ? "" : i + 1 == said.size() ? " or " : ", ") + said[i];
+        return "\"" + s + "\" is not " + list;
+      },
+      "");
+}
+
 // A list given twice over makes two columns of one name.
 bool repeated(const std::vector<double>& list, const char* option, std::string& why) {
   for (std::size_t i = 0; i < list.size(); ++i)
@@ -196,7 +212,7 @@ std::optional<Options> readoptions(int argc, char** argv, int& status) {
   app.add_option("--y", y, "The plots' vertical axis: fraction (migrated, the default) or mass "
                            "(per exposed area, mg/dm2; needs initial_concentration)")
       ->type_name("fraction|mass")
-      ->check(CLI::IsMember({"fraction", "mass"}));
+      ->check(oneof({"fraction", "mass"}));
   app.add_option("--limit", o.limit,
                  "A horizontal line on the plots at X (a fraction, or mg/dm2 with --y mass)")
       ->type_name("X")
@@ -217,7 +233,7 @@ std::optional<Options> readoptions(int argc, char** argv, int& status) {
                  "The separator of the CSV files: , or ; or tab (default: found in each "
                  "file's header row)")
       ->type_name("SEP")
-      ->check(CLI::IsMember({",", ";", "tab", "\t", "\\t"}));
+      ->check(oneof({",", ";", "tab", "\t", "\\t"}));
   app.add_flag("--strict", o.strict,
                "Refuse a file with a column that is none of the fields (and module, "
                "partitioning, mass_transfer, id, name, the result columns)");
