@@ -99,6 +99,8 @@ bool RecordReader::read(RawRecords& out, std::size_t most) {
     if (!rec.empty()) out.add(rec, ++rows_);
   };
   while (out.size() - before < most) {
+    // Rows from a slow pipe go on as they come.
+    if (at_ == end_ && !ended_ && out.size() > before && source_->stalled()) break;
     if (at_ == end_ && (ended_ || !fill())) {
       if (!ended_) break;  // interrupted
       if (skipping_) out.add({}, ++rows_, true);

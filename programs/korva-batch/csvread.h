@@ -47,6 +47,9 @@ class ByteSource {
   // dropping what it had read ahead; false when the input cannot go back
   // (a pipe), and then nothing may be dropped.
   virtual bool seek(std::uint64_t) { return false; }
+  // A read now would wait (a pipe with nothing in it yet): the records in
+  // hand are handed out first.
+  virtual bool stalled() { return false; }
 
   static constexpr std::size_t kInterrupted = static_cast<std::size_t>(-1);
 };
@@ -121,8 +124,8 @@ class RecordReader {
   RecordReader(std::FILE* f, std::string name);
 
   // Appends whole records to out until it holds at least `most` more (or
-  // the file ends); false when the file has ended (or the run is to stop)
-  // and none was added. ReadError when the file cannot be read on; the
+  // the file ends, or a pipe has no more yet); false when the file has
+  // ended (or the run is to stop) and none was added. ReadError when the file cannot be read on; the
   // records found before that point are handed out first, by the call
   // that finds it.
   bool read(RawRecords& out, std::size_t most);

@@ -61,6 +61,12 @@ class FdSource final : public ByteSource {
     }
   }
 
+  bool stalled() override {
+    if (seekable_) return false;
+    pollfd wait{fd_, POLLIN, 0};
+    return ::poll(&wait, 1, 0) == 0;
+  }
+
   bool seek(std::uint64_t offset) override {
     if (!seekable_) return false;
     offset_ = start_ + offset;

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstring>
 #include <thread>
 
 #include "golden.h"
@@ -66,6 +69,55 @@ TEST(Streams, PipesDevStdinAndFifosAreReadOnceThrough) {
   EXPECT_EQ(twice.err, "korva-batch: standard input and /dev/stdin are one stream, which can be "
                        "read only once\n");
   EXPECT_EQ(twice.out, "");
+}
+
+// Rows from a pipe that a slow program writes are written as they come,
+// and a signal ends the wait for more at once (whichever thread it
+// reaches), with every row written complete.
+TEST(Streams, ASlowPipeGoesOnAsItComesAndASignalEndsTheWait) {
+  TempDir dir("batch-slow");
+  int p[2];
+  ASSERT_EQ(pipe(p), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(p[1]);
+    dup2(p[0], 0);
+    if (chdir(dir.path().c_str()) != 0) _exit(126);
+    const int o = open(".out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int e = open(".err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(o, 1);
+    dup2(e, 2);
+    const std::string prog = testing::program();
+    execl(prog.c_str(), prog.c_str(), "-", "-j", "4", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(p[0]);
+  ASSERT_EQ(write(p[1], kCsv, std::strlen(kCsv)), static_cast<ssize_t>(std::strlen(kCsv)));
+  // The three rows come out while the pipe stays open.
+  std::string out;
+  for (int i = 0; i < 200 && std::count(out.begin(), out.end(), '\n') < 4; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    out = readfile(dir / ".out");
+  }
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 4) << "the rows wait for more input";
+  kill(pid, SIGINT);
+  int raw = 0;
+  bool ended = false;
+  for (int i = 0; i < 100 && !ended; ++i) {
+    ended = waitpid(pid, &raw, WNOHANG) == pid;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &raw, 0);
+  }
+  close(p[1]);
+  ASSERT_TRUE(ended) << "SIGINT did not end the wait for input";
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 130);
+  EXPECT_EQ(readfile(dir / ".err"),
+            "korva-batch: interrupted by SIGINT after 3 rows (3 scenarios); every row written is "
+            "complete\n");
+  EXPECT_EQ(table(readfile(dir / ".out")).size(), 4u);
 }
 
 // Standard input that is a file another program has read a part of: read
