@@ -52,7 +52,6 @@ bool Producer::nextrecords(Job& job) {
       sliced_.clear();
       if (!in.reader->read(sliced_, 1)) return false;
       slicing_ = true;
-      at_ = 0;
       job.records.add(sliced_.text(0), sliced_.row(0), sliced_.toolong(0));
       job.first = 0;
       job.count = slice_;

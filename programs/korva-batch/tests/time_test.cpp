@@ -246,6 +246,30 @@ std::vector<std::string> linesof(const std::string& text, const std::string& hea
   return out;
 }
 
+// A curve of more times than a block holds is made in slices: the same
+// times and rows as whole, and one plot line of all its points.
+TEST(Curve, ManyTimesMadeInSlicesAreTheCurveWhole) {
+  TempDir dir("batch-slices");
+  writefile(dir / "s.csv", scenariofile());
+  const auto big = run(dir.path(), {"s.csv", "--curve", "2100", "--svg", "p.svg", "-j", "3"});
+  EXPECT_EQ(big.status, 1) << big.err;
+  const auto b = table(big.out);
+  ASSERT_EQ(b.size(), 1 + 6 * 2100 + 2u);
+  const Inputs first = inputsof(b[0], b[1]);
+  const std::vector<double> times = logtimes(chartspan(course(Module::MG23, first)), 2100);
+  for (std::size_t k = 0; k < times.size(); ++k)
+    ASSERT_EQ(b[1 + k][column(b, "curve_time_hours")], shortest(times[k])) << k;
+  for (std::size_t k : {0u, 1023u, 1024u, 2047u, 2048u, 2099u}) {
+    Inputs then = first;
+    then.time_hours = times[k];
+    EXPECT_EQ(b[1 + k][column(b, "fm")], shortest(evaluate(Module::MG23, then).fm.fm)) << k;
+  }
+  const auto lines = linesof(parsesvg(dir.path(), dir / "p.svg"), "points");
+  ASSERT_EQ(lines.size(), 6u);
+  for (const std::string& l : lines) EXPECT_EQ(std::count(l.begin(), l.end(), ','), 2100) << l.substr(0, 40);
+
+}
+
 TEST(Svg, OneLinePerScenarioItsPointsTheComputedOnes) {
   TempDir dir("batch-svg");
   writefile(dir / "s.csv", scenariofile());
