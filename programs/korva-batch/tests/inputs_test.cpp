@@ -87,9 +87,7 @@ TEST(Streams, ASlowPipeGoesOnAsItComesAndASignalEndsTheWait) {
     const int e = open(".err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(o, 1);
     dup2(e, 2);
-    const std::string prog = testing::program();
-    execl(prog.c_str(), prog.c_str(), "-", "-j", "4", static_cast<char*>(nullptr));
-    _exit(127);
+    testing::execprogram({"-", "-j", "4"});
   }
   close(p[0]);
   ASSERT_EQ(write(p[1], kCsv, std::strlen(kCsv)), static_cast<ssize_t>(std::strlen(kCsv)));
@@ -136,9 +134,7 @@ TEST(Streams, StandardInputFromWhereItStands) {
     if (chdir(dir.path().c_str()) != 0) _exit(126);
     const int o = open(".out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(o, 1);
-    const std::string prog = testing::program();
-    execl(prog.c_str(), prog.c_str(), "-", "--svg", "p.svg", static_cast<char*>(nullptr));
-    _exit(127);
+    testing::execprogram({"-", "--svg", "p.svg"});
   }
   int raw = 0;
   ASSERT_EQ(waitpid(pid, &raw, 0), pid);

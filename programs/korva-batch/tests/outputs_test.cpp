@@ -73,12 +73,7 @@ Limited limited(const fs::path& dir, const std::vector<std::string>& args, int r
       setrlimit(resource, &r);
     }
     signal(SIGPIPE, SIG_DFL);
-    const std::string prog = testing::program();
-    std::vector<char*> argv{const_cast<char*>(prog.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(prog.c_str(), argv.data());
-    _exit(127);
+    testing::execprogram(args);
   }
   close(out[1]);
   char buf[1 << 16];

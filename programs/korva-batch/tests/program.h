@@ -29,6 +29,16 @@ struct Ran {
   std::string out, err;
 };
 
+// In a child of fork: becomes the program with args (or ends with 127).
+[[noreturn]] inline void execprogram(const std::vector<std::string>& args) {
+  const std::string prog = program();
+  std::vector<char*> argv{const_cast<char*>(prog.c_str())};
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(prog.c_str(), argv.data());
+  _exit(127);
+}
+
 // Starts the program in dir with args; standard input from `in` (a file
 // in dir, or /dev/null), output and errors to dir/.out and dir/.err.
 inline pid_t start(const fs::path& dir, const std::vector<std::string>& args,
@@ -44,12 +54,7 @@ inline pid_t start(const fs::path& dir, const std::vector<std::string>& args,
     dup2(o, 1);
     dup2(e, 2);
     for (const auto& v : env) putenv(const_cast<char*>(v.c_str()));
-    const std::string prog = program();
-    std::vector<char*> argv{const_cast<char*>(prog.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(prog.c_str(), argv.data());
-    _exit(127);
+    execprogram(args);
   }
   return pid;
 }
@@ -86,12 +91,7 @@ inline Ran runpiped(const fs::path& dir, const std::vector<std::string>& args,
     dup2(p[0], 0);
     dup2(o, 1);
     dup2(e, 2);
-    const std::string prog = program();
-    std::vector<char*> argv{const_cast<char*>(prog.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(prog.c_str(), argv.data());
-    _exit(127);
+    execprogram(args);
   }
   close(p[0]);
   signal(SIGPIPE, SIG_IGN);
