@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include <stdexcept>
@@ -20,9 +21,14 @@ namespace {
 // in TAU), or after this many steps.
 constexpr double kWidth = 1.0e-8;
 constexpr int kSteps = 100;
-// Below this TAU every fraction asked of a model is reached: FM is about
-// 2 sqrt(TAU/pi) there, some 1.0E-150.
+// The search goes no lower in TAU than this; a fraction below FM there
+// (some 1.0E-150 where FM ~ 2 sqrt(TAU/pi)) is reached earlier, where FM
+// is a power of TAU (earlytau).
 constexpr double kTinyTau = 1.0e-300;
+// FM is taken as c TAU^p where two values a factor kPowerSpan apart in TAU
+// agree with it within kPowerAgree relative.
+constexpr double kPowerSpan = 100;
+constexpr double kPowerAgree = 1.0e-9;
 // The lower end of the chart: FM of about this, or a hundredth of the final
 // value if that is smaller.
 constexpr double kLowFraction = 1.0e-4;
@@ -44,8 +50,38 @@ double fmat(const Course& c, double tau) {
   return fm;
 }
 
+// The time at which FM reaches f where f lies below FM(tau0), tau0 the
+// smallest TAU searched (about 1.0E-300): FM there is c TAU^p, the model's
+// early-time form (p its registered power, c taken from its own value at
+// tau0, so that the time meets the one searched for above tau0), checked
+// at tau0 / kPowerSpan. TAU itself may then lie below the range of numbers;
+// the hours are found from tau0's. Failed, and why, where FM is not yet a
+// power of TAU there or the time is below the range of numbers.
+TimeTo earlytau(const Course& c, double f, double tau0, double fm0) {
+  TimeTo t;
+  const double p = describe(c.module).earlypower;
+  const double tau1 = tau0 / kPowerSpan;
+  const double fm1 = fmat(c, tau1);
+  if (!(p > 0) || !(fm0 > 0) ||
+      !(std::abs(fm1 / fm0 * std::pow(kPowerSpan, p) - 1) <= kPowerAgree)) {
+    t.error = "the fraction is below what the model gives at TAU 1.0E-300, and its value is not "
+              "yet a power of TAU there";
+    return t;
+  }
+  const double ratio = std::pow(f / fm0, 1 / p);
+  t.tau = tau0 * ratio;
+  t.hours = c.hours(tau0) * ratio;
+  if (!(t.hours >= std::numeric_limits<double>::min())) {
+    t.hours = kNone;
+    t.error = "the time is below the range of numbers (2.2E-308 hours)";
+    return t;
+  }
+  t.reach = Reach::reached;
+  return t;
+}
+
 // The TAU at which FM reaches f, with the reach; hours are left to the
-// caller.
+// caller (but for a fraction reached before kTinyTau).
 TimeTo tauto(const Course& c, double f) {
   TimeTo t;
   if (!c.ready()) {
@@ -74,11 +110,7 @@ TimeTo tauto(const Course& c, double f) {
         hi = lo;
         fmhi = fmlo;
         lo = hi / 10;
-        if (lo < kTinyTau) {
-          t.reach = Reach::reached;
-          t.tau = lo;
-          return t;
-        }
+        if (lo < kTinyTau) return earlytau(c, f, hi, fmhi);
         fmlo = fmat(c, lo);
       } while (fmlo >= f);
     } else {
@@ -157,7 +189,7 @@ Course course(Module m, const Inputs& in) {
 
 TimeTo timeto(const Course& c, double fraction) {
   TimeTo t = tauto(c, fraction);
-  if (t.reach == Reach::reached) t.hours = c.hours(t.tau);
+  if (t.reach == Reach::reached && std::isnan(t.hours)) t.hours = c.hours(t.tau);
   return t;
 }
 
@@ -190,15 +222,17 @@ Span chartspan(const Course& c, SpanStart rule) {
   return {c.hours(lo), c.hours(hi)};
 }
 
-std::vector<double> logtimes(const Span& s, int n) {
+std::vector<double> logtimes(const Span& s, int n) { return logtimes(s, n, 0, n); }
+
+std::vector<double> logtimes(const Span& s, int n, int first, int count) {
   std::vector<double> out;
   if (n < 1 || !(s.from_hours > 0) || !(s.to_hours > 0)) return out;
-  out.reserve(static_cast<std::size_t>(n));
-  out.push_back(s.from_hours);
-  if (n == 1) return out;
-  const double step = std::log(s.to_hours / s.from_hours) / (n - 1);
-  for (int i = 1; i < n - 1; ++i) out.push_back(s.from_hours * std::exp(step * i));
-  out.push_back(s.to_hours);
+  first = std::clamp(first, 0, n);
+  const int last = first + std::clamp(count, 0, n - first);
+  out.reserve(static_cast<std::size_t>(last - first));
+  const double step = n == 1 ? 0 : std::log(s.to_hours / s.from_hours) / (n - 1);
+  for (int i = first; i < last; ++i)
+    out.push_back(i == 0 ? s.from_hours : i == n - 1 ? s.to_hours : s.from_hours * std::exp(step * i));
   return out;
 }
 

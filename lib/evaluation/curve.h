@@ -83,6 +83,9 @@ Span chartspan(const Course& c, SpanStart start = SpanStart::detectable);
 // n times from the span's start to its end (both included), evenly spaced
 // on a logarithmic scale; one time (the start) when n is 1, none below.
 std::vector<double> logtimes(const Span& s, int n);
+// Times first .. first + count - 1 of logtimes(s, n), the same numbers (a
+// long curve made in slices).
+std::vector<double> logtimes(const Span& s, int n, int first, int count);
 
 // The scenario at each of the times through its kept model
 // (korva::evaluateat): each Result exactly what evaluate() gives then.

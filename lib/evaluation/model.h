@@ -87,6 +87,11 @@ struct ModelDescription {
   // The advice block takes the place of the result line (else the result
   // line follows it).
   bool advicereplacesresult;
+  // p in FM ~ c TAU^p as TAU goes to 0: 1/2 where diffusion in the sheet
+  // sets the pace at the start, 1 where a surface resistance does (GAMMA
+  // TAU). The time to a fraction too small for TAU to be searched for
+  // comes from it (0: not known).
+  double earlypower = 0;
   // A last check of the evaluated result, given the inputs (null: none).
   void (*finish)(const Inputs& in, Result& r) = nullptr;
   // The fields the model takes (null: those of its deck).

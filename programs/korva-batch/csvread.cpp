@@ -20,28 +20,73 @@ void onfield(void* data, std::size_t n, void* fields) {
 
 int noblanks(unsigned char) { return 0; }
 
+constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
+
 }  // namespace
 
+std::size_t FileSource::read(char* buf, std::size_t n) {
+  const std::size_t got = std::fread(buf, 1, n, file_);
+  if (got == 0 && std::ferror(file_)) {
+    const int e = errno;
+    std::clearerr(file_);
+    if (e == EINTR) return kInterrupted;  // a signal: the run decides whether to go on
+    throw ReadError(name_ + " cannot be read: " + std::strerror(e));
+  }
+  return got;
+}
+
+std::size_t MemorySource::read(char* buf, std::size_t n) {
+  const std::size_t got = std::min(n, bytes_.size() - at_);
+  std::memcpy(buf, bytes_.data() + at_, got);
+  at_ += got;
+  return got;
+}
+
+bool MemorySource::seek(std::uint64_t offset) {
+  if (offset > bytes_.size()) return false;
+  at_ = static_cast<std::size_t>(offset);
+  return true;
+}
+
+std::string toolongtext() {
+  return "a record of more than " + std::to_string(kMaxRecordBytes >> 20) +
+         " MB, beyond what one row may hold";
+}
+
+RecordReader::RecordReader(std::unique_ptr<ByteSource> source, std::string name, bool atstart)
+    : source_(std::move(source)), name_(std::move(name)), started_(!atstart) {}
+
 RecordReader::RecordReader(std::FILE* f, std::string name)
-    : file_(f), name_(std::move(name)), block_(kReadBlock) {}
+    : RecordReader(std::make_unique<FileSource>(f, name), name) {}
+
+void RecordReader::release() {
+  if (at_ == end_ || source_->seek(consumed())) {
+    consumed_ -= end_ - at_;
+    at_ = end_ = 0;
+    block_.reset();
+  }
+}
 
 bool RecordReader::fill() {
+  // Not cleared: only what the source writes is read.
+  if (!block_) block_.reset(new char[kReadBlock]);
   at_ = 0;
-  end_ = std::fread(block_.data(), 1, block_.size(), file_);
-  if (end_ == 0) {
-    if (std::ferror(file_)) {
-      const int e = errno;
-      std::clearerr(file_);
-      if (e == EINTR) return false;  // a signal: the run decides whether to go on
-      throw ReadError(name_ + " cannot be read: " + std::strerror(e));
-    }
+  end_ = 0;
+  const std::size_t got = source_->read(block_.get(), kReadBlock);
+  if (got == ByteSource::kInterrupted) {
+    interrupted_ = true;
+    return false;
+  }
+  interrupted_ = false;
+  if (got == 0) {
     ended_ = true;
     return false;
   }
-  consumed_ += end_;
+  end_ = got;
+  consumed_ += got;
   if (!started_) {
     started_ = true;
-    if (end_ >= 3 && std::memcmp(block_.data(), "\xEF\xBB\xBF", 3) == 0) at_ = 3;
+    if (end_ >= 3 && std::memcmp(block_.get(), kByteOrderMark, 3) == 0) at_ = 3;
   }
   return true;
 }
@@ -54,42 +99,86 @@ bool RecordReader::read(RawRecords& out, std::size_t most) {
     if (!rec.empty()) out.add(rec, ++rows_);
   };
   while (out.size() - before < most) {
+    // Rows from a slow pipe go on as they come.
+    if (at_ == end_ && !ended_ && out.size() > before && source_->stalled()) break;
     if (at_ == end_ && (ended_ || !fill())) {
       if (!ended_) break;  // interrupted
-      if (!record_.empty()) finish(record_);  // no line end after the last record
+      if (skipping_) out.add({}, ++rows_, true);
+      else if (!record_.empty()) finish(record_);  // no line end after the last record
       record_.clear();
+      skipping_ = false;
       break;
     }
-    const char* p = block_.data() + at_;
-    const char* e = block_.data() + end_;
+    const char* p = block_.get() + at_;
+    const char* e = block_.get() + end_;
     // Up to the next line break: it ends the record unless quotes are open.
     const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(e - p)));
     const char* stop = nl ? nl : e;
     if (std::count(p, stop, '"') % 2) quoted_ = !quoted_;
+    at_ = static_cast<std::size_t>((nl ? nl + 1 : e) - block_.get());
     if (nl && !quoted_) {
-      if (record_.empty()) {
+      if (skipping_ || record_.size() + static_cast<std::size_t>(nl - p) > kMaxRecordBytes) {
+        out.add({}, ++rows_, true);
+        skipping_ = false;
+        std::string().swap(record_);
+      } else if (record_.empty()) {
         finish(std::string_view(p, static_cast<std::size_t>(nl - p)));
       } else {
         record_.append(p, nl);
         finish(record_);
         record_.clear();
       }
-    } else {
-      record_.append(p, nl ? nl + 1 : e);
-      if (record_.size() > kMaxRecordBytes) {
-        broken_ = name_ + " row " + std::to_string(rows_ + 1) + ": a record of more than " +
-                  std::to_string(kMaxRecordBytes >> 20) + " MB, so a quote that is never closed";
-        // The whole records before it go out first; the next call says why.
-        if (out.size() > before) return true;
-        throw ReadError(broken_);
-      }
+      continue;
     }
-    at_ = static_cast<std::size_t>((nl ? nl + 1 : e) - block_.data());
+    if (skipping_) continue;
+    record_.append(p, nl ? nl + 1 : e);
+    if (record_.size() <= kMaxRecordBytes) continue;
+    if (!quoted_) {
+      // Too long to be a row, but where it ends is known: its bytes are
+      // dropped up to that line break, the row is an error, the file goes on.
+      skipping_ = true;
+      std::string().swap(record_);
+      continue;
+    }
+    broken_ = name_ + " row " + std::to_string(rows_ + 1) + ": a record of more than " +
+              std::to_string(kMaxRecordBytes >> 20) +
+              " MB with a quote open, so a quote that is never closed (or a quoted field "
+              "beyond what one row may hold); the file is not read on";
+    std::string().swap(record_);
+    // The whole records before it go out first; the next call says why.
+    if (out.size() > before) return true;
+    throw ReadError(broken_);
   }
   return out.size() > before;
 }
 
-FieldReader::FieldReader() : parser_(new csv_parser) { start(); }
+char finddelimiter(std::string_view header) {
+  std::size_t commas = 0, semicolons = 0, tabs = 0;
+  bool quoted = false;
+  for (char c : header) {
+    if (c == '"') quoted = !quoted;
+    else if (quoted) continue;
+    else if (c == ',') ++commas;
+    else if (c == ';') ++semicolons;
+    else if (c == '\t') ++tabs;
+  }
+  if (semicolons > commas && semicolons >= tabs) return ';';
+  if (tabs > commas && tabs > semicolons) return '\t';
+  return ',';
+}
+
+std::string delimitername(char d) {
+  switch (d) {
+    case ',': return "a comma";
+    case ';': return "a semicolon";
+    case '\t': return "a tab";
+    default: return std::string("\"") + d + "\"";
+  }
+}
+
+FieldReader::FieldReader(char delimiter) : parser_(new csv_parser), delimiter_(delimiter) {
+  start();
+}
 
 void FieldReader::start() {
   if (csv_init(parser_, CSV_STRICT | CSV_STRICT_FINI) != 0) {
@@ -97,6 +186,13 @@ void FieldReader::start() {
     throw std::runtime_error("cannot start the CSV reader");
   }
   csv_set_space_func(parser_, noblanks);
+  csv_set_delim(parser_, static_cast<unsigned char>(delimiter_));
+}
+
+void FieldReader::delimiter(char d) {
+  if (d == delimiter_) return;
+  delimiter_ = d;
+  csv_set_delim(parser_, static_cast<unsigned char>(d));
 }
 
 FieldReader::~FieldReader() {
@@ -119,6 +215,12 @@ bool FieldReader::split(std::string_view record, Fields& out, std::string& why) 
   csv_free(parser_);
   start();
   return false;
+}
+
+bool blankrecord(const Fields& f) {
+  for (std::size_t i = 0; i < f.size(); ++i)
+    if (!trimmed(f[i]).empty()) return false;
+  return true;
 }
 
 }  // namespace korva::batch

@@ -30,7 +30,6 @@ void appendcsv(std::string& out, std::string_view text) {
   out += '"';
 }
 
-// The length of the well-formed UTF-8 sequence at s[i], or 0.
 std::size_t utf8length(std::string_view s, std::size_t i) {
   const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
   const unsigned char c = b(i);
@@ -44,6 +43,22 @@ std::size_t utf8length(std::string_view s, std::size_t i) {
   for (std::size_t k = 2; k < n; ++k)
     if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
   return n;
+}
+
+std::string utf8text(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      out += text[i];
+    } else if (const std::size_t n = utf8length(text, i)) {
+      out.append(text.substr(i, n));
+      i += n - 1;
+    } else {
+      out += "\uFFFD";
+    }
+  }
+  return out;
 }
 
 void appendjson(std::string& out, std::string_view text) {

@@ -53,5 +53,10 @@ class Writer {
 void appendnumber(std::string& out, double v);
 void appendcsv(std::string& out, std::string_view text);
 void appendjson(std::string& out, std::string_view text);
+// The length of the well-formed UTF-8 sequence at s[i], or 0.
+std::size_t utf8length(std::string_view s, std::size_t i);
+// The text with every byte that is no part of a well-formed UTF-8
+// sequence as U+FFFD.
+std::string utf8text(std::string_view text);
 
 }  // namespace korva::batch

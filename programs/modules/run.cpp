@@ -1,58 +1,16 @@
 // One module run: read the deck, call the core, write the listing.
 #include "run.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 
 #include "evaluation/evaluate.h"
 #include "inputs/deck.h"
+#include "io/replacefile.h"
 #include "views/listing/sections.h"
 
 namespace korva {
-
-namespace {
-
-// Writes the whole text to a new file beside `name`, then puts it in place
-// of `name` in one step. On failure nothing of it is left, and neither is
-// an older file of that name, which would pass for this run's. Returns ""
-// or the reason.
-std::string replacefile(const std::string& name, std::string_view text) {
-  const std::string temp = name + "." + std::to_string(::getpid()) + ".new";
-  const int fd = ::open(temp.c_str(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                        0666);
-  if (fd < 0) {
-    const std::string why = std::strerror(errno);
-    std::remove(name.c_str());
-    return name + " cannot be created: " + why;
-  }
-  std::string why;
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      why = std::strerror(errno);
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0 && why.empty()) why = std::strerror(errno);
-  if (why.empty() && std::rename(temp.c_str(), name.c_str()) != 0)
-    why = std::strerror(errno);
-  if (why.empty()) return "";
-  std::remove(temp.c_str());
-  std::remove(name.c_str());
-  return name + " could not be written: " + why;
-}
-
-}  // namespace
 
 namespace {
 

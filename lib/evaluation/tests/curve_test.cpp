@@ -13,6 +13,7 @@
 
 #include "evaluation/core.h"
 #include "evaluation/curve.h"
+#include "evaluation/registry.h"
 #include "inputs/deck.h"
 #include "evaluation/checks.h"
 #include "views/listing/sections.h"
@@ -87,6 +88,95 @@ TEST(TimeTo, WorstCaseAgainstItsShortAndLongTimeForms) {
   for (double hours : {1e-6, 1.0, 1e6}) {
     const korva::Course other = korva::course(Module::MG23, mg23inputs(hours));
     EXPECT_NEAR(korva::timeto(other, 0.1).tau, kPi * 1e-2 / 4, 1e-9) << hours;
+  }
+}
+
+// Fractions below what the search reaches (FM at TAU 1.0E-300) come from
+// each model's early-time form, from the physical values alone:
+//   MG23, MG26 (sqrt(TAU) << ALPHA): FM = 2 sqrt(TAU/pi), TAU = pi f^2/4;
+//   MG20, MG17 (GAMMA sqrt(TAU) << 1): FM = GAMMA TAU with GAMMA = KM K l/D,
+//     so hours = f l / (3600 KM K), whatever D;
+//   MG31, MG29 (two half-spaces in contact): FM = 2 BETA/(1 + BETA)
+//     sqrt(TAU/pi), BETA = K sqrt(Ds/D), TAU = pi f^2 (1 + BETA)^2 / (4 BETA^2).
+// Before, the time came back as the TAU where the search stopped, some
+// decades off (2.4E-298 h for a fraction of 1.0E-160).
+TEST(TimeTo, FractionsBelowTheSearchFromEachModelsEarlyForm) {
+  korva::Inputs in = mg23inputs();
+  in.diffusivity = 1e-14;
+  in.thickness = 10;  // long hours per TAU, so that the times stay in range
+  in.phase = 2;
+  in.phase_volume = 1e-4;
+  in.surface_area = 100;
+  in.partition_coefficient = 2;
+  in.mass_transfer_coefficient = 1e-5;
+  in.phase_diffusivity = 1e-15;
+  const double l = in.thickness, d = in.diffusivity, k = in.partition_coefficient;
+  const double perhour = l * l / (3600 * d);
+  const double beta = k * std::sqrt(in.phase_diffusivity / d);
+  const struct {
+    Module m;
+    double (*hours)(double f, double perhour, double l, double k, double km, double beta);
+  } models[] = {
+      {Module::MG23, [](double f, double h, double, double, double, double) { return kPi * f * f / 4 * h; }},
+      {Module::MG26, [](double f, double h, double, double, double, double) { return kPi * f * f / 4 * h; }},
+      {Module::MG20, [](double f, double, double l, double k, double km, double) { return f * l / (3600 * km * k); }},
+      {Module::MG17, [](double f, double, double l, double k, double km, double) { return f * l / (3600 * km * k); }},
+      {Module::MG31, [](double f, double h, double, double, double, double b) {
+         return kPi * f * f * (1 + b) * (1 + b) / (4 * b * b) * h; }},
+      {Module::MG29, [](double f, double h, double, double, double, double b) {
+         return kPi * f * f * (1 + b) * (1 + b) / (4 * b * b) * h; }},
+  };
+  for (const auto& m : models) {
+    const korva::Course c = korva::course(m.m, in);
+    ASSERT_TRUE(c.ready()) << korva::modulename(m.m);
+    for (double f : {1e-120, 1e-160, 1e-200, 1e-250}) {
+      const double want = m.hours(f, perhour, l, k, in.mass_transfer_coefficient, beta);
+      const korva::TimeTo t = korva::timeto(c, f);
+      if (!(want >= 1e-300)) continue;  // below the range of numbers: below
+      ASSERT_EQ(t.reach, Reach::reached) << korva::modulename(m.m) << " " << f << ": " << t.error;
+      // The search to its width (1.0E-08 in TAU) above TAU 1.0E-300, the
+      // early form to rounding below.
+      const double tauwant = c.result.diffusivity * want * 3600 / c.inputs.length() / c.inputs.length();
+      EXPECT_NEAR(t.hours, want, (tauwant > 1e-300 ? 1e-7 : 1e-12) * want)
+          << korva::modulename(m.m) << " " << f;
+    }
+  }
+  // A time below the range of numbers is not one: said, not given.
+  const korva::TimeTo below = korva::timeto(korva::course(Module::MG23, mg23inputs()), 1e-300);
+  EXPECT_EQ(below.reach, Reach::failed);
+  EXPECT_EQ(below.error, "the time is below the range of numbers (2.2E-308 hours)");
+  // Where FM is no power of TAU yet at 1.0E-300 (an ALPHA so small that the
+  // phase is full before sqrt(TAU) reaches it), no time is made up.
+  korva::Inputs tiny = in;
+  tiny.partition_coefficient = 1e-160;
+  const korva::Course full = korva::course(Module::MG26, tiny);
+  ASSERT_TRUE(full.ready());
+  const korva::TimeTo t = korva::timeto(full, full.final / 10);
+  EXPECT_EQ(t.reach, Reach::failed);
+  EXPECT_NE(t.error.find("not yet a power of TAU"), std::string::npos) << t.error;
+}
+
+// The registered powers against the models themselves: FM at TAU 1.0E-250
+// and 1.0E-270 (in the early regime for the values drawn) in the ratio
+// 1.0E+20^p.
+TEST(TimeTo, EachModelsEarlyPowerIsItsOwn) {
+  std::mt19937_64 rng(11);
+  std::uniform_real_distribution<double> u(-3, 5);
+  for (Module m : korva::kModules) {
+    const korva::ModelDescription& d = korva::describe(m);
+    for (int i = 0; i < 20; ++i) {
+      korva::ModelValues v;
+      v.alpha = std::pow(10.0, u(rng));
+      v.beta = std::pow(10.0, u(rng));
+      v.gamma = std::pow(10.0, u(rng));
+      if (v.beta == 1) continue;
+      korva::Result base;
+      base.model = v;
+      auto model = d.make(korva::Inputs{}, base);
+      const double ratio = model->at(1e-250).fm / model->at(1e-270).fm;
+      EXPECT_NEAR(std::log10(ratio) / 20, d.earlypower, 1e-12)
+          << korva::modulename(m) << " alpha " << v.alpha << " beta " << v.beta << " gamma " << v.gamma;
+    }
   }
 }
 
@@ -172,6 +262,13 @@ TEST(LogTimes, EndsIncludedEvenRatios) {
   EXPECT_EQ(korva::logtimes({1, 10}, 1), std::vector<double>{1});
   EXPECT_TRUE(korva::logtimes({1, 10}, 0).empty());
   EXPECT_TRUE(korva::logtimes({}, 5).empty());
+  // In slices, the same numbers as the whole.
+  const std::vector<double> whole = korva::logtimes({0.3, 7e4}, 1001);
+  std::vector<double> sliced;
+  for (int first = 0; first < 1001; first += 128)
+    for (double h : korva::logtimes({0.3, 7e4}, 1001, first, 128)) sliced.push_back(h);
+  EXPECT_EQ(sliced, whole);
+  EXPECT_EQ(korva::logtimes({1, 10}, 5, 3, 100).size(), 2u);
 }
 
 TEST(Curve, EachPointIsWhatTheModuleGivesAtThatTime) {

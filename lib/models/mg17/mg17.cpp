@@ -808,6 +808,9 @@ constinit const korva::ModelDescription kDescription{
     .takes = {.alpha = true, .gamma = true},
     .valuefields = kValueFields,
     .advicereplacesresult = false,
+    // As MG20, GAMMA TAU while GAMMA sqrt(TAU) << 1 and the phase has
+    // taken up too little to push back (GAMMA TAU << ALPHA).
+    .earlypower = 1.0,
     .finish = checkfraction,
 };
 

@@ -431,6 +431,9 @@ constinit const korva::ModelDescription kDescription{
     .takes = {.gamma = true},
     .valuefields = kValueFields,
     .advicereplacesresult = false,
+    // FM = (erfcx(GAMMA sqrt(TAU)) - 1 + 2 GAMMA sqrt(TAU/pi))/GAMMA ~
+    // GAMMA TAU while GAMMA sqrt(TAU) << 1: the surface sets the pace.
+    .earlypower = 1.0,
 };
 
 }  // namespace mg20

@@ -87,6 +87,8 @@ constinit const korva::ModelDescription kDescription{
     .takes = {},
     .valuefields = {},
     .advicereplacesresult = true,
+    // FM = 2 sqrt(TAU/pi) while the far face is not felt.
+    .earlypower = 0.5,
 };
 
 }  // namespace mg23

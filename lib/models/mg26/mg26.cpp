@@ -413,6 +413,9 @@ constinit const korva::ModelDescription kDescription{
     .takes = {.alpha = true},
     .valuefields = kValueFields,
     .advicereplacesresult = false,
+    // FM = ALPHA (1 - erfcx(sqrt(TAU)/ALPHA)) ~ 2 sqrt(TAU/pi) while
+    // sqrt(TAU) << ALPHA: the phase is as good as empty.
+    .earlypower = 0.5,
 };
 
 }  // namespace mg26

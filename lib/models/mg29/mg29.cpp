@@ -243,6 +243,9 @@ constinit const ModelDescription kDescription{
     .takes = {.alpha = true, .beta = true},
     .valuefields = kValueFields,
     .advicereplacesresult = true,
+    // 2 BETA/(1 + BETA) sqrt(TAU/pi), as MG31, until the solid's far side is
+    // felt (TAU BETA^2/ALPHA^2 near 1).
+    .earlypower = 0.5,
 };
 
 }  // namespace mg29

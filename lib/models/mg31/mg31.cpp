@@ -195,6 +195,8 @@ constinit const ModelDescription kDescription{
     .takes = {.beta = true},
     .valuefields = kValueFields,
     .advicereplacesresult = true,
+    // FM = F0 = 2 BETA/(1 + BETA) sqrt(TAU/pi): two half-spaces in contact.
+    .earlypower = 0.5,
 };
 
 }  // namespace mg31

@@ -3,8 +3,10 @@
 #include "views/table/rows.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <unordered_set>
 
 #include "inputs/units.h"
 #include "uncertainty/scenario.h"
@@ -28,6 +30,25 @@ void addproblem(std::string& error, std::string_view column, const std::string& 
   error += why;
 }
 
+// A number written with a decimal comma ("0,1", "-2,5E-3"), as the same
+// number with a point; empty for anything else.
+std::string decimalpoint(std::string_view cell) {
+  const std::size_t comma = cell.find(',');
+  if (comma == std::string_view::npos || cell.find(',', comma + 1) != std::string_view::npos)
+    return "";
+  std::string point(cell);
+  point[comma] = '.';
+  std::string_view digits = point;
+  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
+  double v = 0;
+  const auto [stop, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+  const bool number = ec == std::errc() && stop == digits.data() + digits.size() &&
+                      comma > 0 && comma + 1 < cell.size() &&
+                      std::isdigit(static_cast<unsigned char>(cell[comma - 1])) &&
+                      std::isdigit(static_cast<unsigned char>(cell[comma + 1]));
+  return number ? point : "";
+}
+
 }  // namespace
 
 std::string routetext(std::int32_t phase, bool partitioning, bool mass_transfer) {
@@ -45,13 +66,15 @@ std::string routetext(std::int32_t phase, bool partitioning, bool mass_transfer)
 
 Header readheader(const Cells& names, std::string_view file) {
   Header h;
+  // One look-up per name: a header of many thousand columns is read at once.
+  std::unordered_set<std::string_view> seen;
+  seen.reserve(names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!seen.insert(names[i]).second)
+      throw HeaderError(std::string(file) + ": the column " + quoted(names[i]) +
+                        " appears twice in the header");
     Column c;
     c.name = names[i];
-    for (const Column& other : h.columns)
-      if (other.name == c.name)
-        throw HeaderError(std::string(file) + ": the column " + quoted(c.name) +
-                        " appears twice in the header");
     if (const auto f = findfield(c.name)) {
       c.role = Role::field;
       c.field = *f;
@@ -100,6 +123,8 @@ std::optional<double> readreal(std::string_view cell, std::string& why, bool neg
   }
   if (ec != std::errc() || stop != end) {
     why = quoted(cell) + " is not a number";
+    if (const std::string point = decimalpoint(cell); !point.empty())
+      why += ": the decimal point is '.', as in " + point;
     return std::nullopt;
   }
   if (!std::isfinite(v)) {

@@ -120,6 +120,56 @@ TEST(CsvRead, ARecordWithoutEndIsNotKeptInMemory) {
   EXPECT_THROW(readall(text), ReadError);
 }
 
+// A record beyond the limit with no quote open is a mark (its row's error),
+// its bytes dropped up to its end, and the records after it are read:
+// whether the limit is passed inside one line or at its last piece.
+TEST(CsvRead, ARecordBeyondTheLimitOutsideQuotesIsMarkedAndTheFileGoesOn) {
+  for (const std::size_t extra : {std::size_t{10}, kReadBlock + 10}) {
+    std::string text = "a,b\n1,2\n";
+    text += "x," + std::string(kMaxRecordBytes - kReadBlock / 2, 'y') + "\"q\"\"z\"" +
+            std::string(kReadBlock / 2 + extra, 'y') + "\n3,\"4\n5\"\n";
+    std::FILE* f = fmemopen(text.data(), text.size(), "rb");
+    ASSERT_NE(f, nullptr);
+    {
+      RecordReader reader(f, "t.csv");
+      RawRecords r;
+      while (reader.read(r, 2)) {
+      }
+      ASSERT_EQ(r.size(), 4u) << extra;
+      EXPECT_FALSE(r.toolong(1));
+      EXPECT_TRUE(r.toolong(2));
+      EXPECT_EQ(r.text(2), "");
+      EXPECT_EQ(r.row(2), 3);
+      EXPECT_EQ(r.text(3), "3,\"4\n5\"");
+      EXPECT_EQ(r.row(3), 4);
+    }
+    std::fclose(f);
+  }
+}
+
+TEST(CsvRead, TheSeparatorOfAHeaderRow) {
+  const struct {
+    const char* header;
+    char want;
+  } cases[] = {
+      {"a,b,c", ','},          {"a;b;c", ';'},         {"a\tb\tc", '\t'},
+      {"a", ','},              {"\"x;y;z\",b", ','},  {"a;b,c;d", ';'},
+      {"\"a,b\";\"c,d\"", ';'}, {"a,b;c,d", ','},  {"a;b\tc", ';'},
+  };
+  for (const auto& c : cases) EXPECT_EQ(finddelimiter(c.header), c.want) << c.header;
+  // The fields of a ';' record, with a quoted ';' and a comma as text.
+  FieldReader split(';');
+  Fields f;
+  std::string why;
+  ASSERT_TRUE(split.split("a;\"b;c\";1,5", f, why)) << why;
+  ASSERT_EQ(f.size(), 3u);
+  EXPECT_EQ(f[1], "b;c");
+  EXPECT_EQ(f[2], "1,5");
+  EXPECT_FALSE(blankrecord(f));
+  ASSERT_TRUE(split.split(" ;\"\";\t", f, why));
+  EXPECT_TRUE(blankrecord(f));
+}
+
 TEST(CsvRead, RecordsBeforeARecordWithoutEndAreHandedOutFirst) {
   // 100 rows and the header, all in the block being filled when the
   // record without end is found: they come out, then the error.

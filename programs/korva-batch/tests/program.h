@@ -29,6 +29,16 @@ struct Ran {
   std::string out, err;
 };
 
+// In a child of fork: becomes the program with args (or ends with 127).
+[[noreturn]] inline void execprogram(const std::vector<std::string>& args) {
+  const std::string prog = program();
+  std::vector<char*> argv{const_cast<char*>(prog.c_str())};
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(prog.c_str(), argv.data());
+  _exit(127);
+}
+
 // Starts the program in dir with args; standard input from `in` (a file
 // in dir, or /dev/null), output and errors to dir/.out and dir/.err.
 inline pid_t start(const fs::path& dir, const std::vector<std::string>& args,
@@ -44,12 +54,7 @@ inline pid_t start(const fs::path& dir, const std::vector<std::string>& args,
     dup2(o, 1);
     dup2(e, 2);
     for (const auto& v : env) putenv(const_cast<char*>(v.c_str()));
-    const std::string prog = program();
-    std::vector<char*> argv{const_cast<char*>(prog.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(prog.c_str(), argv.data());
-    _exit(127);
+    execprogram(args);
   }
   return pid;
 }
@@ -67,6 +72,36 @@ inline Ran finish(const fs::path& dir, pid_t pid) {
 inline Ran run(const fs::path& dir, const std::vector<std::string>& args,
                const std::string& in = "", const std::vector<std::string>& env = {}) {
   return finish(dir, start(dir, args, in, env));
+}
+
+// The same with standard input a pipe that is fed `text` (a stream that
+// can be read only once, as a generator's output).
+inline Ran runpiped(const fs::path& dir, const std::vector<std::string>& args,
+                    const std::string& text) {
+  int p[2];
+  if (pipe(p) != 0) return {};
+  const std::string fdpath = "/dev/fd/" + std::to_string(p[0]);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(p[1]);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    const int o = open(".out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int e = open(".err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (o < 0 || e < 0) _exit(126);
+    dup2(p[0], 0);
+    dup2(o, 1);
+    dup2(e, 2);
+    execprogram(args);
+  }
+  close(p[0]);
+  signal(SIGPIPE, SIG_IGN);
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t n = write(p[1], text.data() + done, text.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  close(p[1]);
+  return finish(dir, pid);
 }
 
 // CSV text as rows of cells.

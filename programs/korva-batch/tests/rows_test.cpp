@@ -181,7 +181,13 @@ TEST(Rows, BadCellsAreErrorsNamingRowAndColumn) {
       {"thickness", "-3", "t.csv row 2, column thickness: \"-3\" is less than 0"},
       {"thickness", "abc", "t.csv row 2, column thickness: \"abc\" is not a number"},
       {"thickness", "1,5", "t.csv row 2: 2 fields where the header has 1"},
-      {"thickness", "\"1,5\"", "t.csv row 2, column thickness: \"1,5\" is not a number"},
+      // A decimal comma is said to be one.
+      {"thickness", "\"1,5\"",
+       "t.csv row 2, column thickness: \"1,5\" is not a number: the decimal point is '.', as in 1.5"},
+      {"thickness", "\"-2,5E-3\"",
+       "t.csv row 2, column thickness: \"-2,5E-3\" is not a number: the decimal point is '.', as in -2.5E-3"},
+      {"thickness", "\"1,000,000\"", "t.csv row 2, column thickness: \"1,000,000\" is not a number"},
+      {"thickness", "\",5\"", "t.csv row 2, column thickness: \",5\" is not a number"},
       {"thickness", "0x10", "t.csv row 2, column thickness: \"0x10\" is not a number"},
       {"thickness", "1e", "t.csv row 2, column thickness: \"1e\" is not a number"},
       {"phase", "lava",
@@ -264,6 +270,29 @@ TEST(Rows, HeaderRolesAndDuplicates) {
   EXPECT_TRUE(h.has(Field::thickness));
   EXPECT_FALSE(h.has(Field::diffusivity));
   EXPECT_THROW(readheader(records("a,thickness,a\n").at(0), "t.csv"), table::HeaderError);
+}
+
+// A header of a million columns is read in one pass (one that compares
+// each name with those before it takes hours), and a repeat at its end is
+// still found and named.
+TEST(Rows, AHeaderOfAMillionColumns) {
+  table::Cells names;
+  for (int i = 0; i < 1000000; ++i) {
+    std::string n = "c";
+    n += std::to_string(i);
+    names.add(n.data(), n.size());
+  }
+  names.add("thickness", 9);
+  const Header h = readheader(names, "t.csv");
+  EXPECT_EQ(h.columns.size(), 1000001u);
+  EXPECT_TRUE(h.has(Field::thickness));
+  names.add("c999999", 7);
+  try {
+    readheader(names, "t.csv");
+    ADD_FAILURE() << "no error for the repeated column";
+  } catch (const table::HeaderError& e) {
+    EXPECT_STREQ(e.what(), "t.csv: the column \"c999999\" appears twice in the header");
+  }
 }
 
 }  // namespace

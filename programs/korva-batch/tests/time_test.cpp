@@ -15,6 +15,8 @@
 
 #include "evaluation/core.h"
 #include "evaluation/curve.h"
+#include "evaluation/timeaxis.h"
+#include "numerics/printed.h"
 #include "golden.h"
 #include "output.h"
 #include "plot.h"
@@ -218,7 +220,14 @@ std::string parsesvg(const fs::path& dir, const fs::path& svg) {
             "        for t in g.iter(S + 'text'):\n"
             "            print('legend', t.text)\n"
             "for t in root.iter(S + 'text'):\n"
-            "    print('text', t.text)\n");
+            "    print('text', t.text)\n"
+            "for g in root.iter(S + 'g'):\n"
+            "    if g.get('id') == 'time-axis':\n"
+            "        for t in g.iter(S + 'text'):\n"
+            "            if t.get('y') == '520.00':\n"
+            "                print('tick', t.get('x'), t.text)\n"
+            "for c in root.iter(S + 'circle'):\n"
+            "    print('mark', c.get('cx'), c.find(S + 'title').text)\n");
   const std::string cmd = "/usr/bin/python3 " + (dir / "read.py").string() + " " + svg.string() + " 2>&1";
   std::FILE* p = popen(cmd.c_str(), "r");
   std::string out;
@@ -237,13 +246,37 @@ std::vector<std::string> linesof(const std::string& text, const std::string& hea
   return out;
 }
 
+// A curve of more times than a block holds is made in slices: the same
+// times and rows as whole, and one plot line of all its points.
+TEST(Curve, ManyTimesMadeInSlicesAreTheCurveWhole) {
+  TempDir dir("batch-slices");
+  writefile(dir / "s.csv", scenariofile());
+  const auto big = run(dir.path(), {"s.csv", "--curve", "2100", "--svg", "p.svg", "-j", "3"});
+  EXPECT_EQ(big.status, 1) << big.err;
+  const auto b = table(big.out);
+  ASSERT_EQ(b.size(), 1 + 6 * 2100 + 2u);
+  const Inputs first = inputsof(b[0], b[1]);
+  const std::vector<double> times = logtimes(chartspan(course(Module::MG23, first)), 2100);
+  for (std::size_t k = 0; k < times.size(); ++k)
+    ASSERT_EQ(b[1 + k][column(b, "curve_time_hours")], shortest(times[k])) << k;
+  for (std::size_t k : {0u, 1023u, 1024u, 2047u, 2048u, 2099u}) {
+    Inputs then = first;
+    then.time_hours = times[k];
+    EXPECT_EQ(b[1 + k][column(b, "fm")], shortest(evaluate(Module::MG23, then).fm.fm)) << k;
+  }
+  const auto lines = linesof(parsesvg(dir.path(), dir / "p.svg"), "points");
+  ASSERT_EQ(lines.size(), 6u);
+  for (const std::string& l : lines) EXPECT_EQ(std::count(l.begin(), l.end(), ','), 2100) << l.substr(0, 40);
+
+}
+
 TEST(Svg, OneLinePerScenarioItsPointsTheComputedOnes) {
   TempDir dir("batch-svg");
   writefile(dir / "s.csv", scenariofile());
   const auto r = run(dir.path(), {"s.csv", "--curve", "9", "--svg", "plot.svg", "-o", "c.csv"});
   EXPECT_EQ(r.status, 1) << r.err;
   const std::string parsed = parsesvg(dir.path(), dir / "plot.svg");
-  EXPECT_EQ(linesof(parsed, "root"), std::vector<std::string>{"True 0 0 960 600"});
+  EXPECT_EQ(linesof(parsed, "root"), std::vector<std::string>{"True 0 0 1060 600"});
   // The points of line k are the rows of scenario k: (log10 hours, fm)
   // exactly as the table gives them.
   const auto t = table(readfile(dir / "c.csv"));
@@ -287,10 +320,15 @@ TEST(Svg, MoreThanTwelveScenariosNeedOneFilePerScenario) {
   EXPECT_NE(r.err.find("--svg-dir"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(dir / "plot.svg"));
   EXPECT_FALSE(fs::exists(dir / "out.csv"));
-  // From standard input: known only at the end; the table stands, no plot.
-  const auto piped = run(dir.path(), {"-", "--svg", "plot.svg"}, (dir / "s.csv").string());
+  // Standard input that is a file is counted before the run as well.
+  const auto redirected = run(dir.path(), {"-", "--svg", "plot.svg"}, (dir / "s.csv").string());
+  EXPECT_EQ(redirected.status, 2);
+  EXPECT_EQ(redirected.out, "");
+  // From a pipe: known only at the end; the table stands, no plot.
+  const auto piped = testing::runpiped(dir.path(), {"-", "--svg", "plot.svg"}, s);
   EXPECT_EQ(piped.status, 2);
   EXPECT_EQ(table(piped.out).size(), 14u);
+  EXPECT_NE(piped.err.find("no plot written"), std::string::npos) << piped.err;
   EXPECT_FALSE(fs::exists(dir / "plot.svg"));
   // Twelve go in one.
   s.erase(s.rfind("T12,"));
@@ -375,6 +413,123 @@ TEST(Svg, TheReadmesExampleIsWhatTheProgramWrites) {
   }
 }
 
+// With --times the line is the rows themselves, and each scenario's mark
+// stands at its own time_hours (not at the first time asked for).
+TEST(Svg, WithTimesTheLineIsTheRowsAndEachOwnTimeIsMarked) {
+  TempDir dir("batch-svgtimes");
+  writefile(dir / "s.csv", std::string(kHeader) + "\n" + kRows[0].csv + "\n" +
+                               "Later,MG23,LDPE,250,,240,0.1,two sides,0.01,,,,,,,\n" +
+                               "No time,MG23,LDPE,250,,,0.1,two sides,0.01,,,,,,,\n");
+  const auto r = run(dir.path(), {"s.csv", "--times", "1,10,100,1000", "--svg", "p.svg", "-o", "t.csv"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto t = table(readfile(dir / "t.csv"));
+  ASSERT_EQ(t.size(), 13u);
+  std::vector<std::string> want;
+  for (int line = 0; line < 3; ++line) {
+    std::string points;
+    for (int k = 0; k < 4; ++k) {
+      const auto& row = t[1 + 4 * line + k];
+      points += (k ? " " : "") + shortest(std::log10(std::stod(row[column(t, "time_hours")]))) +
+                "," + row[column(t, "fm")];
+    }
+    want.push_back(std::to_string(line + 1) + " " + points);
+  }
+  const std::string parsed = parsesvg(dir.path(), dir / "p.svg");
+  EXPECT_EQ(linesof(parsed, "points"), want);
+  // Marks at 24 h and 10 d, with their own fraction; none without a time.
+  const auto marks = linesof(parsed, "mark");
+  ASSERT_EQ(marks.size(), 2u) << parsed;
+  Inputs in = inputsof(t[0], t[1]);
+  for (const auto& [mark, hours] : {std::pair{marks[0], 24.0}, std::pair{marks[1], 240.0}}) {
+    in.time_hours = hours;
+    EXPECT_NE(mark.find(": " + fmttrim(evaluate(Module::MG23, in).fm.fm) + " at " + fmtduration(hours)),
+              std::string::npos)
+        << mark;
+  }
+}
+
+// --time-range, --title, --y mass and --limit: the axis runs over the range
+// asked for, labelled at both ends; the values are the mass per area the
+// table gives; the limit is a line of its own.
+TEST(Svg, RangeTitleMassAndLimit) {
+  TempDir dir("batch-svgmass");
+  writefile(dir / "s.csv", scenariofile());
+  const auto r = run(dir.path(), {"s.csv", "--curve", "20", "--time-range", "1h,2y", "--y", "mass",
+                                  "--limit", "10", "--title", "Trays & films", "--svg", "p.svg",
+                                  "-o", "c.csv"});
+  ASSERT_EQ(r.status, 1) << r.err;  // the two rows that cannot be read
+  const auto t = table(readfile(dir / "c.csv"));
+  const std::string parsed = parsesvg(dir.path(), dir / "p.svg");
+  // The rows' times: 20 from 1 h to 2 years, for every scenario alike.
+  const std::size_t time = column(t, "curve_time_hours");
+  EXPECT_EQ(t[1][time], "1");
+  EXPECT_EQ(t[20][time], shortest(2 * kHoursPerYear));
+  // A line per scenario with an initial concentration (not row 5's MG17),
+  // its points the table's mass per area.
+  std::vector<std::string> want;
+  std::string points;
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    const std::string mass = t[i][column(t, "mass_per_area_mg_dm2")];
+    if (t[i][time].empty() || mass.empty()) continue;
+    points += (points.empty() ? "" : " ") + shortest(std::log10(std::stod(t[i][time]))) + "," + mass;
+    if (t[i][time] == t[20][time]) {
+      want.push_back(std::to_string(want.size() + 1) + " " + points);
+      points.clear();
+    }
+  }
+  EXPECT_EQ(want.size(), 5u);
+  EXPECT_EQ(linesof(parsed, "points"), want);
+  const auto ticks = linesof(parsed, "tick");
+  ASSERT_GE(ticks.size(), 3u);
+  EXPECT_EQ(ticks.front(), "90.00 1 h");
+  EXPECT_EQ(ticks.back(), "680.00 2 y");
+  const auto texts = linesof(parsed, "text");
+  for (const char* text : {"Trays & films", "Mass migrated per exposed area (mg/dm\u00B2)",
+                           "limit 10 mg/dm\u00B2"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
+}
+
+// Without a range, the axis ends on round times that carry their labels;
+// the legend takes run_title, else a name or id column, else the row.
+TEST(Svg, RoundEndsAndLegendNames) {
+  TempDir dir("batch-svgends");
+  writefile(dir / "s.csv",
+            "run_title,name,id,polymer_type,molecular_weight,time_hours,thickness,sides\n"
+            "Titled,n1,i1,3,250,24,0.1,1\n,Named,i2,3,250,24,0.1,1\n,,Id 3,3,250,24,0.1,1\n"
+            ",,,3,250,24,0.1,1\n");
+  ASSERT_EQ(run(dir.path(), {"s.csv", "--svg", "p.svg"}).status, 0);
+  const std::string parsed = parsesvg(dir.path(), dir / "p.svg");
+  EXPECT_EQ(linesof(parsed, "legend"),
+            (std::vector<std::string>{"Titled", "Named", "Id 3", "s.csv row 5",
+                                      "\u25CF the scenario's own time"}));
+  const auto ticks = linesof(parsed, "tick");
+  ASSERT_GE(ticks.size(), 2u);
+  EXPECT_EQ(ticks.front().substr(0, 6), "90.00 ");
+  EXPECT_EQ(ticks.back().substr(0, 7), "680.00 ");
+  // Each end a round time: a label of the axis' own kind, not three digits.
+  for (const std::string& tick : {ticks.front(), ticks.back()})
+    EXPECT_EQ(tick.find('.', 7), std::string::npos) << tick;
+}
+
+// Deck titles are Latin-1, CSV cells may hold bytes that are no UTF-8:
+// the plot stays well-formed XML (and the table's deck title UTF-8).
+TEST(Svg, TitlesThatAreNotUtf8) {
+  TempDir dir("batch-svglatin");
+  writefile(dir / "MG23.INP",
+            "TITLE> K\xE4se in Folie\r\n03\r\n2.5000E+02\r\n0.0000E+00\r\n2.4000E+01\r\n"
+            "1.0000E-01\r\n02\r\n1.0000E-02");
+  writefile(dir / "s.csv", "run_title,polymer_type,molecular_weight,time_hours,thickness,sides\n"
+                           "a\xFF\xC3(b,3,250,24,0.1,1\nK\xC3\xA4se,3,250,24,0.1,1\n");
+  const auto r = run(dir.path(), {"MG23.INP", "s.csv", "--svg", "p.svg"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(linesof(parsesvg(dir.path(), dir / "p.svg"), "legend"),
+            (std::vector<std::string>{"K\u00E4se in Folie", "a\uFFFD\uFFFD(b", "K\u00E4se",
+                                      "\u25CF the scenario's own time"}));
+  const auto t = table(r.out);
+  EXPECT_EQ(t[1][column(t, "run_title")], "K\u00E4se in Folie");
+  EXPECT_EQ(t[2][column(t, "run_title")], "a\xFF\xC3(b") << "a CSV cell is carried through as it is";
+}
+
 TEST(Options, ValuesOutsideTheirRangeAreRefused) {
   TempDir dir("batch-options");
   writefile(dir / "s.csv", scenariofile());
@@ -382,12 +537,15 @@ TEST(Options, ValuesOutsideTheirRangeAreRefused) {
       {"--time-to", "0"},        {"--time-to", "1"},          {"--time-to", "0.1,x"},
       {"--time-to-mass", "-5"},  {"--time-to-mass", "nan"},   {"--curve", "1"},
       {"--curve", "abc"},        {"--svg", "a.svg", "--svg-dir", "d"},
-      {"--svg", "s.csv"},
+      {"--svg", "s.csv"},        {"--time-range", "2y,1h"},   {"--time-range", "1 parsec,2y"},
+      {"--time-range", "1h"},    {"--limit", "2", "--svg", "p.svg"}, {"--title", "x"},
+      {"--y", "volume", "--svg", "p.svg"}, {"--delimiter", "|"},
   };
   for (auto args : cases) {
     args.insert(args.begin(), "s.csv");
     const auto r = run(dir.path(), args);
     EXPECT_EQ(r.status, 2) << args[1] << " " << args[2];
+    EXPECT_FALSE(fs::exists(dir / "p.svg")) << args[1];
     EXPECT_EQ(r.out, "") << args[1];
     EXPECT_EQ(r.err.rfind("korva-batch: ", 0), 0u) << r.err;
   }
@@ -413,10 +571,12 @@ TEST(Svg, TheWriterEscapesBreaksAndStopsAtTwelve) {
   EXPECT_EQ(linesof(parsed, "legend").front(), "a < b & \"c\" '0' ");
   // A name longer than the legend holds is cut, whole in a tooltip.
   lines.resize(1);
-  lines[0].name = "A run title far too long for the legend";
+  // (40 characters are never cut.)
+  lines[0].name = "A run title much too long for the legend of a plot";
   writefile(dir / "long.svg", svgplot(lines));
   const std::string svg = readfile(dir / "long.svg");
-  EXPECT_NE(svg.find(">A run title far too long f\u2026<title>A run title far too long for the legend</title>"),
+  EXPECT_NE(svg.find(">A run title much too long for the legend\u2026<title>A run title much too "
+                     "long for the legend of a plot</title>"),
             std::string::npos) << svg;
   writefile(dir / "none.svg", svgplot({}));
   const auto texts = linesof(parsesvg(dir.path(), dir / "none.svg"), "text");

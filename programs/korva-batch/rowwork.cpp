@@ -1,0 +1,264 @@
+// A block's rows: CSV records or a deck to scenarios, scenarios to results
+// (through one kept model where a course is needed), results to rows.
+#include "rowwork.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "evaluation/core.h"
+#include "evaluation/curve.h"
+#include "inputs/deck.h"
+#include "results/mass.h"
+
+namespace korva::batch {
+
+namespace {
+
+std::string shortest(double v) {
+  std::string s;
+  appendnumber(s, v);
+  return s;
+}
+
+std::string_view untitled(std::string_view title) {
+  if (title.substr(0, 7) == "TITLE> ") title.remove_prefix(7);
+  return title;
+}
+
+// A deck's field as its column's cell (the title as UTF-8).
+std::string deckcell(const Inputs& in, Field f) {
+  switch (fieldkind(f)) {
+    case Kind::text: return titletext(untitled(in.title));
+    case Kind::code: return std::to_string(in.*codemember(f));
+    case Kind::real: return shortest(in.*realmember(f));
+  }
+  return "";
+}
+
+// The time to reach a fraction, NaN where it is not reached; a search the
+// model failed on is said in the row's message.
+double reached(const Course& c, double fraction, const std::string& what, std::string& notes) {
+  const TimeTo t = timeto(c, fraction);
+  if (t.reach == Reach::failed && c.ready()) {
+    if (!notes.empty()) notes += "; ";
+    notes += "the time to " + what + " could not be found: " + t.error;
+  }
+  return t.reach == Reach::reached ? t.hours : kNone;
+}
+
+}  // namespace
+
+// One scenario and where it came from.
+struct RowMaker::Row {
+  const Input* input = nullptr;
+  long row = 0;                  // its row in the file (0: a deck)
+  Scenario scenario;
+  const Header* header = nullptr;
+  std::string_view legend;       // a name or id cell
+  std::string_view owntime;      // with --times: its time_hours cell
+  std::size_t first = 0, last = 1;  // its output rows made here
+};
+
+void RowMaker::process(Job& job) {
+  const Input& in = inputs_[job.input];
+  cells_.assign(writer_.inputs().size(), Cell{});
+  if (in.deck) return deckrow(job, in);
+  split_.delimiter(in.delimiter);
+  const RowSettings rs{in.name, settings_.module, !settings_.times.empty(), routemodule};
+  const std::size_t per = settings_.rowsperscenario();
+  Row row;
+  row.input = &in;
+  row.header = &in.header;
+  row.first = job.first;
+  row.last = std::min(per, job.first + job.count);
+  std::string why;
+  for (std::size_t r = 0; r < job.records.size(); ++r) {
+    if (stop_.stopping()) {
+      job.cut = true;
+      return;
+    }
+    row.row = job.records.row(r);
+    bool ok = false;
+    if (job.records.toolong(r)) {
+      row.scenario = brokenrow(row.row, toolongtext(), rs);
+    } else if ((ok = split_.split(job.records.text(r), fields_, why))) {
+      if (blankrecord(fields_)) {
+        if (job.first == 0) ++job.skipped;
+        continue;
+      }
+      row.scenario = readrow(in.header, fields_, row.row, rs);
+    } else {
+      row.scenario = brokenrow(row.row, why, rs);
+    }
+    const auto cell = [&](int column) {
+      return ok && column >= 0 && static_cast<std::size_t>(column) < fields_.size()
+                 ? fields_[static_cast<std::size_t>(column)]
+                 : std::string_view();
+    };
+    row.legend = {};
+    for (int c : in.legendcolumns)
+      if (row.legend.empty()) row.legend = trimmed(cell(c));
+    row.owntime = cell(in.timecolumn);
+    for (std::size_t c = 0; c < cells_.size(); ++c) {
+      const int p = in.pick[c];
+      if (p < 0 || !ok) cells_[c] = Cell{};
+      else if (static_cast<std::size_t>(p) < fields_.size())
+        cells_[c] = {fields_[static_cast<std::size_t>(p)], true};
+      else cells_[c] = {"", true};
+    }
+    emit(job, row);
+  }
+}
+
+void RowMaker::deckrow(Job& job, const Input& in) {
+  Row row;
+  row.input = &in;
+  row.first = job.first;
+  row.last = std::min(settings_.rowsperscenario(), job.first + job.count);
+  Scenario& sc = row.scenario;
+  sc.where = in.name;
+  sc.naming = table::Naming::lines;
+  sc.module = in.module;
+  std::vector<std::string> values(in.columns.size());
+  try {
+    Deck deck = *in.deckdata;
+    sc.in = readinputs(in.module, deck);
+    // MG23 has no use for line 8, but the mass per area needs it.
+    if (in.module == Module::MG23 && deck.lines.size() >= 8)
+      if (const auto c0 = parsereal(std::string_view(deck.lines[7]).substr(0, 10)))
+        sc.in.initial_concentration = *c0;
+    for (std::size_t c = 0; c < in.columns.size(); ++c)
+      values[c] = deckcell(sc.in, *findfield(in.columns[c]));
+  } catch (const RunError& e) {
+    sc.error = e.what();
+  }
+  for (std::size_t c = 0; c < cells_.size(); ++c)
+    if (in.pick[c] >= 0) cells_[c] = {values[static_cast<std::size_t>(in.pick[c])], true};
+  emit(job, row);
+}
+
+// The scenario once through its course: its rows (at its own time, at
+// --times, or at --curve's times over its span), the times to reach and
+// its plot line, all from one kept model.
+void RowMaker::withcourse(Job& job, const Row& row, std::vector<double>& hours,
+                          std::vector<double>& reach, std::string& notes) {
+  const Scenario& sc = row.scenario;
+  const auto& times = settings_.times;
+  Inputs at = sc.in;
+  // Checked at the first time asked for, as --times does without a course.
+  if (!times.empty()) at.time_hours = times[0];
+  const Course c = korva::course(*sc.module, at);
+  const int first = static_cast<int>(row.first), count = static_cast<int>(row.last - row.first);
+  if (settings_.curve > 0)
+    hours = c.ready() ? logtimes(settings_.range ? *settings_.range : chartspan(c), settings_.curve,
+                                 first, count)
+                      : std::vector<double>{};
+  if (hours.empty()) results_.assign(1, c.result);
+  else results_ = curve(c, hours);
+  for (double f : settings_.timeto) reach.push_back(reached(c, f, shortest(f), notes));
+  for (double mass : settings_.timetomass) {
+    const double f = massfraction(sc.in, mass);
+    reach.push_back(std::isnan(f) ? kNone : reached(c, f, shortest(mass) + " mg/dm2", notes));
+  }
+  if (settings_.plot == RunSettings::Plot::none || !c.ready()) return;
+  const bool mass = settings_.plotoptions.mass;
+  // A plot of mass per area has no line for a scenario without C0.
+  if (mass && std::isnan(massperarea(1, sc.in))) return;
+  const auto value = [&](const Result& r) {
+    const double fm = r.evaluated && !r.error ? r.fm.fm : kNone;
+    return mass ? massperarea(fm, sc.in) : fm;
+  };
+  PlotPiece piece;
+  PlotLine& line = piece.line;
+  piece.first = row.first == 0;
+  piece.last = row.last == settings_.rowsperscenario();
+  if (settings_.curve > 0 || !times.empty()) {
+    // The rows are the line.
+    line.hours = hours;
+    for (const Result& r : results_) line.fm.push_back(value(r));
+  } else {
+    line.hours = logtimes(settings_.range ? *settings_.range : chartspan(c), settings_.plotpoints);
+    for (const Result& r : curve(c, line.hours)) line.fm.push_back(value(r));
+  }
+  if (piece.first) {
+    std::string_view title = trimmed(untitled(sc.in.title));
+    line.name = std::string(!title.empty()        ? title
+                            : !trimmed(row.legend).empty() ? trimmed(row.legend)
+                                                           : std::string_view(sc.where));
+    if (row.input->deck) line.name = titletext(line.name);
+    // The scenario's own time: with --times its own time_hours cell, when
+    // it has one, else the time it was evaluated at.
+    if (times.empty()) {
+      line.own_hours = at.time_hours;
+      line.own_fm = mass ? massperarea(c.result.fm.fm, sc.in) : c.result.fm.fm;
+    } else if (std::string why; !row.owntime.empty()) {
+      const auto own = table::readreal(row.owntime, why);
+      if (own && *own > 0) {
+        line.own_hours = *own;
+        line.own_fm = value(curve(c, std::span(&line.own_hours, 1)).front());
+      }
+    }
+  }
+  if (settings_.plot == RunSettings::Plot::files)
+    piece.file = row.input->plotname + (row.input->deck ? "" : "-row" + std::to_string(row.row)) +
+                 ".svg";
+  job.pieces.push_back(std::move(piece));
+}
+
+void RowMaker::emit(Job& job, const Row& row) {
+  const Scenario& sc = row.scenario;
+  const auto& times = settings_.times;
+  // The rows' times; empty: one row at the scenario's own time.
+  std::vector<double> hours;
+  if (!times.empty())
+    hours.assign(times.begin() + static_cast<std::ptrdiff_t>(row.first),
+                 times.begin() + static_cast<std::ptrdiff_t>(row.last));
+  std::vector<double> reach;
+  std::string notes;
+  const bool evaluate = sc.error.empty() && sc.module;
+  if (evaluate && settings_.course()) {
+    withcourse(job, row, hours, reach, notes);
+  } else if (evaluate) {
+    results_.assign(hours.empty() ? 1 : hours.size(), Result{});
+    if (times.empty()) {
+      results_[0] = korva::evaluate(*sc.module, sc.in);
+    } else {
+      // Checked at the first time asked for: the same results as each
+      // time on its own, without a check that fails for want of a time.
+      Inputs at = sc.in;
+      at.time_hours = times[0];
+      korva::evaluateat(*sc.module, at, hours, results_);
+    }
+  }
+  // A scenario without times of its own (a curve without a span) has one
+  // row, made with its first slice.
+  const bool onerow = evaluate ? hours.empty() : times.empty();
+  if (onerow && row.first > 0) return;
+  const std::size_t n = evaluate ? results_.size() : std::max<std::size_t>(1, hours.size());
+  for (std::size_t k = 0; k < n; ++k) {
+    Outcome o;
+    o.scenario = &sc;
+    o.present = row.header ? &row.header->fields : nullptr;
+    o.result = evaluate ? &results_[k] : nullptr;
+    o.hours = k < hours.size() ? hours[k] : kNone;
+    o.reach = settings_.course() ? &reach : nullptr;
+    try {
+      judge(o);
+      if (o.completed() && !notes.empty())
+        o.message += (o.message.empty() ? "" : "; ") + notes;
+    } catch (const std::bad_alloc&) {
+      throw;  // the run ends: memory is not a row's fault
+    } catch (const std::exception& e) {
+      // Nothing else that goes wrong with one row may end the others.
+      o.status = Status::error;
+      o.message = sc.where + ": internal error: " + e.what();
+    }
+    if (o.status == Status::error) job.errors = true;
+    writer_.row(job.out, cells_, o);
+    ++job.rows;
+  }
+  if (row.first == 0) ++job.scenarios;
+}
+
+}  // namespace korva::batch

@@ -1,0 +1,44 @@
+// What a worker makes of a block: each record read as a scenario (or the
+// deck's), evaluated at its time, its --times or its curve, with the times
+// to reach and its plot line, and written as output rows.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "inputfiles.h"
+#include "jobs.h"
+#include "output.h"
+#include "pipeline.h"
+
+namespace korva::batch {
+
+// One per worker thread: its CSV splitter and scratch space.
+class RowMaker {
+ public:
+  RowMaker(const std::vector<Input>& inputs, const Writer& w, const RunSettings& s,
+           const StopFlags& stop)
+      : inputs_(inputs), writer_(w), settings_(s), stop_(stop) {}
+
+  // The block's rows into job.out; its plot pieces, counts and flags.
+  void process(Job& job);
+
+ private:
+  struct Row;  // one scenario on its way to its output rows
+
+  void deckrow(Job& job, const Input& in);
+  void emit(Job& job, const Row& row);
+  void withcourse(Job& job, const Row& row, std::vector<double>& hours, std::vector<double>& reach,
+                  std::string& notes);
+
+  const std::vector<Input>& inputs_;
+  const Writer& writer_;
+  const RunSettings& settings_;
+  const StopFlags& stop_;
+  FieldReader split_;
+  Fields fields_;
+  std::vector<Cell> cells_;
+  std::vector<Result> results_;
+};
+
+}  // namespace korva::batch
