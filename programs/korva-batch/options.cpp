@@ -55,18 +55,29 @@ Exit status: 0 every row ok or advice, 1 some row error, 2 a wrong command
 line or a file that cannot be read or written (an -o file is then left as
 it was), 130 or 143 interrupted, 141 the output pipe was closed.)";
 
-// The field names, wrapped as the footer's text.
+// The field names, wrapped as the footer's text; a layer's once, for all
+// twenty.
 std::string fieldlist() {
-  std::string out, line = " ";
-  for (int i = 0; i < kFieldCount; ++i) {
-    const std::string name = std::string(fieldname(static_cast<Field>(i))) + ",";
-    if (line.size() + 1 + name.size() > 76) {
-      out += line + "\n";
-      line = " ";
-    }
-    line += " " + name;
+  std::vector<std::string> names;
+  for (int i = 0; i < static_cast<int>(Field::first_layer_field); ++i)
+    names.emplace_back(fieldname(static_cast<Field>(i)));
+  for (int k = 0; k < kLayerFieldCount; ++k) {
+    std::string n(fieldname(layerfield(1, static_cast<LayerField>(k))));
+    names.push_back("layerN" + n.substr(n.find('_')));
   }
-  return out + line + " module, partitioning, mass_transfer";
+  std::string out, line(1, ' ');
+  for (const std::string& n : names) {
+    const std::string name = n + ",";
+    if (line.size() + 1 + name.size() > 76) {
+      out += line;
+      out += '\n';
+      line.clear();
+      line += ' ';
+    }
+    line += ' ';
+    line += name;
+  }
+  return out + line + " (N 1 to 20), module, partitioning, mass_transfer";
 }
 
 // A number in a list: finite, greater than 0 (and below 1 when below1);
