@@ -40,18 +40,13 @@ using korva::testkit::readfile;
 // in a fresh folder.
 class Session {
  public:
-  Session() {
-    char tmpl[] = "/tmp/korva-e2e-XXXXXX";
-    if (mkdtemp(tmpl)) dir_ = tmpl;
+  Session() : scratch_("korva-e2e"), dir_(scratch_.path()) {
     socket_ = "korva-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++count_);
     started_ = !dir_.empty() &&
                tmux("-f /dev/null new-session -d -s k -x 80 -y 25 -c " +
                     quote(dir_.string()) + " " + quote("env PS1='$ ' sh")) == 0;
   }
-  ~Session() {
-    tmux("kill-server");
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
+  ~Session() { tmux("kill-server"); }
   bool started() const { return started_; }
   const fs::path& dir() const { return dir_; }
 
@@ -99,6 +94,7 @@ class Session {
   }
 
   static inline int count_ = 0;
+  korva::testkit::TempDir scratch_;
   fs::path dir_;
   std::string socket_;
   bool started_ = false;

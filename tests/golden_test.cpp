@@ -16,6 +16,7 @@
 #include "inputs/deck.h"
 #include "views/listing/sections.h"
 #include "golden.h"
+#include "reports.h"
 #include "inputs/inputs.h"
 
 namespace fs = std::filesystem;

@@ -21,9 +21,6 @@
 #include <system_error>
 #include <vector>
 
-#include "results/result.h"
-#include "views/listing/sections.h"
-
 namespace korva::testkit {
 
 namespace fs = std::filesystem;
@@ -193,23 +190,6 @@ inline int runprogram(const fs::path& dir, std::string_view module,
     return -1;
   }
   return WEXITSTATUS(raw);
-}
-
-// A result's error as the listing reports it, and the deck lines it names
-// (in the order the report names them).
-inline std::string report(const Result& r) {
-  return r.error ? reporttext(r.module, *r.error) : std::string();
-}
-inline std::vector<int> lines(const Result& r) {
-  std::vector<int> out;
-  if (!r.error) return out;
-  for (Field f : r.error->fields)
-    if (const int n = deckline(r.module, f)) out.push_back(n);
-  if (!r.error->eachline) {
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-  }
-  return out;
 }
 
 }  // namespace korva::testkit

@@ -18,6 +18,7 @@
 #include "evaluation/checks.h"
 #include "views/listing/sections.h"
 #include "golden.h"
+#include "reports.h"
 #include "models/mg17/mg17.h"
 #include "models/mg20/mg20.h"
 #include "models/mg23/mg23.h"

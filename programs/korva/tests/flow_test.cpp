@@ -21,6 +21,7 @@
 
 #include "decks.h"
 #include "flow.h"
+#include "golden.h"
 #include "launch.h"
 #include "runs.h"
 #include "scenario.h"
@@ -162,9 +163,8 @@ class FlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     home_ = fs::current_path();
-    char tmpl[] = "/tmp/korva-flow-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    ASSERT_FALSE(scratch_.path().empty());
+    dir_ = scratch_.path();
     fs::current_path(dir_);
     tk::setbackend(&rec_);
     setlauncher([this](std::string_view name) { return modules_(name); });
@@ -173,7 +173,6 @@ class FlowTest : public ::testing::Test {
     setlauncher({});
     tk::setbackend(nullptr);
     fs::current_path(home_);
-    fs::remove_all(dir_);
   }
 
   // Runs korva from start to exit; every scripted key must be used and no
@@ -204,6 +203,7 @@ class FlowTest : public ::testing::Test {
     return rec_.shots[name];
   }
 
+  testkit::TempDir scratch_{"korva-flow"};
   fs::path home_, dir_;
   Recorder rec_;
   FakeModules modules_;

@@ -3,6 +3,7 @@
 // or on the search path; no arguments; working folder kept; waited for;
 // standard streams kept off the terminal; unstartable programs reported;
 // a fatal signal during a run ends the module before korva goes.
+#include "golden.h"
 #include "launch.h"
 
 #include <gtest/gtest.h>
@@ -30,15 +31,11 @@ class LaunchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     home_ = fs::current_path();
-    char tmpl[] = "/tmp/korva-launch-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    ASSERT_FALSE(scratch_.path().empty());
+    dir_ = scratch_.path();
     fs::current_path(dir_);
   }
-  void TearDown() override {
-    fs::current_path(home_);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { fs::current_path(home_); }
   static void writefile(const fs::path& p, const std::string& text,
                         fs::perms perms) {
     std::ofstream(p) << text;
@@ -53,6 +50,7 @@ class LaunchTest : public ::testing::Test {
     }
     return r;
   }
+  testkit::TempDir scratch_{"korva-launch"};
   fs::path home_, dir_;
 };
 

@@ -18,6 +18,7 @@
 #include "run.h"
 #include "views/listing/sections.h"
 #include "golden.h"
+#include "reports.h"
 #include "views/listing/listing.h"
 #include "models/mg17/mg17.h"
 

@@ -21,6 +21,7 @@
 #include "run.h"
 #include "views/listing/sections.h"
 #include "golden.h"
+#include "reports.h"
 #include "models/mg20/mg20.h"
 
 namespace {

@@ -22,6 +22,7 @@
 #include "run.h"
 #include "views/listing/sections.h"
 #include "golden.h"
+#include "reports.h"
 #include "models/mg26/mg26.h"
 
 namespace {

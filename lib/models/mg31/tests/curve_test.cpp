@@ -16,6 +16,7 @@
 #include "inputs/deck.h"
 #include "views/listing/sections.h"
 #include "golden.h"
+#include "reports.h"
 #include "models/mg31/mg31.h"
 
 namespace fs = std::filesystem;

@@ -12,6 +12,7 @@
 #include "run.h"
 #include "views/listing/sections.h"
 #include "golden.h"
+#include "reports.h"
 #include "models/mg31/mg31.h"
 
 namespace {

@@ -14,6 +14,7 @@
 
 #include "evaluation/core.h"
 #include "golden.h"
+#include "reports.h"
 #include "evaluation/checks.h"
 #include "inputs/deck.h"
 #include "views/listing/sections.h"
