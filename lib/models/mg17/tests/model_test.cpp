@@ -49,27 +49,7 @@ double hoursfor(double tau) { return tau / 3.6e-4; }
 void expectsame(const korva::Inputs& in, const korva::Result& a,
                 const korva::Result& b, const std::string& what) {
   SCOPED_TRACE(what);
-  auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
-  EXPECT_EQ(bits(a.fm.fm), bits(b.fm.fm));
-  EXPECT_EQ(a.fm.cutoff, b.fm.cutoff);
-  EXPECT_EQ(a.fm.advice(), b.fm.advice());
-  EXPECT_EQ(a.fm.terms, b.fm.terms);
-  EXPECT_EQ(a.fm.failed, b.fm.failed);
-  EXPECT_EQ(a.evaluated, b.evaluated);
-  if (a.evaluated || b.evaluated) {
-    EXPECT_EQ(bits(a.tau), bits(b.tau));
-    EXPECT_EQ(bits(a.model.alpha), bits(b.model.alpha));
-    EXPECT_EQ(bits(a.model.gamma), bits(b.model.gamma));
-  }
-  EXPECT_EQ(bits(a.diffusivity), bits(b.diffusivity));
-  EXPECT_EQ(bits(a.partition_coefficient), bits(b.partition_coefficient));
-  EXPECT_EQ(bits(a.mass_transfer_coefficient),
-            bits(b.mass_transfer_coefficient));
-  EXPECT_EQ(a.stop, b.stop);
-  ASSERT_EQ(a.error.has_value(), b.error.has_value());
-  if (a.error) {
-    EXPECT_EQ(korva::testkit::report(a), korva::testkit::report(b));
-  }
+  korva::testkit::expectsameresult(a, b);
   EXPECT_EQ(korva::listingtext(in, a, mg17::writelisting),
             korva::listingtext(in, b, mg17::writelisting));
 }

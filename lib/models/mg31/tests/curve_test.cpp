@@ -28,28 +28,7 @@ const fs::path kGolden = korva::testkit::goldendir("MG31");
 using korva::testkit::readfile;
 using korva::testkit::samelisting;
 
-// Everything a Result holds, fm bit for bit.
-void expectsame(const korva::Result& got, const korva::Result& want) {
-  auto bits = [](double v) {
-    std::uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-  };
-  EXPECT_EQ(bits(got.fm.fm), bits(want.fm.fm)) << got.fm.fm << " " << want.fm.fm;
-  EXPECT_EQ(got.fm.cutoff, want.fm.cutoff);
-  EXPECT_EQ(got.fm.terms, want.fm.terms);
-  EXPECT_EQ(bits(got.tau), bits(want.tau));
-  EXPECT_EQ(bits(got.model.beta), bits(want.model.beta));
-  EXPECT_EQ(got.evaluated, want.evaluated);
-  EXPECT_EQ(got.stop, want.stop);
-  EXPECT_EQ(got.error.has_value(), want.error.has_value());
-  if (got.error && want.error) {
-    EXPECT_EQ(korva::testkit::report(got), korva::testkit::report(want));
-  }
-  EXPECT_EQ(got.diffusivity_estimate, want.diffusivity_estimate);
-  EXPECT_EQ(got.partition_estimate, want.partition_estimate);
-  EXPECT_EQ(got.phase_diffusivity_estimate, want.phase_diffusivity_estimate);
-}
+using korva::testkit::expectsameresult;
 
 // A curve over time: each Result exactly what a deck with that time gives
 // on its own, for decks that complete, are cut off, stop or fail. A time
@@ -87,7 +66,7 @@ TEST(Curve, EveryTimeGivesWhatEvaluateGives) {
                   korva::listingtext(at, want, mg31::writelisting));
         continue;
       }
-      expectsame(curve[i], want);
+      expectsameresult(curve[i], want);
     }
   }
 }
