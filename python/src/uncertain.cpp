@@ -174,7 +174,7 @@ py::dict uncertainty(py::handle module, const py::dict& distributions, std::uint
         std::to_string(unc::kDefaultReplicates) +
         " replicates of a power of two points (at least 2 each); " + std::to_string(drawn) +
         " are drawn";
-    if (PyErr_WarnEx(PyExc_UserWarning, message.c_str(), 1) != 0) throw py::error_already_set();
+    if (PyErr_WarnEx(PyExc_UserWarning, message.c_str(), 2) != 0) throw py::error_already_set();
   }
 
   std::atomic<bool> stop{false};
@@ -276,7 +276,7 @@ py::dict uncertainty(py::handle module, const py::dict& distributions, std::uint
                                 std::to_string(fig.samples) +
                                 " samples, so its figures are NaN; the first, sample " +
                                 std::to_string(out.firstfailed) + " (" + values + "): " + why;
-    if (PyErr_WarnEx(PyExc_RuntimeWarning, message.c_str(), 1) != 0) throw py::error_already_set();
+    if (PyErr_WarnEx(PyExc_RuntimeWarning, message.c_str(), 2) != 0) throw py::error_already_set();
   }
 
   py::list outputs, outhours, headlines, fieldnames;
