@@ -599,7 +599,8 @@ def time_to(module, fraction, **fields):
     The fraction migrated rises with time in every model; the core finds
     the time at which it reaches each fraction (to a relative 1.0E-07 in
     hours), or finds that it never does: the fraction lies at or above the
-    value the model tends to (1 for MG23, ALPHA/(1+ALPHA) for MG26, ...).
+    value the model tends to (1 for MG23, ALPHA/(1+ALPHA) for MG26, ...,
+    a laminate's fm_final).
 
     Parameters
     ----------
@@ -772,8 +773,8 @@ def uncertainty(module, distributions, samples=4096, seed=0, percentiles=(5, 50,
         The module, or None to route it, as for `evaluate`.
     distributions : dict
         ``{field: spread}`` for each uncertain real field (a layer's too:
-        ``"layer2_diffusivity"``), by its own name (not a unit alias), the
-        spread one of
+        ``"layer2_diffusivity"``; at least one), by its own name (not a
+        unit alias), the spread one of
 
         - ``{"gsd": g}``: log-normal, the field's given value its median
           and g >= 1 its geometric standard deviation (g = 1: no spread);
@@ -997,7 +998,11 @@ def evaluate_table(table, times_hours=None, time_to=None, time_to_mass=None, wor
     pandas.DataFrame or dict
         korva-batch's output table: the table's own columns (but those the
         result columns replace), then the result columns (`evaluate`'s,
-        after ``time_hours`` with times_hours, before the time_to columns).
+        after ``time_hours`` with times_hours, before the time_to columns;
+        a laminate's where the table has a layer's column, the food's and
+        the limit's where it has food_mass_kg, contact_area_per_kg_dm2 or
+        sml_mg_kg, as korva-batch gives them for a file with those
+        columns).
         A DataFrame when pandas can be imported, with the table's index
         (repeated for each time); else a dict of columns: number columns as
         float64 arrays (NaN where korva-batch leaves a cell empty), text

@@ -144,6 +144,10 @@ py::dict uncertainty(py::handle module, const py::dict& distributions, std::uint
       s.in.temperature_history.empty())
     s.in.time_hours = hours.front();
 
+  if (distributions.empty())
+    throw InputFault{"distributions: no field is given a spread; give at least one, as " +
+                         std::string(kForms),
+                     {"distributions"}};
   std::vector<unc::Uncertain> uncertain;
   std::vector<std::string> names;
   for (const auto& [key, spec] : distributions) {

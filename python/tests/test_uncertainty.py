@@ -172,6 +172,7 @@ def test_a_sample_count_is_rounded_up_to_what_the_sampler_takes():
     ({"thickness_um": {"gsd": 2}}, "thickness_um", "give the spread by the field's own name, thickness"),
     ({"thicknes": {"gsd": 2}}, "thicknes", "no such field"),
     ({"molecular_weight": {"gsd": 2}}, "molecular_weight", "spreads the value given about itself"),
+    ({}, "distributions", "no field is given a spread"),
 ])
 def test_a_distribution_that_is_none_names_its_field(distributions, field, why):
     with pytest.raises(korva.InputError) as e:
