@@ -109,7 +109,8 @@ def _fieldtable(decks_only=False):
     units = {name: unit for name, _kind, unit, *_ in _korva.fields()}
     for alias, field, factor in _korva.aliases():
         unit = alias[len(field) + 1:] if alias.startswith(field + "_") else alias.rsplit("_", 1)[1]
-        rows.append(entry(alias, unit, f"{field} in {unit} (1 {unit} is {factor:g} "
+        one = unit[:-1] if unit.endswith("s") else unit  # 1 day
+        rows.append(entry(alias, unit, f"{field} in {unit} (1 {one} is {factor:g} "
                           f"{units[field]}); not together with {field} or its other aliases",
                           "", "as " + field))
     return "\n".join(rows)
