@@ -325,8 +325,8 @@ korva::table::Scenario scenarioof(py::handle module, const py::dict& fields) {
   s.in.title = korva::table::decktitle("");
   if (!module.is_none()) s.module = moduleof(module);
   bool partitioning = false, mass_transfer = false;
-  // The keyword that gave each field (a field by its name or a unit alias).
-  std::vector<std::string> givenby(korva::kFieldCount);
+  // The keyword that gave each field named (by its name or a unit alias).
+  std::vector<std::pair<korva::Field, std::string>> givenby;
   for (const auto& [key, value] : fields) {
     const std::string name = py::str(key).cast<std::string>();
     if (name == "partitioning" || name == "mass_transfer") {
@@ -345,12 +345,12 @@ korva::table::Scenario scenarioof(py::handle module, const py::dict& fields) {
       fault(name, "no such field; " +
                       (s.module ? takenby(*s.module) + "; besides them " + beyonddecks()
                                 : allfields()));
-    std::string& by = givenby[static_cast<std::size_t>(*f)];
-    if (!by.empty())
-      throw InputFault{by + ", " + name + ": both give " + std::string(korva::fieldname(*f)) +
-                           " (by its name and a unit alias, or by two aliases): keep one",
-                       {by, name}};
-    by = name;
+    for (const auto& [field, by] : givenby)
+      if (field == *f)
+        throw InputFault{by + ", " + name + ": both give " + std::string(korva::fieldname(*f)) +
+                             " (by its name and a unit alias, or by two aliases): keep one",
+                         {by, name}};
+    givenby.emplace_back(*f, name);
     if (isempty(value)) continue;
     switch (korva::fieldkind(*f)) {
       case korva::Kind::text:

@@ -56,9 +56,11 @@ Columns::Columns(const korva::table::ColumnOptions& o)
     : options(o), columns(korva::table::resultcolumns(o)) {}
 
 const Columns& Columns::of(const korva::table::Scenario& s, bool times) {
+  // The fields the columns depend on (the laminate's: the module).
   std::bitset<korva::kFieldCount> given;
-  for (int i = 0; i < korva::kFieldCount; ++i)
-    given[static_cast<std::size_t>(i)] = korva::isgiven(s.in, static_cast<korva::Field>(i));
+  for (korva::Field f : {korva::Field::food_mass_kg, korva::Field::contact_area_per_kg_dm2,
+                         korva::Field::sml_mg_kg})
+    given[static_cast<std::size_t>(f)] = korva::isgiven(s.in, f);
   korva::table::ColumnOptions o;
   o.times = times;
   korva::table::columnsfor(o, given);
