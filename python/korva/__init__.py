@@ -656,8 +656,8 @@ def laminate(layers, times_hours, **phase):
     the layers given one by one.
 
     The laminate is exact at any time (no grid, no time steps): FM's
-    Laplace transform across the layers, inverted to about 1.0E-13
-    relative. Layer 1 touches the external phase, the far face of the last
+    Laplace transform across the layers, inverted within 3E-13 relative of
+    30-digit references. Layer 1 touches the external phase, the far face of the last
     layer is closed; a wall exposed on both faces with a symmetric stack is
     given as its half (as ``sides=2`` halves a sheet). At each inner
     interface K_i c_i and the flux are continuous.
