@@ -1,16 +1,19 @@
-"""KORVA: how much of an additive migrates out of a polymer sheet.
+"""KORVA: how much of an additive migrates out of a polymer wall.
 
-The models of KORVA's six equation modules, computed by the same core as
-the module programs and korva-batch, for scripts and notebooks.
+The models of KORVA's six equation modules and its laminate, computed by
+the same core as the module programs and korva-batch, for scripts and
+notebooks.
 
-Modules
+Modules (MODULES; MODELS adds LAMINATE)
 -------
-MG23  worst case: diffusion in the polymer only
-MG26  partitioning with a finite, well-mixed external phase
-MG20  mass-transfer resistance, unlimited external phase
-MG17  mass-transfer resistance and partitioning
-MG31  diffusion into an unlimited solid external phase
-MG29  diffusion into a finite solid external phase
+MG23      worst case: diffusion in the polymer only
+MG26      partitioning with a finite, well-mixed external phase
+MG20      mass-transfer resistance, unlimited external phase
+MG17      mass-transfer resistance and partitioning
+MG31      diffusion into an unlimited solid external phase
+MG29      diffusion into a finite solid external phase
+LAMINATE  a wall of 1 to 20 layers into any of those phases (no deck, no
+          program, no listing)
 
 Models
 ------
@@ -23,6 +26,9 @@ time_to                the time at which the fraction migrated reaches a
                        fraction
 fraction_migrated      a model's fraction migrated over NumPy arrays of TAU
                        and its model values
+laminate               a wall of layers at many times, the layers as dicts
+uncertainty            one scenario with uncertain inputs: percentiles, the
+                       probability of exceeding the limit, sensitivities
 
 Decks and listings
 ------------------
@@ -39,6 +45,7 @@ raises `InputError`, a ValueError naming the field and why.
 
 import errno as _errno
 import os as _os
+import re as _re
 import stat as _stat
 import textwrap as _textwrap
 
@@ -46,12 +53,13 @@ import numpy as _numpy
 
 from ._errors import InputError
 from . import _korva
-from ._korva import MODULES
+from ._korva import MODELS, MODULES
 
 __version__ = _korva.__version__
 
 __all__ = [
     "InputError",
+    "MODELS",
     "MODULES",
     "__version__",
     "curve",
@@ -59,26 +67,63 @@ __all__ = [
     "evaluate",
     "evaluate_table",
     "fraction_migrated",
+    "laminate",
     "read_deck",
     "read_listing",
     "route",
     "time_to",
+    "uncertainty",
     "write_deck",
 ]
 
-def _fieldtable():
+def _fieldtable(decks_only=False):
     """The fields, their units, meanings, choices and modules, for the
-    docstrings: the library's field table, written once there."""
-    decks = {m: set(_korva.deck_fields(m)) for m in MODULES}
-    rows = []
-    for name, _kind, unit, meaning, choices in _korva.fields():
-        used = [m for m in MODULES if name in decks[m]]
-        modules = "all" if len(used) == len(MODULES) else ", ".join(used)
+    docstrings: the library's field table, written once there. With
+    decks_only, the deck fields and their modules alone (write_deck's);
+    else every field, a laminate's layer fields once for every layer, and
+    the unit aliases."""
+    def entry(name, unit, meaning, choices, where):
         if choices:
             meaning += f": {choices}"
-        text = _textwrap.fill(f"{meaning} [{modules}]", 76, initial_indent=" " * 8,
+        text = _textwrap.fill(f"{meaning} [{where}]", 76, initial_indent=" " * 8,
                               subsequent_indent=" " * 8)
-        rows.append(f"    {name} : {unit}\n{text}")
+        return f"    {name} : {unit}\n{text}"
+
+    models = MODULES if decks_only else MODELS
+    decks = {f for m in MODULES for f in _korva.deck_fields(m)}
+    rows = []
+    for name, _kind, unit, meaning, choices, modules in _korva.fields():
+        used = [m for m in modules if m in models]
+        if decks_only:
+            used = [m for m in used if name in _korva.deck_fields(m)]
+        if not used or (decks_only and name not in decks):
+            continue
+        rows.append(entry(name, unit, meaning, choices,
+                          "all" if len(used) == len(models) else ", ".join(used)))
+    if decks_only:
+        return "\n".join(rows)
+    layers, most = _korva.layer_fields()
+    for name, _kind, unit, meaning, choices in layers:
+        rows.append(entry(f"layerN_{name}", unit, meaning, choices,
+                          f"LAMINATE; layer N, for N = 1 to {most}"))
+    units = {name: unit for name, _kind, unit, *_ in _korva.fields()}
+    for alias, field, factor in _korva.aliases():
+        unit = alias[len(field) + 1:] if alias.startswith(field + "_") else alias.rsplit("_", 1)[1]
+        one = unit[:-1] if unit.endswith("s") else unit  # 1 day
+        rows.append(entry(alias, unit, f"{field} in {unit} (1 {one} is {factor:g} "
+                          f"{units[field]}); not together with {field} or its other aliases",
+                          "", "as " + field))
+    return "\n".join(rows)
+
+
+def _layertable():
+    """A layer's own fields, for `laminate`'s docstring."""
+    rows = []
+    for name, _kind, unit, meaning, choices in _korva.layer_fields()[0]:
+        if choices:
+            meaning += f": {choices}"
+        text = _textwrap.fill(meaning, 76, initial_indent=" " * 12, subsequent_indent=" " * 12)
+        rows.append(f"        {name} : {unit}\n{text}")
     return "\n".join(rows)
 
 
@@ -373,8 +418,9 @@ def evaluate(module=None, **fields):
     Parameters
     ----------
     module : str or None
-        "MG23", "MG26", "MG20", "MG17", "MG31" or "MG29" (any case); None
-        (the default): the module korva's answers lead to from ``phase``,
+        "MG23", "MG26", "MG20", "MG17", "MG31", "MG29" or "LAMINATE" (any
+        case); None (the default): LAMINATE where layer fields are given,
+        else the module korva's answers lead to from ``phase``,
         ``partitioning`` and ``mass_transfer``, as `route` gives it and as
         korva-batch routes a row without a module.
     **fields
@@ -389,6 +435,18 @@ def evaluate(module=None, **fields):
         and ``mass_transfer`` (True/False, "yes"/"no") are the routing
         answers, used where ``module`` is None. The values are used as
         given, to full precision; a deck would carry five significant digits.
+
+        Beyond a deck's fields every model takes the conditions of use
+        (temperature_c, a temperature_history, ...) and the food
+        (food_mass_kg, sml_mg_kg, ...); a laminate takes its layers'
+        fields, layerN_thickness ... for N = 1 to 20 (layer 1 touches the
+        external phase). A unit alias (thickness_um, time_days, ...) gives
+        its field in the alias's unit; a field and its alias together, or
+        two aliases of one field, raise InputError. The two partition
+        coefficients run in opposite directions: partition_coefficient is
+        the external phase's concentration over the polymer's, the EU's
+        partition_coefficient_polymer_food (K_P/F) the polymer's over the
+        food's, its reciprocal; give one of them.
 
     Other Parameters
     ----------------
@@ -428,6 +486,14 @@ def evaluate(module=None, **fields):
     ...                    phase_volume=1e-3, surface_area=1000, partition_coefficient=0.01)
     >>> r["module"], round(r["alpha"], 4)
     ('MG26', 0.1)
+    >>> # The EU Practical Guide's example 1: LDPE at 5 C into olive oil.
+    >>> eu = dict(polymer="LDPE", molecular_weight=531, temperature_c=5, thickness=0.01,
+    ...           time_days=10, sides=1, phase=2, phase_volume_l=1, surface_area_dm2=6,
+    ...           partition_coefficient_polymer_food=1, initial_concentration_mg_kg=5000,
+    ...           polymer_density_g_cm3=0.945, sml_mg_kg=6)
+    >>> r = korva.evaluate("MG26", **eu)
+    >>> f"{r['mass_per_area_mg_dm2']:.3g}", f"{r['food_concentration_mg_kg']:.3g}", r["verdict"]
+    ('2.81', '16.9', 'exceeds')
     >>> korva.evaluate("MG23", polymer_type=0, molecular_weight=100,
     ...                time_hours=24, thickness=0.1, sides=1)
     Traceback (most recent call last):
@@ -534,7 +600,8 @@ def time_to(module, fraction, **fields):
     The fraction migrated rises with time in every model; the core finds
     the time at which it reaches each fraction (to a relative 1.0E-07 in
     hours), or finds that it never does: the fraction lies at or above the
-    value the model tends to (1 for MG23, ALPHA/(1+ALPHA) for MG26, ...).
+    value the model tends to (1 for MG23, ALPHA/(1+ALPHA) for MG26, ...,
+    a laminate's fm_final).
 
     Parameters
     ----------
@@ -583,6 +650,309 @@ def time_to(module, fraction, **fields):
     return _korva.time_to(module, fraction, **fields)
 
 
+
+def laminate(layers, times_hours, **phase):
+    """A wall of several layers over time: `curve` of module LAMINATE with
+    the layers given one by one.
+
+    The laminate is exact at any time (no grid, no time steps): FM's
+    Laplace transform across the layers, inverted within 3E-13 relative of
+    30-digit references. Layer 1 touches the external phase, the far face of the last
+    layer is closed; a wall exposed on both faces with a symmetric stack is
+    given as its half (as ``sides=2`` halves a sheet). At each inner
+    interface K_i c_i and the flux are continuous.
+
+    Parameters
+    ----------
+    layers : list of dict, or pandas.DataFrame
+        The layers, layer 1 first (1 to 20), each a dict (or a DataFrame
+        row) of a layer's fields by their names:
+
+{layers}
+    times_hours : array_like
+        The times, in hours: one sequence of finite numbers greater than 0.
+    **phase
+        The external phase and the rest of the scenario, as `evaluate`
+        takes them: nothing for a perfect sink; ``phase_volume`` (m3) and
+        ``surface_area`` (cm2) for a well-mixed phase, or their aliases
+        (``phase_volume_l``, ``surface_area_dm2``, ...); either behind
+        ``mass_transfer_coefficient`` (cm/s); ``phase=3`` with
+        ``phase_diffusivity`` (or ``solid_type``) and ``phase_thickness``
+        (cm; none: of no end) for a solid receiver. ``molecular_weight``
+        for the layers' estimated diffusivities; the conditions of use
+        (``temperature_c``, ``temperature_history``, ...) as for any
+        model.
+
+    Returns
+    -------
+    dict
+        `curve`'s columns for the times: ``time_hours``, then `evaluate`'s
+        with a laminate's ``phase_concentration_g_cm3`` and ``fm_final``.
+        ``pandas.DataFrame(...)`` takes it as it is.
+
+    Raises
+    ------
+    InputError
+        A layer field that is none, a value that cannot be taken, or a wall
+        the laminate refuses, the message and ``.fields`` naming the layer
+        fields as `evaluate` names them ("layer2_thickness: ..."); more
+        than 20 layers, or none; a layer field given among ``phase``.
+    TypeError
+        Layers that are neither a list of dicts nor a DataFrame.
+
+    Examples
+    --------
+    >>> import korva
+    >>> # A recycled core (1000 mg/kg in a polymer of density 1, 0.1 g/cm3
+    >>> # is 1.0E-03 g/cm3) behind a virgin skin of 50 um, into a sink.
+    >>> skin = dict(thickness=0.005, diffusivity=1e-12)
+    >>> core = dict(thickness=0.05, diffusivity=1e-10, initial_concentration=1e-3)
+    >>> c = korva.laminate([skin, core], [24, 240, 2400])
+    >>> c["fm_printed"]
+    ['3.13E-36', '1.60E-06', '1.69E-02']
+    >>> c["fm_final"][0], c["tau"][0]
+    (1.0, nan)
+    """
+    fields = _layerfields(layers)
+    for name in phase:
+        layer = _LAYERFIELD.match(name)
+        if layer:
+            raise InputError(f"{name}: a layer's field goes in `layers` "
+                             f"(layers[{int(layer.group(1)) - 1}][{layer.group(2)!r}])", [name])
+    return _korva.curve("LAMINATE", times_hours, **fields, **phase)
+
+
+_LAYERFIELD = _re.compile(r"^layer([1-9][0-9]*)_(.+)$")
+
+
+def _layerfields(layers):
+    """The layerN_* keyword arguments of a list of per-layer dicts (or a
+    DataFrame of layers, one row each)."""
+    if hasattr(layers, "columns") and hasattr(layers, "to_dict"):  # a DataFrame
+        rows = layers.to_dict("records")
+    elif isinstance(layers, (list, tuple)):
+        rows = list(layers)
+    else:
+        raise TypeError("layers: a list of dicts (one per layer) or a pandas DataFrame (a row per "
+                        f"layer) is needed, not {type(layers).__name__}")
+    own, most = _korva.layer_fields()
+    names = [name for name, *_ in own]
+    if not rows:
+        raise InputError("layers: a laminate needs at least one layer", ["layers"])
+    if len(rows) > most:
+        raise InputError(f"layers: {len(rows)} layers; a laminate has at most {most}", ["layers"])
+    fields = {}
+    for n, row in enumerate(rows, start=1):
+        if not isinstance(row, dict):
+            raise TypeError(f"layers[{n - 1}]: a dict of the layer's fields is needed, not "
+                            f"{type(row).__name__}")
+        for key, value in row.items():
+            if key not in names:
+                raise InputError(f"layer{n}_{key}: layer {n} (layers[{n - 1}]) has no field {key!r}; "
+                                 f"a layer's fields are {', '.join(names)}", [f"layer{n}_{key}"])
+            fields[f"layer{n}_{key}"] = value
+    return fields
+
+
+
+def uncertainty(module, distributions, samples=4096, seed=0, percentiles=(5, 50, 95),
+                times_hours=None, time_to=None, return_samples=False, workers=None, **fields):
+    """The figures of one scenario whose inputs are uncertain.
+
+    Each field of ``distributions`` is drawn from its distribution, the
+    fields independent of each other; every sample runs through the core
+    as `evaluate` runs the scenario (estimates, conditions of use and food
+    included), on all cores with the GIL released. The points are
+    scrambled Sobol points in 16 independent replicates, each coordinate
+    mapped through its field's inverse distribution function: a seed gives
+    the same numbers, bit for bit, on any number of workers, and the
+    replicates give each figure's error.
+
+    Parameters
+    ----------
+    module : str or None
+        The module, or None to route it, as for `evaluate`.
+    distributions : dict
+        ``{field: spread}`` for each uncertain real field (a layer's too:
+        ``"layer2_diffusivity"``; at least one), by its own name (not a
+        unit alias), the spread one of
+
+        - ``{"gsd": g}``: log-normal, the field's given value its median
+          and g >= 1 its geometric standard deviation (g = 1: no spread);
+        - ``{"min": a, "max": b}``: log-uniform from a to b, 0 < a <= b
+          (the given value is not used);
+        - ``{"sd": s}``: normal about the given value, standard deviation
+          s >= 0, truncated at 0.
+    samples : int, optional
+        How many samples (4096). The sampler takes 16 replicates of a power
+        of two points (at least 2 each): another count is rounded up to the
+        next such count, with a UserWarning saying so.
+    seed : int, optional
+        The scrambles' seed, 0 to 2**64 - 1: the same seed, the same figures.
+    percentiles : sequence of float, optional
+        The percentiles to report, 0 to 100 (5, 50 and 95), as NumPy's
+        default ('linear') percentile of the samples.
+    times_hours : sequence of float, optional
+        Report at each of these times (hours), one row each; by default at
+        the scenario's own ``time_hours``, one row.
+    time_to : sequence of float, optional
+        Fractions (between 0 and 1) whose times to reach are uncertain
+        outputs too, as `time_to` gives them (inf where never reached).
+    return_samples : bool, optional
+        Return the samples too (see Returns).
+    workers : int, optional
+        Threads to use; by default one per core. The figures do not depend
+        on it.
+    **fields
+        The scenario, as for `evaluate`.
+
+    Returns
+    -------
+    pandas.DataFrame or dict
+        One row per time (``time_hours`` first where times_hours is given),
+        with `evaluate_table`'s conventions (a DataFrame when pandas can be
+        imported, else a dict of float64 arrays). For each of ``fm``,
+        ``mass_per_area_mg_dm2`` and, where the food is given (food_mass_kg,
+        contact_area_per_kg_dm2 or sml_mg_kg), ``food_concentration_mg_kg``,
+        each percentile and its error: ``fm_p05``, ``fm_p05_error``,
+        ``fm_p50``, ... (``p2.5`` for a percentile that is not whole). The
+        error is the half-width of a 95 % confidence interval from the
+        replicates (Woodruff's interval). Where sml_mg_kg is given,
+        ``probability_exceeds_sml`` (the share of samples whose food
+        concentration lies above it) and its error. For each fraction of
+        time_to, ``time_to_<fraction>_hours_p05``, ... (the same in every
+        row). For each uncertain field, ``sensitivity_<field>`` and its
+        error: the first-order share of the variance it explains, by a
+        one-way analysis of variance over the Sobol strata (0 for a field
+        without spread), of one headline output: the food's concentration
+        where the food and an initial concentration are given, else the
+        mass per area where an initial concentration is given, else fm.
+        An output without a value at some samples (a value the model
+        cannot take) has NaN figures, and a RuntimeWarning says why at the
+        first such sample.
+    samples : dict
+        With return_samples: each uncertain field's draws, then each
+        output's values (``fm``, ..., ``time_to_0.5_hours``), as float64
+        arrays of one value per sample, of shape (samples,), or (times,
+        samples) for an output at each of times_hours. A tuple (figures,
+        samples) is returned.
+
+    Raises
+    ------
+    InputError
+        A distribution that is none (its message and ``.field`` name the
+        field), a bad field or value of the scenario, or an error report or
+        stop message of the module for the scenario at its fields' medians,
+        as `evaluate` raises them; a bad count, seed, percentile, time or
+        fraction.
+    KeyboardInterrupt
+        Ctrl-C, which stops the work within a few hundredths of a second.
+
+    Warns
+    -----
+    UserWarning
+        A sample count rounded up; values the module does not use, as
+        `evaluate` warns.
+
+    Examples
+    --------
+    >>> import korva
+    >>> sheet = dict(polymer_type="LDPE", diffusivity=1e-9, time_hours=24,
+    ...              thickness=0.1, sides=1, initial_concentration=0.005)
+    >>> u = korva.uncertainty("MG23", {"diffusivity": {"gsd": 3}}, **sheet)
+    >>> [round(u[c][0], 4) for c in ("fm_p05", "fm_p50", "fm_p95")]
+    [0.0425, 0.1048, 0.2587]
+    >>> round(korva.evaluate("MG23", **sheet)["fm"], 4)  # at the median D
+    0.1049
+    >>> round(u["sensitivity_diffusivity"][0], 2)
+    1.0
+    """
+    if not isinstance(distributions, dict):
+        raise TypeError("distributions: a dict {field: spread} is needed, not "
+                        f"{type(distributions).__name__}")
+    count = _whole("samples", samples, 1, None)
+    seed = _whole("seed", seed, 0, 2 ** 64 - 1)
+    shown = _percentiles(percentiles)
+    times = _positives("times_hours", times_hours, "a number of hours greater than 0")
+    fractions = _positives("time_to", time_to, "a fraction between 0 and 1", below1=True)
+    threads = _workers(workers)
+    got = _korva.uncertainty(module, distributions, count, seed, [p for p, _ in shown], times,
+                             fractions, bool(return_samples), threads, **fields)
+    outputs, pct, sens = got["outputs"], got["percentiles"], got["sensitivity"]
+    rows = max(1, len(times))
+    pertime = (len(outputs) - len(fractions)) // rows
+    columns = {}
+    if times:
+        columns["time_hours"] = _numpy.array(times, dtype=_numpy.float64)
+    for k in range(pertime):
+        for i, (_, name) in enumerate(shown):
+            at = [t * pertime + k for t in range(rows)]
+            columns[f"{outputs[k]}_{name}"] = pct[at, i, 0].copy()
+            columns[f"{outputs[k]}_{name}_error"] = pct[at, i, 1].copy()
+    if len(got["exceedance"]):
+        columns["probability_exceeds_sml"] = got["exceedance"][:, 0].copy()
+        columns["probability_exceeds_sml_error"] = got["exceedance"][:, 1].copy()
+    for o in range(rows * pertime, len(outputs)):
+        for i, (_, name) in enumerate(shown):
+            columns[f"{outputs[o]}_{name}"] = _numpy.full(rows, pct[o, i, 0])
+            columns[f"{outputs[o]}_{name}_error"] = _numpy.full(rows, pct[o, i, 1])
+    for j, field in enumerate(got["fields"]):
+        columns[f"sensitivity_{field}"] = sens[got["headline"], j, 0].copy()
+        columns[f"sensitivity_{field}_error"] = sens[got["headline"], j, 1].copy()
+    try:
+        import pandas
+        figures = pandas.DataFrame(columns, index=pandas.RangeIndex(rows))
+    except ImportError:
+        figures = columns
+    if not return_samples:
+        return figures
+    drawn = {field: got["inputs"][j] for j, field in enumerate(got["fields"])}
+    for k in range(pertime):
+        values = got["values"][[t * pertime + k for t in range(rows)]]
+        drawn[outputs[k]] = values if times else values[0]
+    for o in range(rows * pertime, len(outputs)):
+        drawn[outputs[o]] = got["values"][o]
+    return figures, drawn
+
+
+def _whole(name, value, least, most):
+    """A whole number from least to most (None: no bound) for a count or a seed."""
+    if isinstance(value, (bool, _numpy.bool_)) or not isinstance(value, (int, _numpy.integer)):
+        raise InputError(f"{name}: {value!r} is not a whole number", [name])
+    if value < least or (most is not None and value > most):
+        bound = f"from {least} to {most}" if most is not None else f"of {least} or more"
+        raise InputError(f"{name}: {value!r} is not a whole number {bound}", [name])
+    return int(value)
+
+
+def _percentiles(values):
+    """(percentile, its column name: p05, p50, p2.5) for each, each once."""
+    out, names = [], set()
+    for v in _numpy.atleast_1d(_numpy.asarray(values, dtype=object)):
+        try:
+            p = float(v)
+        except (TypeError, ValueError):
+            p = float("nan")
+        if isinstance(v, (bool, _numpy.bool_)) or not 0 <= p <= 100:
+            raise InputError(f"percentiles: {v!r} is not a percentile from 0 to 100", ["percentiles"])
+        name = f"p{int(p):02d}" if p.is_integer() else f"p{p:g}"
+        if name in names:
+            raise InputError(f"percentiles: {v!r} is given twice", ["percentiles"])
+        names.add(name)
+        out.append((p, name))
+    if not out:
+        raise InputError("percentiles: at least one is needed", ["percentiles"])
+    return out
+
+
+def _workers(workers):
+    """Threads: 0 for one per core."""
+    if workers is not None and (not isinstance(workers, int) or isinstance(workers, bool)
+                                or workers < 1):
+        raise ValueError(f"workers: {workers!r} is not a number of threads (1 or more)")
+    return workers or 0
+
+
 def evaluate_table(table, times_hours=None, time_to=None, time_to_mass=None, workers=None,
                    module=None):
     """Evaluate a table of scenarios, as korva-batch evaluates a CSV file.
@@ -629,7 +999,11 @@ def evaluate_table(table, times_hours=None, time_to=None, time_to_mass=None, wor
     pandas.DataFrame or dict
         korva-batch's output table: the table's own columns (but those the
         result columns replace), then the result columns (`evaluate`'s,
-        after ``time_hours`` with times_hours, before the time_to columns).
+        after ``time_hours`` with times_hours, before the time_to columns;
+        a laminate's where the table has a layer's column, the food's and
+        the limit's where it has food_mass_kg, contact_area_per_kg_dm2 or
+        sml_mg_kg, as korva-batch gives them for a file with those
+        columns).
         A DataFrame when pandas can be imported, with the table's index
         (repeated for each time); else a dict of columns: number columns as
         float64 arrays (NaN where korva-batch leaves a cell empty), text
@@ -662,11 +1036,8 @@ def evaluate_table(table, times_hours=None, time_to=None, time_to_mass=None, wor
     times = _positives("times_hours", times_hours, "a number of hours greater than 0")
     fractions = _positives("time_to", time_to, "a fraction between 0 and 1", below1=True)
     masses = _positives("time_to_mass", time_to_mass, "a mass per area (mg/dm2) greater than 0")
-    if workers is not None and (not isinstance(workers, int) or isinstance(workers, bool)
-                                or workers < 1):
-        raise ValueError(f"workers: {workers!r} is not a number of threads (1 or more)")
     resultnames, isnumber, numbers, texts = _korva.evaluate_table(
-        names, columns, count, times, fractions, masses, module, workers or 0)
+        names, columns, count, times, fractions, masses, module, _workers(workers))
     per = max(1, len(times))
     rows = count * per
     kept = [i for i, name in enumerate(names) if name not in resultnames]
@@ -819,9 +1190,41 @@ _COLUMNS = """\
             result line's place (MG23, MG31, MG29).
         mass_per_area_mg_dm2 : float or None
             The mass migrated per exposed area, fm x initial_concentration
-            x thickness / exposed sides, in mg/dm2; None without an initial
-            concentration."""
+            x thickness / exposed sides, in mg/dm2 (a laminate's: fm x the
+            mass of all its layers per area); None without an initial
+            concentration.
 
-write_deck.__doc__ = write_deck.__doc__.replace("{fields}", _fieldtable())
+        A laminate (module LAMINATE) has no one TAU: diffusivity_used ...
+        phase_diffusivity_used and tau, alpha, beta, gamma are None, and
+        two keys follow mass_per_area_mg_dm2:
+
+        phase_concentration_g_cm3 : float or None
+            The well-mixed external phase's concentration, g/cm3 (None for
+            a sink and a solid receiver).
+        fm_final : float
+            The value fm tends to: the external phase's share of the
+            capacity, (V/A) / (V/A + sum l_i/K_i) for a well-mixed phase,
+            1 for a sink.
+
+        Where the food is given (food_mass_kg, contact_area_per_kg_dm2 or
+        sml_mg_kg), and where a limit is (sml_mg_kg), these follow:
+
+        food_concentration_mg_kg : float or None
+            The food's concentration, mg/kg: mass_per_area_mg_dm2 over the
+            food per dm2 (food_mass_kg on surface_area, else 1 kg per
+            contact_area_per_kg_dm2, by default 6 dm2); None without an
+            initial concentration.
+        verdict : str or None
+            "complies" (food_concentration_mg_kg at most sml_mg_kg) or
+            "exceeds".
+        margin : float or None
+            sml_mg_kg over food_concentration_mg_kg (inf for none).
+        time_to_sml_hours : float or None
+            The hours at which the food reaches sml_mg_kg; None where it
+            never does (the limit at or above the food's final
+            concentration)."""
+
+write_deck.__doc__ = write_deck.__doc__.replace("{fields}", _fieldtable(decks_only=True))
 evaluate.__doc__ = evaluate.__doc__.replace("{fields}", _fieldtable()).replace("{columns}", _COLUMNS)
 curve.__doc__ = curve.__doc__.replace("{fields}", _fieldtable())
+laminate.__doc__ = laminate.__doc__.replace("{layers}", _layertable())

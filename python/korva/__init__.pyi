@@ -7,6 +7,7 @@ import numpy.typing as npt
 
 __version__: str
 MODULES: tuple[str, ...]
+MODELS: tuple[str, ...]
 
 class InputError(ValueError):
     field: str | None
@@ -29,6 +30,12 @@ def evaluate_table(table: Any, times_hours: Sequence[float] | None = ...,
 def route(phase: _Cell = ..., partitioning: _Cell = ..., mass_transfer: _Cell = ...) -> str: ...
 def curve(module: str | None, times_hours: npt.ArrayLike,
           **fields: _Cell) -> dict[str, npt.NDArray[np.float64] | list[str | None]]: ...
+def laminate(layers: Any, times_hours: npt.ArrayLike,
+             **phase: _Cell) -> dict[str, npt.NDArray[np.float64] | list[str | None]]: ...
+def uncertainty(module: str | None, distributions: dict[str, dict[str, float]],
+                samples: int = ..., seed: int = ..., percentiles: Sequence[float] = ...,
+                times_hours: Sequence[float] | None = ..., time_to: Sequence[float] | None = ...,
+                return_samples: bool = ..., workers: int | None = ..., **fields: _Cell) -> Any: ...
 @overload
 def time_to(module: str | None, fraction: _Scalar, **fields: _Cell) -> np.float64: ...
 @overload

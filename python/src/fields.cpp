@@ -9,6 +9,8 @@
 #include <optional>
 
 #include "evaluation/core.h"
+#include "evaluation/registry.h"
+#include "inputs/units.h"
 #include "views/table/choices.h"
 #include "views/table/rows.h"
 
@@ -111,6 +113,12 @@ std::string titleof(const std::string& name, py::handle v) {
   return std::string(kTitlePrefix) + bytes;
 }
 
+// After "layerN_": a layer field's own name ("thickness").
+std::string layersuffix(korva::LayerField k) {
+  const std::string name(korva::fieldname(korva::layerfield(1, k)));
+  return name.substr(name.find('_') + 1);
+}
+
 std::string fieldlist(korva::Module m) {
   std::string s;
   for (korva::Field f : korva::decklayout(m)) {
@@ -188,13 +196,53 @@ bool yesnocell(const std::string& name, py::handle v) {
   return *yes;
 }
 
-std::string allfields() {
+// "a, b, c" of names.
+std::string listed(const std::vector<std::string>& names) {
   std::string s;
-  for (int i = 0; i < korva::kFieldCount; ++i) {
-    s += s.empty() ? "" : ", ";
-    s += korva::fieldname(static_cast<korva::Field>(i));
-  }
+  for (const std::string& n : names) s += (s.empty() ? "" : ", ") + n;
   return s;
+}
+
+// The fields beyond the decks that every model takes (the conditions of
+// use and the food), and the unit aliases, for messages.
+std::string beyonddecks() {
+  std::vector<std::string> names;
+  for (int i = korva::kDeckFieldCount; i < static_cast<int>(korva::Field::first_layer_field); ++i) {
+    const auto f = static_cast<korva::Field>(i);
+    if (usedbyevery(f)) names.emplace_back(korva::fieldname(f));
+  }
+  std::vector<std::string> aliases;
+  for (const auto& a : korva::units::kAliases) aliases.emplace_back(a.name);
+  return "every model takes " + listed(names) + ", and the unit aliases " + listed(aliases);
+}
+
+// A laminate's layer fields, compactly: "layerN_thickness, ... for N = 1 to 20".
+std::string layerfields() {
+  std::vector<std::string> names;
+  for (int k = 0; k < korva::kLayerFieldCount; ++k)
+    names.push_back("layerN_" + layersuffix(static_cast<korva::LayerField>(k)));
+  return listed(names) + " for N = 1 to " + std::to_string(korva::kMaxLayers);
+}
+
+// The fields a module takes by their names, the layers compactly.
+std::string takenby(korva::Module m) {
+  if (korva::hasdeck(m)) return "the fields of an " + std::string(korva::modulename(m)) +
+                                " deck are " + fieldlist(m);
+  std::vector<std::string> names;
+  for (int i = 0; i < static_cast<int>(korva::Field::first_layer_field); ++i) {
+    const auto f = static_cast<korva::Field>(i);
+    if (!usedbyevery(f) && usedby(m, f)) names.emplace_back(korva::fieldname(f));
+  }
+  return std::string(korva::modulename(m)) + " takes " + listed(names) + " and " + layerfields();
+}
+
+std::string allfields() {
+  std::vector<std::string> names;
+  for (int i = 0; i < korva::kDeckFieldCount; ++i)
+    names.emplace_back(korva::fieldname(static_cast<korva::Field>(i)));
+  names.emplace_back("phase_thickness");
+  return "the fields are " + listed(names) + ", a laminate's " + layerfields() + "; " +
+         beyonddecks() + "; partitioning and mass_transfer choose the module";
 }
 
 }  // namespace
@@ -223,7 +271,32 @@ korva::Module moduleof(py::handle name, const char* argument) {
                          reprof(name));
   const std::string s = name.cast<std::string>();
   if (const auto m = korva::findmodule(s)) return *m;
-  fault(argument, reprof(name) + " is not a module (MG23, MG26, MG20, MG17, MG31 or MG29)");
+  fault(argument, reprof(name) + " is not a module (MG23, MG26, MG20, MG17, MG31, MG29 or LAMINATE)");
+}
+
+korva::Module deckmoduleof(py::handle name, const char* argument) {
+  if (!PyUnicode_Check(name.ptr()))
+    throw py::type_error(std::string(argument) + ": a module name (\"MG23\", ...) is needed, not " +
+                         reprof(name));
+  const auto m = korva::findmodule(name.cast<std::string>());
+  if (!m) fault(argument, reprof(name) + " is not a module (MG23, MG26, MG20, MG17, MG31 or MG29)");
+  if (!korva::hasdeck(*m))
+    fault(argument, std::string(korva::modulename(*m)) +
+                        " has no deck (nor a module program or a listing): give its fields to "
+                        "korva.evaluate, curve, time_to, laminate or evaluate_table");
+  return *m;
+}
+
+bool usedby(korva::Module m, korva::Field f) {
+  if (usedbyevery(f)) return true;
+  if (const auto uses = korva::describe(m).uses) return uses(f);
+  return korva::deckline(m, f) != 0;
+}
+
+bool usedbyevery(korva::Field f) {
+  const int i = static_cast<int>(f);
+  return i >= korva::kDeckFieldCount && f < korva::Field::first_layer_field &&
+         f != korva::Field::phase_thickness;
 }
 
 korva::Inputs inputsof(korva::Module m, const py::dict& fields) {
@@ -252,19 +325,32 @@ korva::table::Scenario scenarioof(py::handle module, const py::dict& fields) {
   s.in.title = korva::table::decktitle("");
   if (!module.is_none()) s.module = moduleof(module);
   bool partitioning = false, mass_transfer = false;
+  // The keyword that gave each field named (by its name or a unit alias).
+  std::vector<std::pair<korva::Field, std::string>> givenby;
   for (const auto& [key, value] : fields) {
     const std::string name = py::str(key).cast<std::string>();
     if (name == "partitioning" || name == "mass_transfer") {
       (name == "partitioning" ? partitioning : mass_transfer) = yesnocell(name, value);
       continue;
     }
-    const auto f = korva::findfield(name);
+    auto f = korva::findfield(name);
+    double factor = 1;
+    if (!f) {
+      if (const korva::units::Alias* a = korva::units::findalias(name)) {
+        f = korva::findfield(a->field);
+        factor = a->factor;
+      }
+    }
     if (!f)
       fault(name, "no such field; " +
-                      (s.module ? "the fields of an " + std::string(korva::modulename(*s.module)) +
-                                      " deck are " + fieldlist(*s.module)
-                                : "the fields are " + allfields() +
-                                      ", and partitioning and mass_transfer choose the module"));
+                      (s.module ? takenby(*s.module) + "; besides them " + beyonddecks()
+                                : allfields()));
+    for (const auto& [field, by] : givenby)
+      if (field == *f)
+        throw InputFault{by + ", " + name + ": both give " + std::string(korva::fieldname(*f)) +
+                             " (by its name and a unit alias, or by two aliases): keep one",
+                         {by, name}};
+    givenby.emplace_back(*f, name);
     if (isempty(value)) continue;
     switch (korva::fieldkind(*f)) {
       case korva::Kind::text:
@@ -274,13 +360,19 @@ korva::table::Scenario scenarioof(py::handle module, const py::dict& fields) {
         break;
       case korva::Kind::code: korva::setcode(s.in, *f, codecell(*f, name, value)); break;
       case korva::Kind::real:
-        korva::setreal(s.in, *f, realcell(name, value, korva::fieldsigned(*f)));
+        korva::setreal(s.in, *f, realcell(name, value, korva::fieldsigned(*f)) * factor);
         break;
     }
   }
   if (!s.module) {
-    s.module = korva::routemodule(s.in.phase, partitioning, mass_transfer);
-    s.route = korva::table::routetext(s.in.phase, partitioning, mass_transfer);
+    if (!s.in.layers.empty()) {
+      // Layers given: a wall of them, as korva-batch routes such a row.
+      s.module = korva::Module::LAMINATE;
+      s.route = "layers given";
+    } else {
+      s.module = korva::routemodule(s.in.phase, partitioning, mass_transfer);
+      s.route = korva::table::routetext(s.in.phase, partitioning, mass_transfer);
+    }
   }
   s.where = std::string(korva::modulename(*s.module));
   return s;

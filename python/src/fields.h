@@ -27,8 +27,17 @@ struct InputFault {
 // module and installs the translation of InputFault into it.
 void addinputerror(py::module_& m);
 
-// "MG23", "mg23": the module; InputFault naming the argument otherwise.
+// "MG23", "mg23", "laminate": the module; InputFault naming the argument
+// otherwise.
 korva::Module moduleof(py::handle name, const char* argument = "module");
+// The same for a module with a deck: the laminate refused, as it has none.
+korva::Module deckmoduleof(py::handle name, const char* argument = "module");
+
+// Module m takes field f: a field of its deck (or of the model's own list,
+// for the laminate), or one of the conditions of use and the food, which
+// every model takes (usedbyevery).
+bool usedby(korva::Module m, korva::Field f);
+bool usedbyevery(korva::Field f);
 
 // The deck of keyword arguments for module m, as write_deck takes them.
 // Every field left out, or given as None, is 0 (an empty run title), as in
@@ -38,12 +47,15 @@ korva::Module moduleof(py::handle name, const char* argument = "module");
 korva::Inputs inputsof(korva::Module m, const py::dict& fields);
 
 // The scenario of keyword arguments, read as korva-batch reads a row's
-// cells: None, NaN, pandas.NA and blank text are an empty cell (0); a coded
-// field takes a code its menu offers or the menu's text ("LDPE", "two
-// sides"); a real takes a number or its text. The module is the one given,
-// or (module None) the one korva's answers lead to from phase,
-// partitioning and mass_transfer (yes/no, True/False), which are taken as
-// arguments too. Fields the module does not use are kept in the scenario.
+// cells: None, NaN, pandas.NA and blank text are an empty cell (0; none
+// for a temperature); a coded field takes a code its menu offers or the
+// menu's text ("LDPE", "two sides"); a real takes a number or its text; a
+// unit alias (thickness_um) its field in the alias's unit, and a field
+// named twice (by its name and an alias) is refused. The module is the one
+// given, or (module None) LAMINATE where layers are given, else the one
+// korva's answers lead to from phase, partitioning and mass_transfer
+// (yes/no, True/False), which are taken as arguments too. Fields the
+// module does not use are kept in the scenario.
 korva::table::Scenario scenarioof(py::handle module, const py::dict& fields);
 
 // A UserWarning naming the scenario's fields that its module does not use,

@@ -147,6 +147,12 @@ py::array_t<double> realarray(const char* name, py::handle v) {
 py::object fractionmigrated(py::handle model, py::handle tau, py::handle alpha,
                             py::handle beta, py::handle gamma, unsigned threads) {
   const korva::Module m = moduleof(model, "model");
+  if (!korva::describe(m).fraction)
+    throw InputFault{"model: " + std::string(korva::modulename(m)) +
+                         " has no model alone: its layers have no one TAU (each its own D t / "
+                         "l^2), so no fraction of TAU and model values describes the wall; give "
+                         "its fields to korva.evaluate, curve or laminate",
+                     {"model"}};
   const korva::Takes takes = korva::describe(m).takes;
   const std::array<py::handle, kOperands> values{tau, alpha, beta, gamma};
   const std::array<bool, kOperands> wanted{true, takes.alpha, takes.beta, takes.gamma};

@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <string>
 
+#include "estimators/piringer.h"
 #include "evaluation/core.h"
 #include "inputs/deck.h"
+#include "inputs/units.h"
 #include "fields.h"
 #include "fraction.h"
 #include "inputs/inputs.h"
@@ -18,6 +20,7 @@
 #include "overtime.h"
 #include "scenario.h"
 #include "table.h"
+#include "uncertain.h"
 #include "views/table/choices.h"
 
 namespace py = pybind11;
@@ -31,9 +34,9 @@ namespace {
 }
 
 korva::Module moduleofpath(const std::string& path, py::handle module) {
-  if (!module.is_none()) return korvapy::moduleof(module);
+  if (!module.is_none()) return korvapy::deckmoduleof(module);
   const std::string stem = std::filesystem::path(path).stem().string();
-  if (const auto m = korva::findmodule(stem)) return *m;
+  if (const auto m = korva::findmodule(stem)) return korvapy::deckmoduleof(py::str(stem));
   throw InputFault{"module: the file name of " + path +
                        " does not name a module (MG23.INP ... MG29.INP); pass module=",
                    {"module"}};
@@ -119,7 +122,7 @@ py::dict readdeck(const std::string& path, py::handle module) {
 }
 
 py::bytes deckbytes(py::handle module, const py::kwargs& fields) {
-  const korva::Module m = korvapy::moduleof(module);
+  const korva::Module m = korvapy::deckmoduleof(module);
   const korva::Inputs in = korvapy::inputsof(m, fields);
   const std::string bytes = korva::deckbytes(m, in);
   // A real wider than its 10 columns (an exponent of three digits) would
@@ -177,19 +180,60 @@ py::dict parselisting(const std::string& bytes) {
   return out;
 }
 
-// Every field as (name, kind, unit, meaning, choices): the library's field
-// table, from which the package writes its docstrings. choices: a coded
-// field's codes and their menu texts, else "".
+constexpr const char* kKinds[] = {"text", "code", "real"};
+
+// A field's choices for the docstrings: a coded field's codes and their
+// menu texts, the polymer names a `polymer` takes; else "".
+std::string choicesof(korva::Field f) {
+  if (korva::fieldkind(f) == korva::Kind::code) return korva::table::codelist(f);
+  const bool named = f == korva::Field::polymer ||
+                     (korva::layerof(f) && korva::layerof(f)->field == korva::LayerField::polymer);
+  if (!named) return "";
+  std::string s;
+  for (const korva::PiringerPolymer& p : korva::piringerpolymers())
+    s += (s.empty() ? "" : ", ") + std::string(p.name);
+  return s + " (any case)";
+}
+
+// Every field but the layers' as (name, kind, unit, meaning, choices,
+// modules): the library's field table, from which the package writes its
+// docstrings. modules: the models that take it, in their order.
 py::tuple fieldtable() {
-  // The deck fields, for now: the package takes no other yet.
-  py::tuple out(korva::kDeckFieldCount);
-  for (int i = 0; i < korva::kDeckFieldCount; ++i) {
+  constexpr int n = static_cast<int>(korva::Field::first_layer_field);
+  py::tuple out(n);
+  for (int i = 0; i < n; ++i) {
     const auto f = static_cast<korva::Field>(i);
-    static constexpr const char* kKinds[] = {"text", "code", "real"};
+    py::list modules;
+    for (korva::Module m : korva::kModels)
+      if (korvapy::usedby(m, f)) modules.append(py::str(std::string(korva::modulename(m))));
     out[static_cast<std::size_t>(i)] = py::make_tuple(
         std::string(korva::fieldname(f)), kKinds[static_cast<int>(korva::fieldkind(f))],
-        std::string(korva::fieldunit(f)), std::string(korva::fieldmeaning(f)),
-        korva::fieldkind(f) == korva::Kind::code ? korva::table::codelist(f) : std::string());
+        std::string(korva::fieldunit(f)), std::string(korva::fieldmeaning(f)), choicesof(f),
+        py::tuple(modules));
+  }
+  return out;
+}
+
+// A layer's fields as (name after "layerN_", kind, unit, meaning, choices),
+// and the count of layers.
+py::tuple layertable() {
+  py::tuple out(korva::kLayerFieldCount);
+  for (int k = 0; k < korva::kLayerFieldCount; ++k) {
+    const korva::Field f = korva::layerfield(1, static_cast<korva::LayerField>(k));
+    const std::string name(korva::fieldname(f));
+    out[static_cast<std::size_t>(k)] = py::make_tuple(
+        name.substr(name.find('_') + 1), kKinds[static_cast<int>(korva::fieldkind(f))],
+        std::string(korva::fieldunit(f)), std::string(korva::fieldmeaning(f)), choicesof(f));
+  }
+  return py::make_tuple(out, korva::kMaxLayers);
+}
+
+// The unit aliases as (alias, field, factor to the field's unit).
+py::tuple aliastable() {
+  py::tuple out(korva::units::kAliases.size());
+  for (std::size_t i = 0; i < korva::units::kAliases.size(); ++i) {
+    const auto& a = korva::units::kAliases[i];
+    out[i] = py::make_tuple(std::string(a.name), std::string(a.field), a.factor);
   }
   return out;
 }
@@ -205,15 +249,24 @@ PYBIND11_MODULE(_korva, m) {
   for (std::size_t i = 0; i < korva::kModules.size(); ++i)
     modules[i] = py::str(std::string(korva::modulename(korva::kModules[i])));
   m.attr("MODULES") = modules;
+  py::tuple models(korva::kModels.size());
+  for (std::size_t i = 0; i < korva::kModels.size(); ++i)
+    models[i] = py::str(std::string(korva::modulename(korva::kModels[i])));
+  m.attr("MODELS") = models;
 
   m.def("read_deck", &readdeck, py::arg("path"), py::arg("module") = py::none(),
         "The deck's values as a dict (module, then its fields).");
   m.def("deck_bytes", &deckbytes, py::arg("module"),
         "The deck the front-end writes for these values, as bytes.");
-  m.def("deck_fields", [](py::handle module) { return korvapy::deckfields(korvapy::moduleof(module)); },
+  m.def("deck_fields", [](py::handle module) { return korvapy::deckfields(korvapy::deckmoduleof(module)); },
         py::arg("module"), "A module's deck fields, line by line.");
   m.def("fields", &fieldtable,
-        "Every field as (name, kind, unit, meaning, choices), in the library's order.");
+        "Every field but the layers' as (name, kind, unit, meaning, choices, modules), in the "
+        "library's order.");
+  m.def("layer_fields", &layertable,
+        "A laminate layer's fields as (name after layerN_, kind, unit, meaning, choices), and "
+        "the most layers.");
+  m.def("aliases", &aliastable, "The unit aliases as (alias, field, factor to the field's unit).");
   m.def("parse_listing", &parselisting, py::arg("listing"),
         "The values of a listing's bytes as a dict.");
   m.def("evaluate", &korvapy::evaluate, py::arg("module") = py::none(),
@@ -230,6 +283,10 @@ PYBIND11_MODULE(_korva, m) {
         py::arg("workers"),
         "The table view's result columns for a table of scenarios, on at most `workers` "
         "threads (0: one per core).");
+  m.def("uncertainty", &korvapy::uncertainty, py::arg("module"), py::arg("distributions"),
+        py::arg("samples"), py::arg("seed"), py::arg("percentiles"), py::arg("times"),
+        py::arg("time_to"), py::arg("keep"), py::arg("workers"),
+        "One scenario with uncertain inputs: the sampler's figures as arrays.");
   m.def("fraction_migrated", &korvapy::fractionmigrated, py::arg("model"), py::arg("tau"),
         py::arg("alpha"), py::arg("beta"), py::arg("gamma"), py::arg("threads"),
         "The model's fraction migrated over broadcast arrays, on at most `threads` "

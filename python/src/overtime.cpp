@@ -53,7 +53,9 @@ py::dict curve(py::handle module, py::handle times, const py::kwargs& fields) {
 
   warnunused(s);
 
+  const Columns& columns = Columns::of(s, true);
   std::vector<korva::Result> results;
+  double sml = korva::kNone;
   bool interrupted = false;
   {
     py::gil_scoped_release release;
@@ -62,6 +64,7 @@ py::dict curve(py::handle module, py::handle times, const py::kwargs& fields) {
     korva::Inputs at = s.in;
     if (n > 0) at.time_hours = hours.data()[0];
     const korva::Course c = korva::course(m, at);
+    if (columns.options.limit) sml = smlhours(c);
     // In blocks, one kept model for all of them, with a look for Ctrl-C
     // between blocks.
     results.reserve(n);
@@ -82,13 +85,13 @@ py::dict curve(py::handle module, py::handle times, const py::kwargs& fields) {
     requirecompleted(m, at, results[i]);
   }
 
-  static const Columns columns(true);
   std::vector<korva::table::Outcome> outcomes;
   std::vector<korva::table::Scenario> scenarios(n, s);
   outcomes.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
     scenarios[i].in.time_hours = hours.data()[i];
     outcomes.push_back(Columns::outcome(scenarios[i], results[i], hours.data()[i]));
+    outcomes.back().smlhours = sml;
   }
   py::dict out;
   for (const auto& c : columns.columns) {

@@ -3,6 +3,7 @@
 import _thread
 import threading
 import time
+import warnings
 
 import numpy as np
 import pytest
@@ -38,6 +39,15 @@ def interrupted(call, n, seconds=0.25):
     pytest.fail("no KeyboardInterrupt")
 
 
+def uncertainty(n):
+    """korva.uncertainty on n samples (rounded up to what the sampler takes)
+    of MG17 with a time to reach: some microseconds a sample."""
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", UserWarning)
+        korva.uncertainty("MG17", {"mass_transfer_coefficient": {"gsd": 2}}, samples=n,
+                          time_to=[0.005], time_hours=24, **SCENARIO)
+
+
 # Each call of n items, and enough items to tell its cost (on all cores,
 # enough for every core).
 CALLS = {
@@ -48,6 +58,7 @@ CALLS = {
     "evaluate_table one thread": (lambda n: korva.evaluate_table(
         {k: [v] * n for k, v in SCENARIO.items()} | {"module": ["MG17"] * n, "time_hours": [24.0] * n},
         time_to=[0.005], workers=1), 2000),
+    "uncertainty": (lambda n: uncertainty(n), 1 << 15),
     "fraction_migrated": (lambda n: korva.fraction_migrated("MG17", np.geomspace(1e-8, 1, n),
                                                             alpha=0.5, gamma=50.0), 200_000),
 }

@@ -26,28 +26,59 @@ def test_docstring_examples_run():
 
 
 def test_every_field_is_documented_from_the_librarys_table():
-    fields = {f for m in MODULES for f in korva.deck_fields(m)}
-    table = {name: (kind, unit, meaning, choices)
-             for name, kind, unit, meaning, choices in _korva.fields()}
-    assert set(table) == fields
-    for doc in (korva.write_deck.__doc__, korva.evaluate.__doc__):
+    deck = {f for m in MODULES for f in korva.deck_fields(m)}
+    table = {name: (kind, unit, meaning, choices, modules)
+             for name, kind, unit, meaning, choices, modules in _korva.fields()}
+    layers, most = _korva.layer_fields()
+    aliases = _korva.aliases()
+    assert deck < set(table) and most == 20
+    # write_deck's: the deck fields alone, with the modules whose decks have them.
+    for name in deck:
+        kind, unit, meaning, choices, modules = table[name]
+        assert f"    {name} : {unit}\n" in korva.write_deck.__doc__
+        assert [m for m in modules if m in MODULES] == [m for m in MODULES if name in korva.deck_fields(m)]
+    assert "temperature_c" not in korva.write_deck.__doc__
+    assert "LAMINATE" not in korva.write_deck.__doc__
+    # evaluate's and curve's: every field, a layer's once for all its layers,
+    # and the unit aliases.
+    for doc in (korva.evaluate.__doc__,):
         flat = " ".join(doc.split())
-        for name, (kind, unit, meaning, choices) in table.items():
-            assert f"    {name} : {unit}\n" in doc
+        for name, (kind, unit, meaning, choices, modules) in table.items():
+            assert f"    {name} : {unit}\n" in doc, name
             assert " ".join(meaning.split()) in flat, name
-            assert (kind == "code") == bool(choices), name
+            assert (kind == "code" or name == "polymer") == bool(choices), name
             assert " ".join(choices.split()) in flat, name
+        for name, kind, unit, meaning, choices in layers:
+            assert f"    layerN_{name} : {unit}\n" in doc, name
+            assert " ".join(meaning.split()) in flat, name
+        assert "LAMINATE; layer N, for N = 1 to 20" in flat
+        assert "layer2_" not in doc and "layer20_" not in doc
+        for alias, field, factor in aliases:
+            assert f"    {alias} : " in doc and f"{field} in " in doc, alias
     assert table["diffusivity"][1] == "cm2/s" and table["sides"][1] == "code"
     assert "1 One Side or 2 Two Sides" in table["sides"][3]
+    assert table["temperature_c"][4] == korva.MODELS
+    assert table["phase_thickness"][4] == ("LAMINATE",)
+    assert "LDPE, LLDPE, HDPE, PP, PP_RUBBER" in table["polymer"][3]
+    assert dict((a, (f, x)) for a, f, x in aliases)["thickness_um"] == ("thickness", 1e-4)
+    # A laminate's layer fields in laminate's own table.
+    for name, kind, unit, meaning, choices in layers:
+        assert f"        {name} : {unit}\n" in korva.laminate.__doc__
 
 
-def test_the_partition_coefficients_direction_is_said():
-    # K is phase over polymer: the reciprocal of the K_P/F of EU guidance.
+def test_the_partition_coefficients_directions_are_said():
+    # K is phase over polymer; the EU's K_P/F polymer over food, its reciprocal.
     for doc in (korva.evaluate.__doc__, korva.write_deck.__doc__):
         flat = " ".join(doc.split())
         assert ("partition coefficient K: the migrant's concentration in the external phase "
                 "over its concentration in the polymer, at equilibrium (the reciprocal of the "
                 "K_P/F, polymer over food, that EU guidance uses)") in flat
+    for doc in (korva.evaluate.__doc__,):
+        flat = " ".join(doc.split())
+        assert ("partition_coefficient_polymer_food : - the EU partition coefficient K_P/F: the "
+                "concentration in the polymer over that in the food at equilibrium, the "
+                "reciprocal of partition_coefficient") in flat
+        assert "partition_coefficient_polymer_food (K_P/F) the polymer's over the food's" in flat
 
 
 def test_every_public_name_has_a_stub_and_a_docstring():
