@@ -46,7 +46,7 @@ void evaluatemodel(Result& r, Model& model) {
   r.evaluated = true;
   try {
     r.fm = model.at(r.tau);
-    if (!std::isfinite(r.fm.fm))
+    if (!std::isfinite(r.fm.printed))
       fail(r.module, modellines(r.module) +
                          ": the model gives no fraction migrated for these "
                          "values (" + modelvalues(r) + ")");

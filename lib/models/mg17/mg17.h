@@ -161,6 +161,10 @@ SeriesResult series(double gamma, double alpha, double tau);
 // q = sqrt(s), at time TAU: the value used when the series is cut off.
 double laplacefm(double gamma, double alpha, double tau);
 
+// The exact fraction migrated (Fm.fm): the transform inverted in extended
+// precision (korva::talbotexact); within 0 and ALPHA/(1+ALPHA).
+double exactfm(double gamma, double alpha, double tau);
+
 // DOMBFF: the fraction migrated at TAU from the series; where it is cut off
 // (the listing then carries the advice when FM is below 1.0E-04), or where
 // the rounding of a converged sum could reach 1.0E-04 of it, the value is
@@ -192,6 +196,14 @@ struct Model {
   // converges but its printed digits could differ from the value's, and
   // from kFastTau up.
   korva::Fm at(double tau);
+  // The listing's value alone (in fm), as at() gives it in printed.
+  korva::Fm listed(double tau);
+
+  // The exact fraction migrated (Fm.fm): from TAU 0.02, where the first
+  // term leaves at most half of the final value, the final value less the
+  // series over the kept roots (found to the last bits) to its last term
+  // above 1.0E-19, which rises with TAU to the last bit; elsewhere exactfm.
+  double exact(double tau);
 
   RootTable roots;
   std::vector<Term> last;  // terms kTermLimit-3 .. kTermLimit-1, once found

@@ -1,6 +1,7 @@
 // MG20: the mass-transfer model, its core and its listing.
 #include "models/mg20/mg20.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <string>
@@ -103,6 +104,30 @@ double shorttimefm(double gamma, double tau) {
 
 double evaluator(double gamma, double tau) {
   return tau < kShortTime ? shorttimefm(gamma, tau) : laplacefm(gamma, tau);
+}
+
+double exactfm(double gamma, double tau) {
+  // (GAMMA 0, no transfer at all, is its limit: FM = 0.)
+  if (gamma <= kTinyGamma) return -std::expm1(-gamma * tau);
+  double fm;
+  if (tau < kExactShort) {
+    const double rt = std::sqrt(tau), y = gamma * rt;
+    fm = y <= 0.5 ? gamma * tau * korva::erfcxseries(y, 2)
+                  : rt * ((korva::erfcxexact(y) - 1) / y + 1.1283791670955126);
+  } else {
+    // h(q) = GAMMA tanh q / (q tanh q + GAMMA) and what is left, q - h =
+    // (q^2 tanh q + GAMMA (q - tanh q)) / (q tanh q + GAMMA), divided
+    // through by GAMMA.
+    const long double ig = 1.0L / gamma;
+    fm = korva::talbotexactfm(
+        [ig](korva::Complex q) {
+          const korva::Complex t = korva::ctanhx(q);
+          const korva::Complex id = korva::invx(q * t * ig + 1.0L);
+          return std::pair(t * id, (q * q * t * ig + korva::qminustanh(q, t)) * id);
+        },
+        tau, 1.0);
+  }
+  return std::clamp(fm, 0.0, 1.0);
 }
 
 namespace {
@@ -219,7 +244,46 @@ korva::Fm Model::at(double tau) {
          ": the fraction migrated cannot be computed for TAU " +
          korva::fmttrim(tau) + " and GAMMA " + korva::fmttrim(gamma) +
          " (the series gives a value outside 0 to 1)");
-  return f;
+  return korva::withexact(f, exact(tau));
+}
+
+double Model::exact(double tau) {
+  if (!(gamma > kTinyGamma) || !(tau >= kExactShort) || !fast)
+    return exactfm(gamma, tau);
+  const double g = seriesgamma(gamma);
+  // Root n as the series finds it, with one Newton step on the pole-free
+  // b sin b - GAMMA cos b (divided by GAMMA), which takes it to the last
+  // bit: the search stops at a step below 1.0E-12.
+  auto root = [&](std::size_t n) {
+    while (polished.size() < n) {
+      const auto k = static_cast<std::int32_t>(polished.size()) + 1;
+      double b = std::sqrt(korva::rootsquare(roots, k, [g](std::int32_t i, bool& found) {
+        const Root r = rootsearch(g, i);
+        found = r.settled;
+        return r.beta;
+      }));
+      const double s = std::sin(b), c = std::cos(b);
+      const double f = b / g * s - c, d = (s + b * c) / g + s;
+      if (d != 0 && std::isfinite(f / d)) b -= f / d;
+      polished.push_back(b);
+    }
+    return polished[n - 1];
+  };
+  // The weights 2 GAMMA^2/(b^2 (b^2 + GAMMA^2 + GAMMA)), summing to 1.
+  auto weight = [g](double b) {
+    const double bg = b / g;
+    return 2 / (b * b * (bg * bg + 1 + 1 / g));
+  };
+  const double b1 = root(1);
+  // Where the first term leaves more than half, 1 - SUM would cancel.
+  if (weight(b1) * std::exp(-b1 * b1 * tau) > 0.5) return exactfm(gamma, tau);
+  double left = 0;
+  for (std::size_t n = 1;; ++n) {
+    const double b = root(n);
+    if (!(b * b * tau < kExactCut) || n > 1000) break;
+    left += weight(b) * std::exp(-b * b * tau);
+  }
+  return std::clamp(1 - left, 0.0, 1.0);
 }
 
 korva::Fm Model::fraction(double tau) {

@@ -51,6 +51,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "inputs/inputs.h"
 #include "views/listing/listing.h"
@@ -110,12 +111,24 @@ double shorttimefm(double gamma, double tau);
 // kShortTime, the inversion above.
 double evaluator(double gamma, double tau);
 
+// A term exp(-x) with x at or above this (below 2.9E-20) is not taken.
+inline constexpr double kExactCut = 45;
+
 // Up to this GAMMA FM = 1 - exp(-GAMMA TAU) in double precision (within
 // GAMMA/3 of itself), and the series is not summed.
 inline constexpr double kTinyGamma = 1.0e-16;
 // From this GAMMA on the series' roots and terms are those of an
 // unlimited GAMMA to the last bit; it takes GAMMA as this value.
 inline constexpr double kLargeGamma = 1.0e150;
+
+// Below this TAU the exact value is the short-time form (the far face's
+// share is of order exp(-1/TAU), below 2E-22), with erfcx to its last bits.
+inline constexpr double kExactShort = 0.02;
+// The exact fraction migrated (Fm.fm): 1 - exp(-GAMMA TAU) up to
+// kTinyGamma, the short-time form below kExactShort, the transform
+// inverted in extended precision above (korva::talbotexact); within 0
+// and 1.
+double exactfm(double gamma, double tau);
 
 // The model for one GAMMA: the fraction migrated at any TAU, the roots
 // found once and kept. at() gives for each TAU exactly what a new Model
@@ -124,11 +137,18 @@ struct Model {
   explicit Model(const korva::ModelValues& v);
   korva::Fm at(double tau);
 
+  // The exact fraction migrated (Fm.fm): past the short-time form, where
+  // the first term leaves at most half, 1 - the series over the kept roots
+  // (polished) to its last term above 1.0E-19, which rises with TAU to the
+  // last bit; elsewhere exactfm.
+  double exact(double tau);
+
   double gamma;
   bool fast;      // the fast path applies to this GAMMA
   double quick;   // from this TAU up the series is summed
   korva::RootTable roots;
   std::optional<double> last;  // the last allowed root, squared, once found
+  std::vector<double> polished;  // roots 1, 2, ... polished, as far as asked
 
  private:
   korva::Fm fraction(double tau);

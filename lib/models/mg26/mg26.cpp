@@ -1,6 +1,7 @@
 // MG26: the partitioning model, its core and its listing.
 #include "models/mg26/mg26.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <string>
@@ -147,6 +148,30 @@ double evaluator(double alpha, double tau) {
   return tau < kShortTime ? shorttimefm(alpha, tau) : laplacefm(alpha, tau);
 }
 
+double exactfm(double alpha, double tau) {
+  if (alpha == 0) return 0;  // no external phase: nothing migrates
+  const double first = alpha / (1 + alpha);
+  double fm;
+  if (tau < kExactShort) {
+    const double rt = std::sqrt(tau), x = rt / alpha;
+    fm = x <= 0.5 ? rt * korva::erfcxseries(x, 1)
+                  : alpha * (1 - korva::erfcxexact(x));
+  } else {
+    // h(q) = ALPHA q tanh q / (tanh q + ALPHA q), divided through by a
+    // large ALPHA; what is left, first q - h = first q (q - tanh q) /
+    // (tanh q / ALPHA + q).
+    const long double a = alpha, f = static_cast<long double>(alpha) / (1 + alpha);
+    fm = korva::talbotexactfm(
+        [a, f](korva::Complex q) {
+          const korva::Complex t = korva::ctanhx(q);
+          const korva::Complex id = korva::invx(t / a + q);
+          return std::pair(q * t * id, f * q * korva::qminustanh(q, t) * id);
+        },
+        tau, first);
+  }
+  return std::clamp(fm, 0.0, first);
+}
+
 namespace {
 
 // The two bounds of tailbound().
@@ -251,7 +276,40 @@ korva::Fm Model::at(double tau) {
          ": the fraction migrated cannot be computed for TAU " +
          korva::fmttrim(tau) + " and ALPHA " + korva::fmttrim(alpha) +
          " (the series gives a value outside 0 to ALPHA/(1+ALPHA))");
-  return f;
+  return korva::withexact(f, exact(tau));
+}
+
+double Model::exact(double tau) {
+  if (!(tau >= kExactShort) || !fast) return exactfm(alpha, tau);
+  // Root n as the series finds it, with one Newton step on the pole-free
+  // q cos q + sin q / ALPHA, which takes it to the last bit.
+  auto root = [&](std::size_t n) {
+    while (polished.size() < n) {
+      const auto k = static_cast<std::int32_t>(polished.size()) + 1;
+      double q = std::sqrt(korva::rootsquare(roots, k, [this](std::int32_t i, bool& found) {
+        const Root r = rootsearch(alpha, i);
+        found = r.found;
+        return r.q;
+      }));
+      const double s = std::sin(q), c = std::cos(q);
+      const double f = q * c + s / alpha, d = c - q * s + c / alpha;
+      if (d != 0 && std::isfinite(f / d)) q -= f / d;
+      polished.push_back(q);
+    }
+    return polished[n - 1];
+  };
+  const double first = alpha / (1 + alpha);
+  const double q1 = root(1);
+  // Where the first term leaves more than half, FIRST - SUM would cancel.
+  if (2 * std::exp(-q1 * q1 * tau) / (q1 * q1 + w) > 0.5 * first)
+    return exactfm(alpha, tau);
+  double left = 0;
+  for (std::size_t n = 1;; ++n) {
+    const double q = root(n);
+    if (!(q * q * tau < kExactCut) || n > 1000) break;
+    left += 2 * std::exp(-q * q * tau) / (q * q + w);
+  }
+  return std::clamp(first - left, 0.0, first);
 }
 
 korva::Fm Model::fraction(double tau) {

@@ -45,6 +45,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "inputs/inputs.h"
 #include "views/listing/listing.h"
@@ -116,6 +117,16 @@ double shorttimefm(double alpha, double tau);
 // fast path: the short-time form below kShortTime, the inversion above.
 double evaluator(double alpha, double tau);
 
+// Below this TAU the exact value is the short-time form (the far face's
+// share is of order exp(-1/TAU), below 2E-22), with erfcx to its last bits.
+inline constexpr double kExactShort = 0.02;
+// A term exp(-x) with x at or above this (below 2.9E-20) is not taken.
+inline constexpr double kExactCut = 45;
+// The exact fraction migrated (Fm.fm): the short-time form below
+// kExactShort, the transform inverted in extended precision above
+// (korva::talbotexact); within 0 and ALPHA/(1+ALPHA).
+double exactfm(double alpha, double tau);
+
 // The model for one ALPHA: the fraction migrated at any TAU, the roots
 // found once and kept. at() gives for each TAU exactly what a new Model
 // gives, whatever was asked before.
@@ -123,12 +134,20 @@ struct Model {
   explicit Model(const korva::ModelValues& v);
   korva::Fm at(double tau);
 
+  // The exact fraction migrated (Fm.fm): past the short-time form, where
+  // the first term leaves at most half of the final value, the final
+  // value less the series over the kept roots (polished) to its last term
+  // above 1.0E-19 of it, which rises with TAU to the last bit; elsewhere
+  // exactfm.
+  double exact(double tau);
+
   double alpha;
   double w;       // (1/ALPHA)(1 + 1/ALPHA), the terms' constant
   bool fast;      // the fast path applies to this ALPHA
   double quick;   // from this TAU up the series is summed
   korva::RootTable roots;
   std::optional<double> last;  // the last allowed root, squared, once found
+  std::vector<double> polished;  // roots 1, 2, ... polished, as far as asked
 
  private:
   korva::Fm fraction(double tau);

@@ -585,6 +585,56 @@ double laplacefm(double beta, double alpha, double tau, int nodes) {
   return feq - left;
 }
 
+namespace {
+
+// tanh(z)/z and its defect 1 - tanh(z)/z in extended precision, as
+// tanhratio; below |z| 0.2 the defect from qminustanh's series.
+struct TanhRatioX {
+  korva::Complex ratio, defect;
+};
+
+TanhRatioX tanhratiox(korva::Complex z) {
+  if (korva::normx(z) < 1.0e-12L) return {1.0L - z * z / 3.0L, z * z / 3.0L};
+  const korva::Complex t = korva::ctanhx(z), iz = korva::invx(z);
+  return {t * iz, korva::qminustanh(z, t) * iz};
+}
+
+}  // namespace
+
+double exactfm(double beta, double alpha, double tau) {
+  const long double b = beta, ap = kAlphaFactor * static_cast<long double>(alpha);
+  const long double feq = ap / (ap + 1);
+  // fmweight and leftweight in extended precision (a'/b, beyond the range
+  // of doubles for some values the model takes, is within that of
+  // extended numbers): with tq = tanh(q)/q, dq = 1 - tq and the same of
+  // z = q a'/b, G = a' tanh(z)/z (b tanh(z)/q where z is large),
+  //   h = q G tq / (tq + G),  what is left = q feq (dz tq + dq G) / (tq + G),
+  // each divided through by the larger of 1 and G.
+  const long double c = ap / b;
+  const double fm = korva::talbotexactfm(
+      [b, ap, c, feq](korva::Complex q) {
+        const korva::Complex z = q * c;
+        const TanhRatioX tq = tanhratiox(q), tz = tanhratiox(z);
+        const korva::Complex g = korva::normx(z) < 1
+                                     ? ap * tz.ratio
+                                     : b * korva::ctanhx(z) * korva::invx(q);
+        if (korva::normx(g) < 1) {
+          const korva::Complex id = korva::invx(tq.ratio + g);
+          return std::pair(q * g * tq.ratio * id,
+                           q * feq * (tz.defect * tq.ratio + tq.defect * g) * id);
+        }
+        const korva::Complex ig = korva::invx(g);
+        const korva::Complex id = korva::invx(tq.ratio * ig + 1.0L);
+        return std::pair(q * tq.ratio * id,
+                         q * feq * (tz.defect * tq.ratio * ig + tq.defect) * id);
+      },
+      tau, static_cast<double>(feq));
+  // Never above the equilibrium as the rest of the model forms it (the
+  // extended one can round a unit above that).
+  const double apd = kAlphaFactor * alpha;
+  return std::clamp(fm, 0.0, apd / (apd + 1.0));
+}
+
 void checkdomain(double beta, double alpha, double tau) {
   const auto positive = [](double v) { return v > 0 && std::isfinite(v); };
   if (!positive(beta) || !positive(alpha) || !positive(tau))
@@ -613,8 +663,10 @@ bool cutoffwithoutroots(double beta, double ap, double tau) {
 
 }  // namespace
 
-korva::Fm DOMDFF(double beta, double alpha, double tau) {
-  checkdomain(beta, alpha, tau);
+namespace {
+
+// DOMDFF's listed value (in fm), cut-off flag and failures.
+korva::Fm listeddomdff(double beta, double alpha, double tau) {
   if (cutoffwithoutroots(beta, kAlphaFactor * alpha, tau))
     return {.fm = laplacefm(beta, alpha, tau, kLaplaceNodes), .cutoff = true,
             .terms = 0, .failed = {}};
@@ -626,6 +678,14 @@ korva::Fm DOMDFF(double beta, double alpha, double tau) {
             .terms = 0, .failed = std::move(s.failed)};
   return {.fm = s.fm, .cutoff = false, .terms = s.terms,
           .failed = std::move(s.failed)};
+}
+
+}  // namespace
+
+korva::Fm DOMDFF(double beta, double alpha, double tau) {
+  checkdomain(beta, alpha, tau);
+  return korva::withexact(listeddomdff(beta, alpha, tau),
+                          exactfm(beta, alpha, tau));
 }
 
 // --- Model: the roots of one scenario, kept between times ---
@@ -792,6 +852,10 @@ std::optional<korva::Fm> Model::fast(double tau) {
 }
 
 korva::Fm Model::at(double tau) {
+  return korva::withexact(listed(tau), exactfm(beta, alpha, tau));
+}
+
+korva::Fm Model::listed(double tau) {
   checkdomain(beta, alpha, tau);
   if (cutoffwithoutroots(beta, ap, tau))
     return {.fm = laplacefm(beta, alpha, tau, kLaplaceNodes), .cutoff = true,

@@ -147,6 +147,11 @@ inline constexpr int kLaplaceNodes = 24;
 // RunError unless BETA, ALPHA and TAU are finite and greater than 0.
 void checkdomain(double beta, double alpha, double tau);
 
+// The exact fraction migrated (Fm.fm), for the model as defined (with a'):
+// the transform inverted in extended precision (korva::talbotexact);
+// within 0 and a'/(a'+1).
+double exactfm(double beta, double alpha, double tau);
+
 // DOMDFF(BETA, ALPHA, TAU): the converged series, or where the series is
 // cut off the Laplace value (cutoff set; the listing writes the note only
 // below 1.0E-04), with the roots whose search failed.
@@ -171,6 +176,8 @@ inline constexpr double kAgree = 1.0e-9;
 struct Model {
   explicit Model(const korva::ModelValues& v);
   korva::Fm at(double tau);
+  // The listing's value alone (in fm), as at() gives it in printed.
+  korva::Fm listed(double tau);
 
   struct Root {
     double x;  // as ROOTDFF gives it

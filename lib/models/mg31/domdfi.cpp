@@ -350,10 +350,8 @@ korva::Fm longtimeoutcome(double beta, double tau) {
   return {.fm = fm, .cutoff = d == Decision::cutoff, .terms = 0, .failed = {}};
 }
 
-}  // namespace
-
-korva::Fm DOMDFI(double beta, double tau) {
-  checkdomain(beta, tau);
+// DOMDFI's listed value (in fm), cut-off flag and term count.
+korva::Fm listeddomdfi(double beta, double tau) {
   if (longtime(seriesof(beta, tau).b, tau)) return longtimeoutcome(beta, tau);
   const SeriesSum s = domdfisum(beta, tau);
   // The partial sum says nothing at the term limit: the inverted transform
@@ -372,6 +370,37 @@ korva::Fm DOMDFI(double beta, double tau) {
   return {.fm = s.fm, .cutoff = false, .terms = s.terms, .failed = {}};
 }
 
+}  // namespace
+
+double exactfm(double beta, double tau) {
+  if (beta == 0) return 0;  // no uptake at all
+  // 2 BETA/(1 + BETA), formed so that a BETA near the top of the range of
+  // numbers keeps it.
+  const double ratio = 2 * (beta / (1 + beta));
+  double fm;
+  if (tau < kExactEarly) {
+    fm = ratio * std::sqrt(tau) / std::sqrt(3.141592653589793);
+  } else {
+    // h(q) = BETA tanh q / (tanh q + BETA) and what is left, q - h =
+    // (q tanh q + BETA (q - tanh q)) / (tanh q + BETA), divided through by
+    // the larger of 1 and BETA.
+    const long double v = beta > 1 ? 1.0L / beta : 1.0L, w = beta > 1 ? 1.0L : beta;
+    fm = korva::talbotexactfm(
+        [v, w](korva::Complex q) {
+          const korva::Complex t = korva::ctanhx(q);
+          const korva::Complex id = korva::invx(t * v + w);
+          return std::pair(w * t * id, (q * t * v + w * korva::qminustanh(q, t)) * id);
+        },
+        tau, 1.0);
+  }
+  return std::clamp(fm, 0.0, 1.0);
+}
+
+korva::Fm DOMDFI(double beta, double tau) {
+  checkdomain(beta, tau);
+  return korva::withexact(listeddomdfi(beta, tau), exactfm(beta, tau));
+}
+
 // The terms fall like q^n times a bracket that falls with x_n = n/sqrt(TAU);
 // when term kFewTerms is still above the stopping level for the largest the
 // sum can be (SUM -> FM/F0, FM at most 1, SUM at most 1), the series needs
@@ -385,8 +414,10 @@ bool manyterms(double beta, double tau) {
 // series' limit) and term 999 alone (decide). FL agrees with F0 S within
 // kAgree relative plus the series' own rounding, which grows with F0 (1E-12
 // of the terms' sum, near 1, against S near FM/F0): measured 5.6E-09 at F0
-// near 7000.
-std::optional<korva::Fm> fastdomdfi(double beta, double tau) {
+// near 7000. (The listed value in fm.)
+namespace {
+
+std::optional<korva::Fm> fastlisted(double beta, double tau) {
   const Series k = seriesof(beta, tau);
   const double fl = domdfilaplace(k.b, tau);
   if (!(fl > 0) || !std::isfinite(fl)) return std::nullopt;
@@ -414,12 +445,23 @@ std::optional<korva::Fm> fastdomdfi(double beta, double tau) {
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<korva::Fm> fastdomdfi(double beta, double tau) {
+  std::optional<korva::Fm> f = fastlisted(beta, tau);
+  if (f) *f = korva::withexact(*f, exactfm(beta, tau));
+  return f;
+}
+
 korva::Fm fraction(double beta, double tau) {
   checkdomain(beta, tau);
-  if (longtime(seriesof(beta, tau).b, tau)) return longtimeoutcome(beta, tau);
+  const double fm = exactfm(beta, tau);
+  if (longtime(seriesof(beta, tau).b, tau))
+    return korva::withexact(longtimeoutcome(beta, tau), fm);
   if (manyterms(beta, tau))
-    if (std::optional<korva::Fm> fm = fastdomdfi(beta, tau)) return *fm;
-  return DOMDFI(beta, tau);
+    if (std::optional<korva::Fm> f = fastlisted(beta, tau))
+      return korva::withexact(*f, fm);
+  return korva::withexact(listeddomdfi(beta, tau), fm);
 }
 
 }  // namespace mg31

@@ -79,6 +79,14 @@ double domdfilaplace(double beta, double tau);
 // reference.
 korva::Fm DOMDFI(double beta, double tau);
 
+// Below this TAU the exact value is the early form F0 (the first image,
+// of order exp(-1/TAU), is below 1.0E-18 of it).
+inline constexpr double kExactEarly = 0.024;
+// The exact fraction migrated (Fm.fm), with BETA as given (1 too): F0
+// below kExactEarly, the transform inverted in extended precision above
+// (korva::talbotexact); within 0 and 1. BETA 0 gives 0.
+double exactfm(double beta, double tau);
+
 // Terms the series may need before the inversion is the cheaper way.
 inline constexpr int kFewTerms = 20;
 // The inverted value against the series' limit, relative (measured worst

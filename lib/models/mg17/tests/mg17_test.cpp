@@ -173,9 +173,9 @@ TEST(Mg17Roots, GuardAndBisectionFallbackForARootNearZero) {
   // (-1.0E-03) and FM printed near 1 beside the failure line.
   const korva::Fm fm = mg17::DOMBFF(1e-8, 1e5, 1.0);
   EXPECT_TRUE(fm.failed.empty());
-  EXPECT_EQ(korva::fmtvalue(fm.fm),
+  EXPECT_EQ(korva::fmtvalue(fm.printed),
             korva::fmtvalue(mg17::laplacefm(1e-8, 1e5, 1.0)));
-  EXPECT_EQ(korva::fmtvalue(fm.fm), "  1.00E-08");
+  EXPECT_EQ(korva::fmtvalue(fm.printed), "  1.00E-08");
 }
 
 TEST(Mg17Roots, FailureLineWhenNoRootCanBeFound) {
@@ -358,7 +358,7 @@ TEST(Mg17Cutoff, NoteOnlyWhenTheValueIsBelowTheLimit) {
     EXPECT_TRUE(fm.cutoff) << c.gamma;
     korva::Listing l;
     korva::writefraction(l, fm, true);
-    EXPECT_EQ(korva::fmtvalue(fm.fm), c.printed) << c.gamma;
+    EXPECT_EQ(korva::fmtvalue(fm.printed), c.printed) << c.gamma;
     EXPECT_EQ(l.text.find("NOTE: GIVEN THE ABOVE INPUT") != std::string::npos,
               c.note)
         << c.gamma;
@@ -413,8 +413,8 @@ SweepCounts checksweep(const Sweep& w) {
     const double want = mg17::laplacefm(gamma, alpha, tau);
     if (fm.terms > 0) {
       ++n.summed;
-      EXPECT_TRUE(sameprinted(fm.fm, want))
-          << "printed " << korva::fmtvalue(fm.fm) << ", transform "
+      EXPECT_TRUE(sameprinted(fm.printed, want))
+          << "printed " << korva::fmtvalue(fm.printed) << ", transform "
           << korva::fmtvalue(want);
     }
     EXPECT_TRUE(fm.failed.empty());
@@ -423,7 +423,7 @@ SweepCounts checksweep(const Sweep& w) {
                                .gamma = gamma};
     mg17::Model model(v);
     const korva::Fm fast = model.at(tau);
-    EXPECT_EQ(korva::fmtvalue(fast.fm), korva::fmtvalue(fm.fm));
+    EXPECT_EQ(korva::fmtvalue(fast.printed), korva::fmtvalue(fm.printed));
     EXPECT_EQ(fast.cutoff, fm.cutoff);
     EXPECT_EQ(fast.advice(), fm.advice());
     (fm.cutoff ? n.cut : n.converged)++;
@@ -503,23 +503,28 @@ TEST(Mg17Range, FractionFromZeroToTheFinalValueAndRisingWithTau) {
       const double alpha = 1.7 * std::pow(10.0, ea);
       const double gamma = 2.3 * std::pow(10.0, eg);
       mg17::evaluateat(scenario(alpha, gamma, hours[0]), hours, out);
-      double before = 0;
+      double before = 0, beforeexact = 0;
       for (std::size_t i = 0; i < hours.size(); ++i) {
         const korva::Result& r = out[i];
         ASSERT_TRUE(r.completed())
             << "ALPHA " << alpha << " GAMMA " << gamma << " TAU " << r.tau
             << ": " << (r.error ? r.error->message : "no result");
-        const double fm = r.fm.fm;
+        // The listed value and the exact one alike.
+        const double fm = r.fm.printed, exact = r.fm.fm;
         const double final = r.model.alpha / (1 + r.model.alpha);
-        if (fm >= 0 && fm <= final && fm >= before && r.fm.failed.empty()) {
+        if (fm >= 0 && fm <= final && fm >= before && exact >= 0 &&
+            exact <= final && exact >= beforeexact && r.fm.failed.empty()) {
           before = fm;
+          beforeexact = exact;
           continue;
         }
         ADD_FAILURE() << "ALPHA " << alpha << " GAMMA " << gamma << " TAU "
                       << r.tau << ": FM " << fm << " after " << before
+                      << " (exact " << exact << " after " << beforeexact << ")"
                       << ", final value " << final << ", "
                       << r.fm.failed.size() << " failed roots";
         before = fm;
+        beforeexact = exact;
       }
     }
   }

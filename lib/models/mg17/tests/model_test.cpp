@@ -46,6 +46,7 @@ void expectsame(const korva::Inputs& in, const korva::Result& a,
   SCOPED_TRACE(what);
   auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
   EXPECT_EQ(bits(a.fm.fm), bits(b.fm.fm));
+  EXPECT_EQ(bits(a.fm.printed), bits(b.fm.printed));
   EXPECT_EQ(a.fm.cutoff, b.fm.cutoff);
   EXPECT_EQ(a.fm.advice(), b.fm.advice());
   EXPECT_EQ(a.fm.terms, b.fm.terms);
@@ -181,7 +182,7 @@ TEST(Mg17FastPath, AgreesWithTheSeriesAtItsTermLimit) {
         ASSERT_EQ(want.cutoff, below);
         mg17::Model model(v);
         const korva::Fm got = model.at(tau);
-        EXPECT_EQ(korva::fmtvalue(got.fm), korva::fmtvalue(want.fm));
+        EXPECT_EQ(korva::fmtvalue(got.printed), korva::fmtvalue(want.printed));
         EXPECT_EQ(got.cutoff, want.cutoff);
         EXPECT_EQ(got.advice(), want.advice());
         mg17::Model fresh(v);
@@ -223,7 +224,7 @@ TEST(Mg17FastPath, CountsTheSmallTermsOfARisingHead) {
               mg17::Outcome::converges);
     mg17::Model model(v);
     const korva::Fm got = model.at(c.tau);
-    EXPECT_EQ(korva::fmtvalue(got.fm), korva::fmtvalue(want.fm));
+    EXPECT_EQ(korva::fmtvalue(got.printed), korva::fmtvalue(want.printed));
     EXPECT_FALSE(got.cutoff);
   }
 }

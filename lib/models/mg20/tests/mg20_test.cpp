@@ -121,7 +121,7 @@ TEST(Rootbfi, GuardStopsASearchThatNeverSettles) {
   ASSERT_GE(fm.failed.size(), 3u);
   EXPECT_EQ(fm.failed[0], 1);
   EXPECT_EQ(fm.failed[2], 3);
-  const std::string lines = modellines(1.0, 1.0, {.fm = 0.5, .failed = {3}});
+  const std::string lines = modellines(1.0, 1.0, {.fm = 0.5, .printed = 0.5, .failed = {3}});
   EXPECT_EQ(lines, kFailure + "3\r\n      FRACTION MIGRATED" +
                        std::string(36, ' ') + "  5.00E-01\r\n");
 }
@@ -170,10 +170,10 @@ TEST(Dombfi, CutOffSeriesUsesTheLaplaceValue) {
     const korva::Fm fm = mg20::DOMBFI(c.gamma, c.tau);
     EXPECT_TRUE(fm.cutoff);
     EXPECT_EQ(fm.advice(), c.advice);
-    EXPECT_EQ(fm.fm, s.fm);
+    EXPECT_EQ(fm.printed, s.fm);
     const std::string lines = modellines(c.gamma, c.tau, fm);
     EXPECT_EQ(lines.find("VERY CLOSE TO ZERO") != std::string::npos, c.advice);
-    EXPECT_EQ(korva::fmtvalue(lastvalue(lines)), korva::fmtvalue(fm.fm));
+    EXPECT_EQ(korva::fmtvalue(lastvalue(lines)), korva::fmtvalue(fm.printed));
     EXPECT_NE(lines.find("FRACTION MIGRATED"), std::string::npos);
   }
 }
@@ -193,7 +193,7 @@ TEST(Dombfi, PrintedValueAgreesWithLaplaceInversion) {
     SCOPED_TRACE(testing::Message() << "GAMMA " << gamma << " TAU " << tau);
     const korva::Fm r = mg20::DOMBFI(gamma, tau);
     ASSERT_TRUE(r.failed.empty());
-    const double fm = r.fm;
+    const double fm = r.printed;
     const double want = mg20::laplacefm(gamma, tau);
     const bool evaluated = r.cutoff || r.terms == 0;
     if (evaluated) {
@@ -333,7 +333,7 @@ TEST(Dombfi, TinyFractionIsNotLostToCancellation) {
                         {2.97556e-07, 3.31489e-10}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "GAMMA " << c.gamma << " TAU " << c.tau);
-    const double fm = mg20::DOMBFI(c.gamma, c.tau).fm;
+    const double fm = mg20::DOMBFI(c.gamma, c.tau).printed;
     EXPECT_NEAR(fm, c.gamma * c.tau, c.gamma * c.tau * 1e-4);
     EXPECT_EQ(korva::fmtvalue(fm), korva::fmtvalue(c.gamma * c.tau));
     EXPECT_EQ(korva::fmtvalue(mg20::series(c.gamma, c.tau).fm),
@@ -366,7 +366,7 @@ TEST(FastPath, PrintsWhatTheFullSeriesPrints) {
     const korva::Fm got = mg20::DOMBFI(gamma, tau);
     ASSERT_EQ(got.cutoff, want.cutoff);
     ASSERT_EQ(got.advice(), want.cutoff && want.fm < korva::kAdviceLimit);
-    ASSERT_EQ(korva::fmtvalue(got.fm), korva::fmtvalue(want.fm));
+    ASSERT_EQ(korva::fmtvalue(got.printed), korva::fmtvalue(want.fm));
     ASSERT_EQ(got.failed, want.failed);
     fast += got.terms == 0;
     summed += tau < quick && got.terms != 0;
@@ -396,7 +396,7 @@ TEST(FastPath, SumsTheSeriesWhereItCannotDecide) {
     const korva::RootSeries s = mg20::series(1.0e4, tau);
     EXPECT_EQ(fm.cutoff, s.cutoff) << tau;
     EXPECT_EQ(fm.terms, s.terms) << tau;  // summed, not the evaluator
-    EXPECT_EQ(fm.fm, s.fm) << tau;
+    EXPECT_EQ(fm.printed, s.fm) << tau;
   }
 }
 
@@ -415,6 +415,7 @@ TEST(Model, SameResultWhateverWasAskedBefore) {
       const korva::Fm fresh = mg20::DOMBFI(gamma, taus[i]);
       for (const korva::Fm* fm : {&first[i], &second[i]}) {
         EXPECT_EQ(std::memcmp(&fm->fm, &fresh.fm, sizeof(double)), 0);
+        EXPECT_EQ(std::memcmp(&fm->printed, &fresh.printed, sizeof(double)), 0);
         EXPECT_EQ(fm->cutoff, fresh.cutoff);
         EXPECT_EQ(fm->terms, fresh.terms);
         EXPECT_EQ(fm->failed, fresh.failed);
@@ -470,6 +471,7 @@ TEST(Core, EvaluateAtIsEvaluateAtEachTime) {
         EXPECT_EQ(std::memcmp(&got.tau, &want.tau, sizeof(double)), 0);
       }
       EXPECT_EQ(std::memcmp(&got.fm.fm, &want.fm.fm, sizeof(double)), 0);
+      EXPECT_EQ(std::memcmp(&got.fm.printed, &want.fm.printed, sizeof(double)), 0);
       EXPECT_EQ(got.fm.cutoff, want.fm.cutoff);
       EXPECT_EQ(got.fm.advice(), want.fm.advice());
       EXPECT_EQ(got.fm.terms, want.fm.terms);
@@ -497,7 +499,7 @@ TEST(Bounds, EveryFractionLiesInItsBoundsAndRisesWithTau) {
     const korva::Inputs in = deck(24, std::pow(10.0, g) * 1.0e-8);
     std::vector<korva::Result> out(hours.size());
     mg20::evaluateat(in, hours, out);
-    double previous = 0;
+    double previous = 0, previousexact = 0;
     for (std::size_t i = 0; i < hours.size(); ++i) {
       const korva::Result& r = out[i];
       SCOPED_TRACE(testing::Message() << "GAMMA 1.0E" << g << " TAU " << r.tau);
@@ -506,11 +508,16 @@ TEST(Bounds, EveryFractionLiesInItsBoundsAndRisesWithTau) {
         EXPECT_FALSE(r.error->lines.empty()) << r.error->message;
         continue;
       }
-      const double fm = r.fm.fm;
+      // The listed value and the exact one alike.
+      const double fm = r.fm.printed, exact = r.fm.fm;
       ASSERT_GE(fm, 0);
       ASSERT_LE(fm, 1);
       ASSERT_GE(fm, previous);
+      ASSERT_GE(exact, 0);
+      ASSERT_LE(exact, 1);
+      ASSERT_GE(exact, previousexact);
       previous = fm;
+      previousexact = exact;
       cutoffs += r.fm.cutoff;
     }
   }
@@ -522,14 +529,17 @@ TEST(Bounds, EveryFractionLiesInItsBoundsAndRisesWithTau) {
                          1.0,      1.0e50,   1.0e100,  1.0e300};
   for (double gamma : gammas) {
     mg20::Model m({.gamma = gamma});
-    double previous = 0;
+    double previous = 0, previousexact = 0;
     for (double tau : taus) {
       SCOPED_TRACE(testing::Message() << "GAMMA " << gamma << " TAU " << tau);
       const korva::Fm fm = m.at(tau);
       ASSERT_TRUE(fm.failed.empty());
-      ASSERT_GE(fm.fm, previous);
+      ASSERT_GE(fm.printed, previous);
+      ASSERT_LE(fm.printed, 1);
+      ASSERT_GE(fm.fm, previousexact);
       ASSERT_LE(fm.fm, 1);
-      previous = fm.fm;
+      previous = fm.printed;
+      previousexact = fm.fm;
     }
   }
 }

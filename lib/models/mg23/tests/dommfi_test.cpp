@@ -53,7 +53,7 @@ TEST(Dommfi, ConvergedSeriesWritesTheResultLine) {
     korva::Listing l;
     const korva::Fm r = mg23::DOMMFI(c.tau);
     korva::writefraction(l, r, false);
-    const double fm = r.fm;
+    const double fm = r.printed;
     EXPECT_NEAR(fm, c.fm, 1e-14 * c.fm);
     EXPECT_EQ(l.text, std::string(6, ' ') + "FRACTION MIGRATED" +
                           std::string(36, ' ') + c.printed + "\r\n");
@@ -129,7 +129,7 @@ TEST(Dommfi, CutOffSeriesUsesTheEvaluator) {
     korva::Listing l;
     const korva::Fm r = mg23::DOMMFI(c.tau);
     korva::writefraction(l, r, false);
-    const double fm = r.fm;
+    const double fm = r.printed;
     EXPECT_TRUE(r.cutoff);
     EXPECT_EQ(r.advice(), c.listing != nullptr);
     EXPECT_NEAR(fm, shorttime(c.tau), 1e-10 * shorttime(c.tau));
@@ -142,8 +142,8 @@ TEST(Dommfi, CutOffSeriesUsesTheEvaluator) {
 }
 
 TEST(Dommfi, CutOffValuesAsPrinted) {
-  EXPECT_EQ(korva::fmtvalue(mg23::DOMMFI(1.0e-7).fm), "  3.57E-04");
-  EXPECT_EQ(korva::fmtvalue(mg23::DOMMFI(7.90e-9).fm), "  1.00E-04");
+  EXPECT_EQ(korva::fmtvalue(mg23::DOMMFI(1.0e-7).printed), "  3.57E-04");
+  EXPECT_EQ(korva::fmtvalue(mg23::DOMMFI(7.90e-9).printed), "  1.00E-04");
 }
 
 }  // namespace

@@ -202,10 +202,10 @@ TEST(Dommff, CutOffSeriesUsesTheLaplaceValue) {
     const korva::Fm fm = mg26::DOMMFF(1.0, c.tau);
     EXPECT_TRUE(fm.cutoff);
     EXPECT_EQ(fm.advice(), c.advice);
-    EXPECT_EQ(fm.fm, s.fm);
+    EXPECT_EQ(fm.printed, s.fm);
     const std::string lines = modellines(1.0, c.tau, fm);
     EXPECT_EQ(lines.find("VERY CLOSE TO ZERO") != std::string::npos, c.advice);
-    EXPECT_EQ(korva::fmtvalue(lastvalue(lines)), korva::fmtvalue(fm.fm));
+    EXPECT_EQ(korva::fmtvalue(lastvalue(lines)), korva::fmtvalue(fm.printed));
     EXPECT_NE(lines.find("FRACTION MIGRATED"), std::string::npos);
   }
 }
@@ -254,9 +254,9 @@ TEST(Dommff, PrintedValueAgreesWithLaplaceInversion) {
     ASSERT_TRUE(r.failed.empty());
     const bool evaluated = r.cutoff || r.terms == 0;
     if (evaluated) {
-      ASSERT_EQ(r.fm, mg26::shorttimefm(alpha, tau));
+      ASSERT_EQ(r.printed, mg26::shorttimefm(alpha, tau));
     }
-    const double fm = r.fm;
+    const double fm = r.printed;
     const double printed = std::stod(korva::fmtvalue(fm));
     const double want = mg26::laplacefm(alpha, tau);
     const double unit = std::pow(10.0, std::floor(std::log10(want)) - 2);
@@ -372,7 +372,7 @@ TEST(FastPath, PrintsWhatTheFullSeriesPrints) {
     const korva::Fm got = mg26::DOMMFF(alpha, tau);
     ASSERT_EQ(got.cutoff, want.cutoff);
     ASSERT_EQ(got.advice(), want.cutoff && want.fm < korva::kAdviceLimit);
-    ASSERT_EQ(korva::fmtvalue(got.fm), korva::fmtvalue(want.fm));
+    ASSERT_EQ(korva::fmtvalue(got.printed), korva::fmtvalue(want.fm));
     ASSERT_EQ(got.failed, want.failed);
     fast += got.terms == 0;
     summed += tau < quick && got.terms != 0;
@@ -404,7 +404,7 @@ TEST(FastPath, SumsTheSeriesWhereItCannotDecide) {
     const korva::RootSeries s = mg26::series(1.0, tau);
     EXPECT_EQ(fm.cutoff, s.cutoff) << tau;
     EXPECT_EQ(fm.terms, s.terms) << tau;  // summed, not the evaluator
-    EXPECT_EQ(fm.fm, s.fm) << tau;
+    EXPECT_EQ(fm.printed, s.fm) << tau;
   }
 }
 
@@ -423,6 +423,7 @@ TEST(Model, SameResultWhateverWasAskedBefore) {
       const korva::Fm fresh = mg26::DOMMFF(alpha, taus[i]);
       for (const korva::Fm* fm : {&first[i], &second[i]}) {
         EXPECT_EQ(std::memcmp(&fm->fm, &fresh.fm, sizeof(double)), 0);
+        EXPECT_EQ(std::memcmp(&fm->printed, &fresh.printed, sizeof(double)), 0);
         EXPECT_EQ(fm->cutoff, fresh.cutoff);
         EXPECT_EQ(fm->terms, fresh.terms);
         EXPECT_EQ(fm->failed, fresh.failed);
@@ -478,6 +479,7 @@ TEST(Core, EvaluateAtIsEvaluateAtEachTime) {
         EXPECT_EQ(std::memcmp(&got.tau, &want.tau, sizeof(double)), 0);
       }
       EXPECT_EQ(std::memcmp(&got.fm.fm, &want.fm.fm, sizeof(double)), 0);
+      EXPECT_EQ(std::memcmp(&got.fm.printed, &want.fm.printed, sizeof(double)), 0);
       EXPECT_EQ(got.fm.cutoff, want.fm.cutoff);
       EXPECT_EQ(got.fm.advice(), want.fm.advice());
       EXPECT_EQ(got.fm.terms, want.fm.terms);
@@ -505,7 +507,7 @@ TEST(Bounds, EveryFractionLiesInItsBoundsAndRisesWithTau) {
     const korva::Inputs in = deck(24, std::pow(10.0, a) * 1.0e-5);
     std::vector<korva::Result> out(hours.size());
     mg26::evaluateat(in, hours, out);
-    double previous = 0;
+    double previous = 0, previousexact = 0;
     for (std::size_t i = 0; i < hours.size(); ++i) {
       const korva::Result& r = out[i];
       SCOPED_TRACE(testing::Message() << "ALPHA 1.0E" << a << " TAU " << r.tau);
@@ -514,11 +516,16 @@ TEST(Bounds, EveryFractionLiesInItsBoundsAndRisesWithTau) {
         EXPECT_FALSE(r.error->lines.empty()) << r.error->message;
         continue;
       }
-      const double alpha = r.model.alpha, fm = r.fm.fm;
+      // The listed value and the exact one alike.
+      const double alpha = r.model.alpha, fm = r.fm.printed, exact = r.fm.fm;
       ASSERT_GE(fm, 0);
       ASSERT_LE(fm, alpha / (1 + alpha));
       ASSERT_GE(fm, previous);
+      ASSERT_GE(exact, 0);
+      ASSERT_LE(exact, alpha / (1 + alpha));
+      ASSERT_GE(exact, previousexact);
       previous = fm;
+      previousexact = exact;
       cutoffs += r.fm.cutoff;
     }
   }
@@ -530,14 +537,17 @@ TEST(Bounds, EveryFractionLiesInItsBoundsAndRisesWithTau) {
                          1.0,      1.0e50,   1.0e100,  1.0e300};
   for (double alpha : alphas) {
     mg26::Model m({.alpha = alpha});
-    double previous = 0;
+    double previous = 0, previousexact = 0;
     for (double tau : taus) {
       SCOPED_TRACE(testing::Message() << "ALPHA " << alpha << " TAU " << tau);
       const korva::Fm fm = m.at(tau);
       ASSERT_TRUE(fm.failed.empty());
-      ASSERT_GE(fm.fm, previous);
+      ASSERT_GE(fm.printed, previous);
+      ASSERT_LE(fm.printed, alpha / (1 + alpha));
+      ASSERT_GE(fm.fm, previousexact);
       ASSERT_LE(fm.fm, alpha / (1 + alpha));
-      previous = fm.fm;
+      previous = fm.printed;
+      previousexact = fm.fm;
     }
   }
 }

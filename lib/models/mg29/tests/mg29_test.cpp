@@ -172,6 +172,7 @@ void expectsame(const korva::Result& got, const korva::Result& want) {
     return b;
   };
   EXPECT_EQ(bits(got.fm.fm), bits(want.fm.fm)) << got.fm.fm << " " << want.fm.fm;
+  EXPECT_EQ(bits(got.fm.printed), bits(want.fm.printed));
   EXPECT_EQ(got.fm.cutoff, want.fm.cutoff);
   EXPECT_EQ(got.fm.terms, want.fm.terms);
   EXPECT_EQ(got.fm.failed, want.fm.failed);
@@ -286,9 +287,9 @@ TEST(Mg29Curve, KeptRootsGiveTheFreshSeriesBitForBit) {
       const double tau = std::pow(10.0, -4 + 7 * u(gen));
       SCOPED_TRACE(::testing::Message() << "BETA " << beta << " ALPHA "
                                         << alpha << " TAU " << tau);
-      const korva::Fm got = model.series(tau);
+      const korva::Fm got = model.series(tau);  // the listed value alone
       const korva::Fm want = mg29::DOMDFF(beta, alpha, tau);
-      EXPECT_EQ(got.fm, want.fm);
+      EXPECT_EQ(got.fm, want.printed);
       EXPECT_EQ(got.cutoff, want.cutoff);
       EXPECT_EQ(got.terms, want.terms);
       EXPECT_EQ(got.failed, want.failed);
@@ -626,6 +627,7 @@ TEST(Mg29Grid, EveryPrintedFractionIsInRangeAndRisesWithTau) {
       const double final = ap / (ap + 1);
       const double top = asprinted(korva::fmtvalue(final));
       double most = 0, shown = 0;  // the largest value and printed value so far
+      double exact = 0;            // the last exact value
       for (std::size_t i = 0; i < hours.size(); ++i) {
         const korva::Result& r = curve[i];
         SCOPED_TRACE(::testing::Message() << "BETA " << beta << " ALPHA "
@@ -637,10 +639,17 @@ TEST(Mg29Grid, EveryPrintedFractionIsInRangeAndRisesWithTau) {
         }
         ASSERT_TRUE(r.completed());
         EXPECT_TRUE(r.fm.failed.empty()) << r.fm.failed.size() << " failed";
+        EXPECT_GE(r.fm.printed, 0.0);
+        EXPECT_LE(r.fm.printed, final);
+        EXPECT_GE(r.fm.printed, most * (1 - 1e-8));
+        most = std::max(most, r.fm.printed);
+        // The exact value rises to the rounding of a double (next to the
+        // equilibrium the inversion's error is a unit or two of its last
+        // place).
         EXPECT_GE(r.fm.fm, 0.0);
         EXPECT_LE(r.fm.fm, final);
-        EXPECT_GE(r.fm.fm, most * (1 - 1e-8));
-        most = std::max(most, r.fm.fm);
+        EXPECT_GE(r.fm.fm, exact * (1 - 0x1p-51));
+        exact = r.fm.fm;
         korva::Inputs at = in;
         at.time_hours = hours[i];
         const std::optional<double> p =
@@ -694,7 +703,7 @@ TEST(Mg29Series, PrintedFractionAgreesWithInversion) {
         korva::Listing l;
         const korva::Fm r = mg29::DOMDFF(beta, alpha, tau);
         korva::writefraction(l, r, false);
-        const double fm = r.fm;
+        const double fm = r.printed;
         ASSERT_TRUE(r.failed.empty());
         const double ref = mg29::laplacefm(beta, alpha, tau, 32);
         const std::string shown = printedfm(l);
@@ -871,7 +880,7 @@ TEST(Mg29FastPath, SameDigitsCutOffAndAdviceAsTheSeries) {
     ASSERT_EQ(got.advice(), want.advice());
     // A cut-off value is the reference's own.
     if (got.cutoff) {
-      ASSERT_EQ(got.fm, want.fm);
+      ASSERT_EQ(got.printed, want.printed);
     }
     fast += model.roots.empty();
     cut += got.cutoff;
@@ -922,8 +931,8 @@ TEST(Mg29FastPath, AgreesAtTheCutOffEdgeAndAtRoundingBoundaries) {
     const korva::Fm f = model.at(tau);
     if (f.cutoff || f.terms != 0) continue;  // the fast path's converged case
     // The next boundary d.dd5 above FM, reached by raising TAU.
-    const double scale = std::pow(10.0, std::floor(std::log10(f.fm)) - 2);
-    const double target = (std::floor(f.fm / scale - 0.5) + 1.5) * scale;
+    const double scale = std::pow(10.0, std::floor(std::log10(f.printed)) - 2);
+    const double target = (std::floor(f.printed / scale - 0.5) + 1.5) * scale;
     // FM never gets beyond the equilibrium a'/(a'+1).
     if (target >= 1.00001 * alpha / (1.00001 * alpha + 1.0)) continue;
     double lo = tau, hi = tau;

@@ -32,6 +32,7 @@ void expectsame(const korva::Result& got, const korva::Result& want) {
     return b;
   };
   EXPECT_EQ(bits(got.fm.fm), bits(want.fm.fm)) << got.fm.fm << " " << want.fm.fm;
+  EXPECT_EQ(bits(got.fm.printed), bits(want.fm.printed));
   EXPECT_EQ(got.fm.cutoff, want.fm.cutoff);
   EXPECT_EQ(got.fm.terms, want.fm.terms);
   EXPECT_EQ(bits(got.tau), bits(want.tau));

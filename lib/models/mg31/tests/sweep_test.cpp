@@ -121,6 +121,7 @@ TEST(Grid, EveryPrintedFractionIsInRangeAndRisesWithTau) {
     mg31::evaluateat(in, hours, curve);
     const double final = beta > 0 ? 1.0 : 0.0;
     double most = 0, shown = 0;  // the largest value and printed value so far
+    double exact = 0;            // the last exact value
     for (std::size_t i = 0; i < hours.size(); ++i) {
       const korva::Result& r = curve[i];
       SCOPED_TRACE(::testing::Message() << "BETA " << beta << " TAU " << r.tau);
@@ -130,10 +131,15 @@ TEST(Grid, EveryPrintedFractionIsInRangeAndRisesWithTau) {
         continue;
       }
       ASSERT_TRUE(r.completed());
+      EXPECT_GE(r.fm.printed, 0.0);
+      EXPECT_LE(r.fm.printed, final);
+      EXPECT_GE(r.fm.printed, most * (1 - 1e-8));
+      most = std::max(most, r.fm.printed);
+      // The exact value rises to the rounding of a double.
       EXPECT_GE(r.fm.fm, 0.0);
       EXPECT_LE(r.fm.fm, final);
-      EXPECT_GE(r.fm.fm, most * (1 - 1e-8));
-      most = std::max(most, r.fm.fm);
+      EXPECT_GE(r.fm.fm, exact);
+      exact = r.fm.fm;
       korva::Inputs at = in;
       at.time_hours = hours[i];
       const std::optional<double> p =
@@ -297,7 +303,7 @@ void expectsameoutcome(double beta, double tau) {
   EXPECT_EQ(got.cutoff, want.cutoff) << where;
   EXPECT_EQ(got.advice(), want.advice()) << where;
   if (got.cutoff) {
-    EXPECT_EQ(got.fm, want.fm) << where;  // the reference's own value
+    EXPECT_EQ(got.printed, want.printed) << where;  // the reference's own value
   }
 }
 
@@ -347,8 +353,8 @@ TEST(FastPath, AgreesAtTheCutOffEdgeAndAtRoundingBoundaries) {
     const korva::Fm f = mg31::fraction(beta, tau);
     if (f.cutoff || f.terms != 0) continue;  // the fast path's converged case
     // The next boundary d.dd5 above FM, reached by raising TAU.
-    const double scale = std::pow(10.0, std::floor(std::log10(f.fm)) - 2);
-    const double target = (std::floor(f.fm / scale - 0.5) + 1.5) * scale;
+    const double scale = std::pow(10.0, std::floor(std::log10(f.printed)) - 2);
+    const double target = (std::floor(f.printed / scale - 0.5) + 1.5) * scale;
     if (target >= 1.0) continue;  // FM never gets there
     const double b = beta == 1.0 ? 1.00001 : beta;
     double lo = tau, hi = tau;
