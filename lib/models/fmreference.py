@@ -108,8 +108,11 @@ def main():
             if fm is None:
                 print(f"    // skipped (the two inversions disagree): {p}", file=sys.stderr)
                 continue
+            text = mp.nstr(fm, 20, min_fixed=1, max_fixed=0)
+            if abs(fm) < mp.mpf("1e-320"):  # below every double: 0, said so
+                text = f"0.0 /* {mp.nstr(fm, 5)}, below the doubles */"
             print(f"    {{{cell(p['tau'])}, {cell(p['alpha'])}, {cell(p['beta'])}, "
-                  f"{cell(p['gamma'])}, {mp.nstr(fm, 20, min_fixed=1, max_fixed=0)}}},")
+                  f"{cell(p['gamma'])}, {text}}},")
 
 
 if __name__ == "__main__":

@@ -101,8 +101,9 @@ constexpr double kSumError = 1010 * 0x1p-53;
 // On every comparison that settles a decision.
 constexpr double kMargin = 1.0e-4;
 // fmlaplace against the early form (exact below kImageTau), relative:
-// measured 1.9E-13 at most over TAU 1.0E-100 .. 1.0E-03 (the test's sweep).
-constexpr double kLaplaceError = 1.0e-12;
+// measured 7.1E-13 at most over TAU 1.0E-100 .. 1.0E-03 (2,000,000 random
+// cases; the test's sweep holds it to 2.0E-12).
+constexpr double kLaplaceError = 4.0e-12;
 
 // A bound on the terms after the n-th: they fall with B, so they sum to at
 // most (1/pi) times the integral of 2 exp(-B^2 TAU)/B^2 from B_n, which is
