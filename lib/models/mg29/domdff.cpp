@@ -602,6 +602,7 @@ TanhRatioX tanhratiox(korva::Complex z) {
 }  // namespace
 
 double exactfm(double beta, double alpha, double tau) {
+  if (beta == 0) return 0;  // nothing crosses into the solid
   const long double b = beta, ap = kAlphaFactor * static_cast<long double>(alpha);
   const long double feq = ap / (ap + 1);
   // fmweight and leftweight in extended precision (a'/b, beyond the range
@@ -682,7 +683,25 @@ korva::Fm listeddomdff(double beta, double alpha, double tau) {
 
 }  // namespace
 
+namespace {
+
+// BETA 0 (a partition coefficient or a diffusion coefficient of 0 in the
+// solid): nothing crosses into it, and FM is 0 at every TAU, the model's
+// limit, as MG31 gives it. (ALPHA 0 leaves r = BETA/a' undefined and is
+// refused; no deck gets here: prepare refuses BETA 0.)
+bool noreceiver(double beta, double alpha, double tau) {
+  return beta == 0 && alpha > 0 && std::isfinite(alpha) && tau > 0 &&
+         std::isfinite(tau);
+}
+
+korva::Fm nothing() {
+  return {.fm = 0, .printed = 0, .cutoff = false, .terms = 0, .failed = {}};
+}
+
+}  // namespace
+
 korva::Fm DOMDFF(double beta, double alpha, double tau) {
+  if (noreceiver(beta, alpha, tau)) return nothing();
   checkdomain(beta, alpha, tau);
   return korva::withexact(listeddomdff(beta, alpha, tau),
                           exactfm(beta, alpha, tau));
@@ -852,6 +871,7 @@ std::optional<korva::Fm> Model::fast(double tau) {
 }
 
 korva::Fm Model::at(double tau) {
+  if (noreceiver(beta, alpha, tau)) return nothing();
   return korva::withexact(listed(tau), exactfm(beta, alpha, tau));
 }
 

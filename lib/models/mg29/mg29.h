@@ -155,6 +155,9 @@ double exactfm(double beta, double alpha, double tau);
 // DOMDFF(BETA, ALPHA, TAU): the converged series, or where the series is
 // cut off the Laplace value (cutoff set; the listing writes the note only
 // below 1.0E-04), with the roots whose search failed.
+// BETA 0 (nothing crosses into the solid) gives FM 0 at every TAU, the
+// model's limit, here and in Model::at, as MG31 gives it; prepare refuses
+// it for a deck.
 korva::Fm DOMDFF(double beta, double alpha, double tau);
 
 // Roots the series may need before the fast path is the cheaper way.

@@ -20,6 +20,7 @@
 #include "evaluation/frame.h"
 #include "golden.h"
 #include "models/mg29/mg29.h"
+#include "models/mg31/mg31.h"
 
 namespace {
 
@@ -299,14 +300,29 @@ TEST(Mg29Curve, KeptRootsGiveTheFreshSeriesBitForBit) {
 }
 
 // The Model as the core library's fraction() calls it, with values no deck
-// gets past prepare: BETA, ALPHA and TAU must be numbers greater than 0.
+// gets past prepare: ALPHA and TAU must be numbers greater than 0, BETA a
+// number of 0 or more; BETA 0 is the limit where nothing crosses into the
+// solid, FM 0 (MG31 gives the same).
 TEST(Mg29Errors, ModelValuesOutsideTheModelAreReported) {
   const double bad[] = {0.0, -1.0, std::nan(""), HUGE_VAL};
   for (double v : bad) {
-    EXPECT_THROW(mg29::Model({.alpha = 1.0, .beta = v}).at(1.0), korva::RunError) << v;
+    if (v != 0.0) {
+      EXPECT_THROW(mg29::Model({.alpha = 1.0, .beta = v}).at(1.0), korva::RunError) << v;
+    }
     EXPECT_THROW(mg29::Model({.alpha = v, .beta = 1.0}).at(1.0), korva::RunError) << v;
     EXPECT_THROW(mg29::Model({.alpha = 1.0, .beta = 1.0}).at(v), korva::RunError) << v;
   }
+  for (double alpha : {1.0e-3, 1.0, 1.0e6})
+    for (double tau : {1.0e-8, 1.0, 1.0e3}) {
+      const korva::Fm none = mg29::Model({.alpha = alpha, .beta = 0.0}).at(tau);
+      const korva::Fm sink = mg31::Model({.beta = 0.0}).at(tau);
+      EXPECT_EQ(none.fm, 0.0);
+      EXPECT_EQ(none.printed, 0.0);
+      EXPECT_FALSE(none.cutoff);
+      EXPECT_EQ(none.fm, sink.fm);
+      EXPECT_EQ(none.printed, sink.printed);
+      EXPECT_EQ(mg29::DOMDFF(0.0, alpha, tau).printed, 0.0);
+    }
   try {
     mg29::Model({.alpha = 0.0, .beta = 2.0}).at(0.5);
     ADD_FAILURE() << "no report";

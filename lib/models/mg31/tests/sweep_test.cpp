@@ -325,8 +325,36 @@ TEST(FastPath, SameDigitsCutOffAndAdviceAsTheSeries) {
       cut += f.cutoff;
     }
   }
-  EXPECT_GT(fast, 2000);
+  // Beyond the test range of BETA, up to 1.0E+12.
+  for (int i = 0; i < 2000; ++i) {
+    const double beta = loguniform(rng, 1.0e5, 1.0e12);
+    const double tau = loguniform(rng, 1.0e-8, 1.0e10);
+    expectsameoutcome(beta, tau);
+    fast += mg31::fraction(beta, tau).terms == 0;
+  }
+  EXPECT_GT(fast, 2500);
   EXPECT_GT(cut, 500);
+}
+
+// The fraction rises with TAU for every BETA up to 1.0E+12: where the
+// series gave way to another form it fell, by up to 4.8E-09 (BETA 5.72E+09:
+// 0.999999999999 at TAU 3.2E+04, 0.999999995203 at 4.0E+04; a fall at TAU
+// 8.7 for BETA 3.3E+07), as the series carries ERFCA's error (3E-08 of a
+// term). What a program gets (Fm.fm) is exact and rises to the last bit;
+// the listed value keeps the series' digits, which can only fall at a
+// rounding tie within that error.
+TEST(Sweep, ExactFractionRisesWithTauUpToBeta1E12) {
+  for (double beta : {1.0e5, 1.0e6, 3.3e7, 5.72e9, 1.0e10, 1.0e12}) {
+    mg31::Model model({.beta = beta});
+    double previous = 0;
+    for (int i = 0; i <= 600; ++i) {
+      const double tau = std::pow(10.0, -1 + i * 0.01);
+      const double fm = model.at(tau).fm;
+      ASSERT_GE(fm, previous) << "BETA " << beta << " TAU " << tau;
+      ASSERT_LE(fm, 1.0);
+      previous = fm;
+    }
+  }
 }
 
 // Where the decision is closest: TAU on either side of the one where the
