@@ -16,12 +16,14 @@ namespace {
 using EvaluateAt = void (*)(const Inputs&, std::span<const double>,
                             std::span<Result>);
 using Fraction = Fm (*)(double, const ModelValues&);
+using ExactFraction = double (*)(double, const ModelValues&);
 
 struct Entry {
   Evaluate evaluate;
   EvaluateAt evaluateat;
   View view;
   Fraction fraction;
+  ExactFraction exact;
 };
 
 template <class Model>
@@ -31,8 +33,14 @@ Fm fractionof(double tau, const ModelValues& v) {
 }
 
 template <class Model>
+double exactof(double tau, const ModelValues& v) {
+  Model model(v);
+  return model.exact(tau);
+}
+
+template <class Model>
 constexpr Entry entry(Evaluate e, EvaluateAt at, View v) {
-  return {e, at, v, fractionof<Model>};
+  return {e, at, v, fractionof<Model>, exactof<Model>};
 }
 
 // In the order of enum Module.
@@ -64,6 +72,10 @@ std::string listing(Module m, const Inputs& in, const Result& r) {
 
 Fm fraction(Module m, double tau, const ModelValues& v) {
   return of(m).fraction(tau, v);
+}
+
+double exactfraction(Module m, double tau, const ModelValues& v) {
+  return of(m).exact(tau, v);
 }
 
 Module routemodule(std::int32_t phase, bool partitioning, bool mass_transfer) {

@@ -30,6 +30,10 @@ std::string listing(Module m, const Inputs& in, const Result& r);
 // The model alone: the fraction migrated at TAU for the model values (NaN
 // where the model has none). RunError for values outside the model.
 Fm fraction(Module m, double tau, const ModelValues& v);
+// fraction(m, tau, v).fm alone, bit for bit, without the listed value and
+// what it costs (the series with its stopping rule, the fast paths'
+// decisions): for the front doors that take the number only.
+double exactfraction(Module m, double tau, const ModelValues& v);
 
 // The module korva's answers lead to: phase code 3 (solid) gives MG29 with
 // partitioning, else MG31; air or water give MG17, MG20, MG26 or MG23 as

@@ -101,6 +101,9 @@ def main():
     rng = random.Random(f"{model} exact fm")
     sets = [("in the test ranges", list(points(model, near, RANGES, rng))),
             ("far outside", list(points(model, far, FAR, rng)))]
+    if model == "MG31":  # the long end of its series of images, BETA to 1E+12
+        sets.append(("TAU 10..50, BETA 1.0E-03..1.0E+12",
+                     list(points(model, 60, {"tau": (1, 1.7), "beta": (-3, 12)}, rng))))
     for title, pts in sets:
         print(f"    // {title}")
         for p in pts:

@@ -151,9 +151,10 @@ def test_beta_zero_is_no_uptake_in_both_solid_models():
 
 def test_the_fraction_rises_with_time_for_a_huge_beta():
     # MG31 at BETA 5.72E+09 fell by 4.8E-09 where its series gave way to
-    # another form; the fraction a program gets rises to the last bit.
-    fm = korva.fraction_migrated("MG31", np.logspace(-1, 5, 61), beta=5.72e9)
-    assert (np.diff(fm) >= 0).all() and fm[-1] <= 1
+    # another form; the fraction a program gets rises (to the rounding next
+    # to 1, some units of 2^-53).
+    fm = korva.fraction_migrated("MG31", np.logspace(-1, 5, 601), beta=5.72e9)
+    assert (np.diff(fm) >= -1e-14).all() and fm[-1] <= 1
 
 
 def test_nan_operands_give_nan_silently():

@@ -86,6 +86,8 @@ korva::Fm fraction(double tau);
 struct Model {
   explicit Model(const korva::ModelValues&) {}
   korva::Fm at(double tau) const { return fraction(tau); }
+  // at(tau).fm alone, without the listed value.
+  double exact(double tau) const { return exactfm(tau); }
 };
 
 // The run up to the model: the D estimate, the input check and TAU.

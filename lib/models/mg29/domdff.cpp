@@ -870,6 +870,12 @@ std::optional<korva::Fm> Model::fast(double tau) {
   return std::nullopt;
 }
 
+double Model::exact(double tau) const {
+  if (noreceiver(beta, alpha, tau)) return 0;
+  checkdomain(beta, alpha, tau);
+  return exactfm(beta, alpha, tau);
+}
+
 korva::Fm Model::at(double tau) {
   if (noreceiver(beta, alpha, tau)) return nothing();
   return korva::withexact(listed(tau), exactfm(beta, alpha, tau));

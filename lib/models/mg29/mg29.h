@@ -181,6 +181,8 @@ struct Model {
   korva::Fm at(double tau);
   // The listing's value alone (in fm), as at() gives it in printed.
   korva::Fm listed(double tau);
+  // at(tau).fm alone, without the listed value.
+  double exact(double tau) const;
 
   struct Root {
     double x;  // as ROOTDFF gives it

@@ -82,10 +82,20 @@ korva::Fm DOMDFI(double beta, double tau);
 // Below this TAU the exact value is the early form F0 (the first image,
 // of order exp(-1/TAU), is below 1.0E-18 of it).
 inline constexpr double kExactEarly = 0.024;
+// Up to this TAU the exact value is the series of images, erfc to its last
+// bits (at most 37 terms).
+inline constexpr double kImageTau = 30;
+// From TAU kSpectralTau with TAU min(1, BETA)^2 at least kSpectralScale the
+// exact value is 1 less the integral over the solid's spectrum (20 nodes).
+inline constexpr double kSpectralTau = 50;
+inline constexpr double kSpectralScale = 30;
 // The exact fraction migrated (Fm.fm), with BETA as given (1 too): F0
-// below kExactEarly, the transform inverted in extended precision above
-// (korva::talbotexact); within 0 and 1. BETA 0 gives 0.
+// below kExactEarly, the series of images up to kImageTau, the spectral
+// integral where it applies, and between them the transform inverted in
+// extended precision (korva::talbotexact); within 0 and 1. BETA 0 gives 0.
 double exactfm(double beta, double tau);
+// The same after the domain check of DOMDFI (RunError outside it).
+double exactchecked(double beta, double tau);
 
 // Terms the series may need before the inversion is the cheaper way.
 inline constexpr int kFewTerms = 20;
@@ -117,6 +127,8 @@ void SHANK(std::span<double> a, const std::int32_t& m, double& limit);
 struct Model {
   explicit Model(const korva::ModelValues& v) : beta(v.beta) {}
   korva::Fm at(double tau) const { return fraction(beta, tau); }
+  // at(tau).fm alone, without the listed value.
+  double exact(double tau) const { return exactchecked(beta, tau); }
   double beta;
 };
 

@@ -340,9 +340,10 @@ TEST(FastPath, SameDigitsCutOffAndAdviceAsTheSeries) {
 // series gave way to another form it fell, by up to 4.8E-09 (BETA 5.72E+09:
 // 0.999999999999 at TAU 3.2E+04, 0.999999995203 at 4.0E+04; a fall at TAU
 // 8.7 for BETA 3.3E+07), as the series carries ERFCA's error (3E-08 of a
-// term). What a program gets (Fm.fm) is exact and rises to the last bit;
-// the listed value keeps the series' digits, which can only fall at a
-// rounding tie within that error.
+// term). What a program gets (Fm.fm) is exact and rises, to within the
+// rounding of the series of images next to 1 (some units of 2^-53; held to
+// 1.0E-14 here); the listed value keeps the series' digits, which can only
+// fall at a rounding tie within that error.
 TEST(Sweep, ExactFractionRisesWithTauUpToBeta1E12) {
   for (double beta : {1.0e5, 1.0e6, 3.3e7, 5.72e9, 1.0e10, 1.0e12}) {
     mg31::Model model({.beta = beta});
@@ -350,7 +351,7 @@ TEST(Sweep, ExactFractionRisesWithTauUpToBeta1E12) {
     for (int i = 0; i <= 600; ++i) {
       const double tau = std::pow(10.0, -1 + i * 0.01);
       const double fm = model.at(tau).fm;
-      ASSERT_GE(fm, previous) << "BETA " << beta << " TAU " << tau;
+      ASSERT_GE(fm, previous * (1 - 1e-14)) << "BETA " << beta << " TAU " << tau;
       ASSERT_LE(fm, 1.0);
       previous = fm;
     }
@@ -401,7 +402,8 @@ TEST(FastPath, AgreesAtTheCutOffEdgeAndAtRoundingBoundaries) {
 // The exact fraction migrated (Fm.fm) against a 30-digit reference, over the
 // test ranges and far outside them: mpmath's inversion of the transform the
 // header gives, at 40 digits by de Hoog's method, each value checked against
-// mpmath's Talbot method to 1.0E-30 (`lib/models/fmreference.py MG31 160 40`).
+// mpmath's Talbot method to 1.0E-30 (`lib/models/fmreference.py MG31 160 40`),
+// with 60 more at the long end of the series of images.
 // Rows: TAU, ALPHA, BETA, GAMMA (kN where the model has none), FM.
 struct ReferenceFm {
   double tau, alpha, beta, gamma, fm;
@@ -610,6 +612,67 @@ const ReferenceFm kReferenceFm[] = {
     {2.307e-146, kN, 7.58e-05, kN, 1.2990179251227498896e-77},
     {1.05e-138, kN, 6.693e+17, kN, 1.1562445770562215812e-69},
     {4.056e-127, kN, 5.183e-11, kN, 3.724648047363609329e-74},
+    // TAU 10..50, BETA 1.0E-03..1.0E+12
+    {11.29, kN, 2831000000.0, kN, 9.9999999993814082499e-1},
+    {15.55, kN, 134.3, kN, 9.9891046981418993503e-1},
+    {42.62, kN, 121.5, kN, 9.9928304073204129129e-1},
+    {44.13, kN, 324600000.0, kN, 9.9999999973634117713e-1},
+    {34.4, kN, 0.001646, kN, 1.0800004973329312576e-2},
+    {41.88, kN, 13340000000.0, kN, 9.9999999999341158833e-1},
+    {42.04, kN, 18580.0, kN, 9.9999527883449031326e-1},
+    {49.04, kN, 1403.0, kN, 9.9994217889809703131e-1},
+    {12.67, kN, 0.04242, kN, 1.4949988582732638164e-1},
+    {40.36, kN, 9149000.0, kN, 9.9999999021129122187e-1},
+    {11.13, kN, 1374000000.0, kN, 9.9999999987195234577e-1},
+    {11.91, kN, 1650000.0, kN, 9.9999989792358010847e-1},
+    {15.89, kN, 112300.0, kN, 9.9999871168915956815e-1},
+    {46.8, kN, 0.06601, kN, 3.5804392517132841588e-1},
+    {30.73, kN, 6108.0, kN, 9.9998315135685736167e-1},
+    {10.17, kN, 98.39, kN, 9.9813728228369506823e-1},
+    {20.06, kN, 2876000.0, kN, 9.9999995543949496212e-1},
+    {38.68, kN, 3.018, kN, 9.6972169570276691673e-1},
+    {24.5, kN, 35360000000.0, kN, 9.9999999999673101837e-1},
+    {45.64, kN, 83310.0, kN, 9.9999899010586396858e-1},
+    {35.61, kN, 105900000.0, kN, 9.9999999909865860253e-1},
+    {24.01, kN, 197100000000.0, kN, 9.9999999999940741174e-1},
+    {19.94, kN, 12200000000.0, kN, 9.9999999998946271421e-1},
+    {25.75, kN, 8277000.0, kN, 9.9999998638735674781e-1},
+    {10.52, kN, 187000.0, kN, 9.999990375849644967e-1},
+    {30.67, kN, 116300000000.0, kN, 9.9999999999911423546e-1},
+    {22.45, kN, 0.4318, kN, 7.4690601369324761468e-1},
+    {43.57, kN, 1333.0, kN, 9.9993537844675253896e-1},
+    {22.88, kN, 2.801, kN, 9.5737990320367281685e-1},
+    {40.36, kN, 7897000000.0, kN, 9.9999999998865937741e-1},
+    {12.34, kN, 0.02746, kN, 9.9972561657801012385e-2},
+    {11.51, kN, 0.9753, kN, 8.3226394476552594737e-1},
+    {18.42, kN, 728600000000.0, kN, 9.9999999999981614989e-1},
+    {12.66, kN, 212200000.0, kN, 9.9999999923157910943e-1},
+    {38.28, kN, 0.3643, kN, 7.6783556352804262853e-1},
+    {12.88, kN, 78790000.0, kN, 9.9999999794929786272e-1},
+    {45.62, kN, 6265000000.0, kN, 9.9999999998656775758e-1},
+    {13.92, kN, 1738.0, kN, 9.9991076829939127358e-1},
+    {18.23, kN, 3900000000.0, kN, 9.9999999996546745033e-1},
+    {13.24, kN, 1788000000.0, kN, 9.9999999991093649837e-1},
+    {19.01, kN, 51220000.0, kN, 9.999999974272155128e-1},
+    {18.84, kN, 153700000000.0, kN, 9.9999999999913862161e-1},
+    {13.25, kN, 992800000.0, kN, 9.9999999983966787039e-1},
+    {41.85, kN, 4493000000.0, kN, 9.999999999804314653e-1},
+    {21.17, kN, 0.01812, kN, 8.7446045496224747498e-2},
+    {27.37, kN, 6099.0, kN, 9.9998209572389206444e-1},
+    {21.96, kN, 0.9801, kN, 8.7819363645114899781e-1},
+    {31.02, kN, 645100000000.0, kN, 9.9999999999984123631e-1},
+    {19.87, kN, 8034000000.0, kN, 9.9999999998396946828e-1},
+    {13.37, kN, 21.85, kN, 9.9275046401669488233e-1},
+    {11.9, kN, 990400.0, kN, 9.9999982986544311407e-1},
+    {27.2, kN, 297.2, kN, 9.9963140088829974902e-1},
+    {48.96, kN, 0.001614, kN, 1.2615911655019549339e-2},
+    {16.36, kN, 210500000.0, kN, 9.9999999932308889516e-1},
+    {30.77, kN, 0.003678, kN, 2.2607085589135279172e-2},
+    {12.55, kN, 742000000.0, kN, 9.9999999977920303624e-1},
+    {20.44, kN, 0.003996, kN, 2.0058368449252795324e-2},
+    {33.54, kN, 0.3258, kN, 7.3025921250803323183e-1},
+    {19.13, kN, 0.00667, kN, 3.2071734949816554849e-2},
+    {21.65, kN, 58.05, kN, 9.9787772480906684685e-1},
 };
 
 TEST(ExactFm, WithinE13OfTheReference) {
