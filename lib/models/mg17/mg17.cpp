@@ -408,13 +408,14 @@ double exactfm(double gamma, double alpha, double tau) {
   const double first = alpha / (1 + alpha);
   const long double f = first;
   const double fm = korva::talbotexactfm(
-      [ig, ia, f](korva::Complex q) {
-        const korva::Complex t = korva::ctanhx(q), it = korva::invx(t);
-        const korva::Complex q2 = q * q * ig;
-        const korva::Complex id = korva::invx(q2 + q * it + ia);
-        return std::pair(q * id, f * q * (q2 + korva::qminustanh(q, t) * it) * id);
+      [ig, ia, f](auto q) {
+        using R = typename decltype(q)::value_type;
+        const auto t = korva::ctanhx(q), it = korva::invx(t);
+        const auto q2 = q * q * R(ig);
+        const auto id = korva::invx(q2 + q * it + R(ia));
+        return std::pair(q * id, R(f) * q * (q2 + korva::qminustanh(q, t) * it) * id);
       },
-      tau, first);
+      tau, first, !korva::moderate({gamma, alpha}));
   return std::clamp(fm, 0.0, first);
 }
 

@@ -120,12 +120,13 @@ double exactfm(double gamma, double tau) {
     // through by GAMMA.
     const long double ig = 1.0L / gamma;
     fm = korva::talbotexactfm(
-        [ig](korva::Complex q) {
-          const korva::Complex t = korva::ctanhx(q);
-          const korva::Complex id = korva::invx(q * t * ig + 1.0L);
-          return std::pair(t * id, (q * q * t * ig + korva::qminustanh(q, t)) * id);
+        [ig](auto q) {
+          using R = typename decltype(q)::value_type;
+          const auto t = korva::ctanhx(q);
+          const auto id = korva::invx(q * t * R(ig) + R(1));
+          return std::pair(t * id, (q * q * t * R(ig) + korva::qminustanh(q, t)) * id);
         },
-        tau, 1.0);
+        tau, 1.0, !korva::moderate({gamma}));
   }
   return std::clamp(fm, 0.0, 1.0);
 }

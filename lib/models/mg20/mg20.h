@@ -34,7 +34,13 @@
 // bound on the tail) decides whether the series would be cut off; where
 // that cannot decide, where the converged series could print other
 // digits, or where its cancellation rule could go either way, the series
-// is summed (korva::fastrule in rootseries.h).
+// is summed (korva::fastrule in rootseries.h). All of that is the value the
+// listing prints (Fm.printed). The exact value (Fm.fm): 1 - exp(-GAMMA TAU)
+// up to GAMMA 1.0E-16; the short-time form with erfcx to its last bits
+// below TAU 0.02; above, where the first term leaves at most half, 1 - the
+// series over the kept roots (each polished by one Newton step) to its last
+// term above 1.0E-19, which rises with TAU to the last bit; else the
+// transform inverted in extended precision (korva::talbotexactfm).
 // ACCURACY: the converged series to its stopping test (1.0E-08 of the sum
 // in the last term); the short-time form to the rounding of erfcx
 // (7.5E-14); the inversion within 4.6E-12 relative of a compensated
@@ -45,7 +51,9 @@
 // decisions in all 6,000 cases of the test's sweep (GAMMA 1.0E-04 ..
 // 1.0E+06, TAU 1.0E-10 .. 1.0E+03). Over TAU 1.0E-30 .. 1.0E+40 and GAMMA
 // 1.0E-40 .. 1.0E+25 every fraction lies between 0 and 1 and rises with
-// TAU (the test's grid).
+// TAU (the test's grid), the exact value too. The exact value within
+// 7.8E-16 relative of a 30-digit reference (200 cases over the test ranges
+// and TAU 1.0E-300 .. 1.0E+40, GAMMA 1.0E-40 .. 1.0E+25; the test's table).
 #pragma once
 
 #include <cstdint>
@@ -126,7 +134,7 @@ inline constexpr double kLargeGamma = 1.0e150;
 inline constexpr double kExactShort = 0.02;
 // The exact fraction migrated (Fm.fm): 1 - exp(-GAMMA TAU) up to
 // kTinyGamma, the short-time form below kExactShort, the transform
-// inverted in extended precision above (korva::talbotexact); within 0
+// inverted in extended precision above (korva::talbotexactfm); within 0
 // and 1.
 double exactfm(double gamma, double tau);
 

@@ -25,11 +25,15 @@
 // told the series is summed (fastdommfi).
 // ACCURACY: the converged series to its stopping test (relative 1.0E-08 of
 // a term, the tail below 5E-10 at TAU 1.0E-06); the inversion within
-// 5E-13 relative of 2 sqrt(TAU/pi) for TAU from 1.0E-150 to 1.0E-03. The
-// exact value within 1.1E-16 relative of a 30-digit reference over
-// TAU 1.0E-300 .. 1.0E+03 (the test's table). The fast path lists the full
-// series' digits and makes its cut-off and advice decisions in every case
-// of the test's sweep (6,000, TAU 1.0E-12 .. 1.0E-03).
+// 7.1E-13 relative of 2 sqrt(TAU/pi) for TAU from 1.0E-100 to 1.0E-03
+// (below, the short-time form itself). The exact value within 2.2E-16
+// relative of a 30-digit reference (200 cases, TAU 1.0E-08 .. 1.0E+03 and
+// 1.0E-300 .. 1.0E+40; the test's table); the image form and the series
+// agree within 1.3E-15 from TAU 0.01 to 1, where both are exact. The fast
+// path lists the full series' digits and makes its cut-off and advice
+// decisions in every case of the test's sweep (6,000, TAU 1.0E-12 ..
+// 1.0E-03, with the cut-off edge and rounding boundaries; 200,000 during
+// its making).
 #pragma once
 
 #include <optional>

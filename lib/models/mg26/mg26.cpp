@@ -162,12 +162,13 @@ double exactfm(double alpha, double tau) {
     // (tanh q / ALPHA + q).
     const long double a = alpha, f = static_cast<long double>(alpha) / (1 + alpha);
     fm = korva::talbotexactfm(
-        [a, f](korva::Complex q) {
-          const korva::Complex t = korva::ctanhx(q);
-          const korva::Complex id = korva::invx(t / a + q);
-          return std::pair(q * t * id, f * q * korva::qminustanh(q, t) * id);
+        [a, f](auto q) {
+          using R = typename decltype(q)::value_type;
+          const auto t = korva::ctanhx(q);
+          const auto id = korva::invx(t / R(a) + q);
+          return std::pair(q * t * id, R(f) * q * korva::qminustanh(q, t) * id);
         },
-        tau, first);
+        tau, first, !korva::moderate({alpha}));
   }
   return std::clamp(fm, 0.0, first);
 }

@@ -28,7 +28,13 @@
 // plus a proven bound on the tail) decides whether the series would be
 // cut off; where that cannot decide, or where the converged series could
 // print other digits, the series is summed (korva::fastrule in
-// rootseries.h).
+// rootseries.h). All of that is the value the listing prints (Fm.printed).
+// The exact value (Fm.fm): the short-time form with erfcx to its last bits
+// below TAU 0.02; above, where the first term leaves at most half of the
+// final value, the final value less the series over the kept roots (each
+// polished by one Newton step) to its last term above 1.0E-19, which rises
+// with TAU to the last bit; else the transform inverted in extended
+// precision (korva::talbotexactfm, 26 nodes in long double).
 // ACCURACY: the converged series to its stopping test (the rest below
 // 1.0E-05 of the sum, in practice far less); the short-time form to the
 // rounding of erfcx (7.5E-14); the inversion within 1.9E-12 relative of a
@@ -39,7 +45,10 @@
 // decisions in all 6,000 cases of the test's sweep (ALPHA 1.0E-03 ..
 // 1.0E+06, TAU 1.0E-10 .. 1.0E+03). Over TAU 1.0E-30 .. 1.0E+40 and ALPHA
 // 1.0E-40 .. 1.0E+25 every fraction lies between 0 and ALPHA/(1+ALPHA)
-// and rises with TAU (the test's grid).
+// and rises with TAU (the test's grid), the exact value too. The exact
+// value within 2.2E-16 relative of a 30-digit reference (200 cases over the
+// test ranges and TAU 1.0E-300 .. 1.0E+40, ALPHA 1.0E-40 .. 1.0E+25; the
+// test's table).
 #pragma once
 
 #include <cstdint>
@@ -124,7 +133,7 @@ inline constexpr double kExactShort = 0.02;
 inline constexpr double kExactCut = 45;
 // The exact fraction migrated (Fm.fm): the short-time form below
 // kExactShort, the transform inverted in extended precision above
-// (korva::talbotexact); within 0 and ALPHA/(1+ALPHA).
+// (korva::talbotexactfm); within 0 and ALPHA/(1+ALPHA).
 double exactfm(double alpha, double tau);
 
 // The model for one ALPHA: the fraction migrated at any TAU, the roots

@@ -587,15 +587,18 @@ double laplacefm(double beta, double alpha, double tau, int nodes) {
 
 namespace {
 
-// tanh(z)/z and its defect 1 - tanh(z)/z in extended precision, as
-// tanhratio; below |z| 0.2 the defect from qminustanh's series.
+// tanh(z)/z and its defect 1 - tanh(z)/z in extended precision (or in
+// double for the nodes of small weight), as tanhratio; below |z| 0.2 the
+// defect from qminustanh's series.
+template <class T>
 struct TanhRatioX {
-  korva::Complex ratio, defect;
+  std::complex<T> ratio, defect;
 };
 
-TanhRatioX tanhratiox(korva::Complex z) {
-  if (korva::normx(z) < 1.0e-12L) return {1.0L - z * z / 3.0L, z * z / 3.0L};
-  const korva::Complex t = korva::ctanhx(z), iz = korva::invx(z);
+template <class T>
+TanhRatioX<T> tanhratiox(std::complex<T> z) {
+  if (korva::normx(z) < T(1.0e-12)) return {T(1) - z * z / T(3), z * z / T(3)};
+  const std::complex<T> t = korva::ctanhx(z), iz = korva::invx(z);
   return {t * iz, korva::qminustanh(z, t) * iz};
 }
 
@@ -613,23 +616,26 @@ double exactfm(double beta, double alpha, double tau) {
   // each divided through by the larger of 1 and G.
   const long double c = ap / b;
   const double fm = korva::talbotexactfm(
-      [b, ap, c, feq](korva::Complex q) {
-        const korva::Complex z = q * c;
-        const TanhRatioX tq = tanhratiox(q), tz = tanhratiox(z);
-        const korva::Complex g = korva::normx(z) < 1
-                                     ? ap * tz.ratio
-                                     : b * korva::ctanhx(z) * korva::invx(q);
-        if (korva::normx(g) < 1) {
-          const korva::Complex id = korva::invx(tq.ratio + g);
+      [b, ap, c, feq](auto q) {
+        using R = typename decltype(q)::value_type;
+        const auto z = q * R(c);
+        const auto tq = tanhratiox(q), tz = tanhratiox(z);
+        const auto g = korva::normx(z) < R(1)
+                           ? R(ap) * tz.ratio
+                           : R(b) * korva::ctanhx(z) * korva::invx(q);
+        const R e = R(feq);
+        if (korva::normx(g) < R(1)) {
+          const auto id = korva::invx(tq.ratio + g);
           return std::pair(q * g * tq.ratio * id,
-                           q * feq * (tz.defect * tq.ratio + tq.defect * g) * id);
+                           q * e * (tz.defect * tq.ratio + tq.defect * g) * id);
         }
-        const korva::Complex ig = korva::invx(g);
-        const korva::Complex id = korva::invx(tq.ratio * ig + 1.0L);
+        const auto ig = korva::invx(g);
+        const auto id = korva::invx(tq.ratio * ig + R(1));
         return std::pair(q * tq.ratio * id,
-                         q * feq * (tz.defect * tq.ratio * ig + tq.defect) * id);
+                         q * e * (tz.defect * tq.ratio * ig + tq.defect) * id);
       },
-      tau, static_cast<double>(feq));
+      tau, static_cast<double>(feq),
+      !korva::moderate({beta, alpha, static_cast<double>(c)}));
   // Never above the equilibrium as the rest of the model forms it (the
   // extended one can round a unit above that).
   const double apd = kAlphaFactor * alpha;

@@ -466,12 +466,14 @@ double exactfm(double beta, double tau) {
     // the larger of 1 and BETA.
     const long double v = beta > 1 ? 1.0L / beta : 1.0L, w = beta > 1 ? 1.0L : beta;
     fm = korva::talbotexactfm(
-        [v, w](korva::Complex q) {
-          const korva::Complex t = korva::ctanhx(q);
-          const korva::Complex id = korva::invx(t * v + w);
-          return std::pair(w * t * id, (q * t * v + w * korva::qminustanh(q, t)) * id);
+        [v, w](auto q) {
+          using R = typename decltype(q)::value_type;
+          const auto t = korva::ctanhx(q);
+          const auto id = korva::invx(t * R(v) + R(w));
+          return std::pair(R(w) * t * id,
+                           (q * t * R(v) + R(w) * korva::qminustanh(q, t)) * id);
         },
-        tau, 1.0);
+        tau, 1.0, !korva::moderate({beta}));
   }
   return std::clamp(fm, 0.0, 1.0);
 }
