@@ -572,7 +572,9 @@ double Model::exact(double tau) {
   if (!(tau >= kSeriesTau) || !(first > 0) || !std::isfinite(first))
     return exactfm(gamma, alpha, tau);
   const Term& t1 = roots.term(1);
-  if (t1.failed || termat(t1, tau) > 0.5 * first)
+  // Where the first term leaves more than nine tenths, the sum would cancel
+  // more than a digit.
+  if (t1.failed || termat(t1, tau) > 0.9 * first)
     return exactfm(gamma, alpha, tau);
   double left = 0;
   for (std::int32_t n = 1; n < kTermLimit; ++n) {

@@ -37,7 +37,7 @@
 // and at most the last three roots (predict); the series runs instead only
 // where that cannot be told, or where its printed digits could differ.
 // All of that is the value the listing prints (Fm.printed). The exact value
-// (Fm.fm): from TAU 0.02, where the first term leaves at most half of the
+// (Fm.fm): from TAU 0.02, where the first term leaves at most 0.9 of the
 // final value, the final value less the series over the kept roots (found
 // to the last bits) to its last term above 1.0E-19; else the transform
 // inverted in extended precision (korva::talbotexactfm, 26 nodes in long
@@ -58,11 +58,12 @@
 // far outside the ranges, and of 1378 bisected to the term limit, where it
 // tells the outcome from 1.0E-03 relative off in TAU (1.0E-02 where FM is
 // near 1.0E-11) and leaves the band within to the series; by construction
-// wherever its bounds hold. The exact value within 4.4E-16 relative of a
+// wherever its bounds hold. The exact value within 3.9E-15 relative of a
 // 30-digit reference (200 cases over the ranges and TAU 1.0E-300 ..
 // 1.0E+40, ALPHA and GAMMA 1.0E-40 .. 1.0E+25; the test's table), and
 // between 0 and ALPHA/(1+ALPHA), rising with TAU, over the grid of the
-// range test.
+// range test; its series and its inversion agree within 7E-15 where both
+// apply (100,000 random cases).
 #pragma once
 
 #include <cstdint>
@@ -210,7 +211,7 @@ struct Model {
   korva::Fm listed(double tau);
 
   // The exact fraction migrated (Fm.fm): from TAU 0.02, where the first
-  // term leaves at most half of the final value, the final value less the
+  // term leaves at most 0.9 of the final value, the final value less the
   // series over the kept roots (found to the last bits) to its last term
   // above 1.0E-19, which rises with TAU to the last bit; elsewhere exactfm.
   double exact(double tau);

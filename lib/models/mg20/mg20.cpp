@@ -276,8 +276,10 @@ double Model::exact(double tau) {
     return 2 / (b * b * (bg * bg + 1 + 1 / g));
   };
   const double b1 = root(1);
-  // Where the first term leaves more than half, 1 - SUM would cancel.
-  if (weight(b1) * std::exp(-b1 * b1 * tau) > 0.5) return exactfm(gamma, tau);
+  // Where the first term leaves more than nine tenths, 1 - SUM would cancel
+  // more than a digit (the sum's rounding, a few units of 2^-53, at most
+  // ten times that of FM).
+  if (weight(b1) * std::exp(-b1 * b1 * tau) > kSeriesLeft) return exactfm(gamma, tau);
   double left = 0;
   for (std::size_t n = 1;; ++n) {
     const double b = root(n);

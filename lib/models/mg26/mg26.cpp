@@ -301,8 +301,10 @@ double Model::exact(double tau) {
   };
   const double first = alpha / (1 + alpha);
   const double q1 = root(1);
-  // Where the first term leaves more than half, FIRST - SUM would cancel.
-  if (2 * std::exp(-q1 * q1 * tau) / (q1 * q1 + w) > 0.5 * first)
+  // Where the first term leaves more than nine tenths, FIRST - SUM would
+  // cancel more than a digit (the sum's rounding, a few units of 2^-53 of
+  // FIRST, at most ten times that of FM).
+  if (2 * std::exp(-q1 * q1 * tau) / (q1 * q1 + w) > kSeriesLeft * first)
     return exactfm(alpha, tau);
   double left = 0;
   for (std::size_t n = 1;; ++n) {

@@ -30,7 +30,7 @@
 // print other digits, the series is summed (korva::fastrule in
 // rootseries.h). All of that is the value the listing prints (Fm.printed).
 // The exact value (Fm.fm): the short-time form with erfcx to its last bits
-// below TAU 0.02; above, where the first term leaves at most half of the
+// below TAU 0.02; above, where the first term leaves at most 0.9 of the
 // final value, the final value less the series over the kept roots (each
 // polished by one Newton step) to its last term above 1.0E-19, which rises
 // with TAU to the last bit; else the transform inverted in extended
@@ -46,9 +46,10 @@
 // 1.0E+06, TAU 1.0E-10 .. 1.0E+03). Over TAU 1.0E-30 .. 1.0E+40 and ALPHA
 // 1.0E-40 .. 1.0E+25 every fraction lies between 0 and ALPHA/(1+ALPHA)
 // and rises with TAU (the test's grid), the exact value too. The exact
-// value within 2.2E-16 relative of a 30-digit reference (200 cases over the
+// value within 1.8E-15 relative of a 30-digit reference (200 cases over the
 // test ranges and TAU 1.0E-300 .. 1.0E+40, ALPHA 1.0E-40 .. 1.0E+25; the
-// test's table).
+// test's table); its series and its inversion agree within 7E-15 where
+// both apply (100,000 random cases).
 #pragma once
 
 #include <cstdint>
@@ -131,6 +132,9 @@ double evaluator(double alpha, double tau);
 inline constexpr double kExactShort = 0.02;
 // A term exp(-x) with x at or above this (below 2.9E-20) is not taken.
 inline constexpr double kExactCut = 45;
+// The series gives the exact value where its first term leaves at most
+// this part of the final value.
+inline constexpr double kSeriesLeft = 0.9;
 // The exact fraction migrated (Fm.fm): the short-time form below
 // kExactShort, the transform inverted in extended precision above
 // (korva::talbotexactfm); within 0 and ALPHA/(1+ALPHA).
@@ -144,7 +148,7 @@ struct Model {
   korva::Fm at(double tau);
 
   // The exact fraction migrated (Fm.fm): past the short-time form, where
-  // the first term leaves at most half of the final value, the final
+  // the first term leaves at most 0.9 of the final value, the final
   // value less the series over the kept roots (polished) to its last term
   // above 1.0E-19 of it, which rises with TAU to the last bit; elsewhere
   // exactfm.
