@@ -248,26 +248,47 @@ korva::Fm Model::at(double tau) {
   return korva::withexact(f, exact(tau));
 }
 
+namespace {
+
+// Root n of b tan b = GAMMA to the last bits, for the exact value (the
+// listed one keeps ROOTBFI's): b = M + e, M = (n - 1) pi, e in (0, pi/2)
+// the root of h(e) = (M + e) sin e - GAMMA cos e, which rises from -GAMMA
+// to M + pi/2; Newton from atan(GAMMA/(M + pi/4)) (atan(sqrt GAMMA) for the
+// first, near sqrt GAMMA for a small GAMMA), kept inside the bracket that
+// h's sign narrows, bisection where a step leaves it; stopped at a step
+// below 2^-52 of b. Some 5 steps, against ROOTBFI's 0.6 us.
+double exactroot(double gamma, int n) {
+  const double m = (n - 1) * kPi;
+  double lo = 0, hi = kPi / 2;
+  double e = n == 1 ? std::atan(std::sqrt(gamma)) : std::atan(gamma / (m + kPi / 4));
+  for (int i = 0; i < 80; ++i) {
+    const double s = std::sin(e), c = std::cos(e);
+    const double h = (m + e) * s - gamma * c;
+    (h < 0 ? lo : hi) = e;
+    const double d = s + (m + e) * c + gamma * s;
+    double next = e - h / d;
+    if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+    const bool settled = std::fabs(next - e) <= 0x1p-52 * (m + e);
+    e = next;
+    if (settled || !(hi - lo > 0x1p-53 * (m + e))) break;
+  }
+  return m + e;
+}
+
+}  // namespace
+
 double Model::exact(double tau) {
   if (!(gamma > kTinyGamma) || !(tau >= kExactShort) || !fast)
     return exactfm(gamma, tau);
   const double g = seriesgamma(gamma);
-  // Root n as the series finds it, with one Newton step on the pole-free
-  // b sin b - GAMMA cos b (divided by GAMMA), which takes it to the last
-  // bit: the search stops at a step below 1.0E-12.
+  // The series needs the roots up to b^2 TAU = kExactCut, b_n above
+  // (n - 1) pi: past kExactRoots of them the inversion is cheaper (decided by
+  // TAU alone, so that a kept Model gives what a new one gives).
+  const double needed = std::sqrt(kExactCut / tau) / kPi + 2;
+  if (needed > kExactRoots) return exactfm(gamma, tau);
   auto root = [&](std::size_t n) {
-    while (polished.size() < n) {
-      const auto k = static_cast<std::int32_t>(polished.size()) + 1;
-      double b = std::sqrt(korva::rootsquare(roots, k, [g](std::int32_t i, bool& found) {
-        const Root r = rootsearch(g, i);
-        found = r.settled;
-        return r.beta;
-      }));
-      const double s = std::sin(b), c = std::cos(b);
-      const double f = b / g * s - c, d = (s + b * c) / g + s;
-      if (d != 0 && std::isfinite(f / d)) b -= f / d;
-      polished.push_back(b);
-    }
+    while (polished.size() < n)
+      polished.push_back(exactroot(g, static_cast<int>(polished.size()) + 1));
     return polished[n - 1];
   };
   // The weights 2 GAMMA^2/(b^2 (b^2 + GAMMA^2 + GAMMA)), summing to 1.
@@ -276,9 +297,8 @@ double Model::exact(double tau) {
     return 2 / (b * b * (bg * bg + 1 + 1 / g));
   };
   const double b1 = root(1);
-  // Where the first term leaves more than nine tenths, 1 - SUM would cancel
-  // more than a digit (the sum's rounding, a few units of 2^-53, at most
-  // ten times that of FM).
+  // Where the first term leaves more than 0.8, 1 - SUM would cancel (the
+  // sum's rounding, a few units of 2^-53, at most five times that of FM).
   if (weight(b1) * std::exp(-b1 * b1 * tau) > kSeriesLeft) return exactfm(gamma, tau);
   double left = 0;
   for (std::size_t n = 1;; ++n) {

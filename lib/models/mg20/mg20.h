@@ -37,8 +37,8 @@
 // is summed (korva::fastrule in rootseries.h). All of that is the value the
 // listing prints (Fm.printed). The exact value (Fm.fm): 1 - exp(-GAMMA TAU)
 // up to GAMMA 1.0E-16; the short-time form with erfcx to its last bits
-// below TAU 0.02; above, where the first term leaves at most 0.9, 1 - the
-// series over the kept roots (each polished by one Newton step) to its last
+// below TAU 0.02; above, where the first term leaves at most 0.8, 1 - the
+// series over the kept roots (found to their last bits) to its last
 // term above 1.0E-19, which rises with TAU to the last bit; else the
 // transform inverted in extended precision (korva::talbotexactfm).
 // ACCURACY: the converged series to its stopping test (1.0E-08 of the sum
@@ -52,7 +52,7 @@
 // 1.0E+06, TAU 1.0E-10 .. 1.0E+03). Over TAU 1.0E-30 .. 1.0E+40 and GAMMA
 // 1.0E-40 .. 1.0E+25 every fraction lies between 0 and 1 and rises with
 // TAU (the test's grid), the exact value too. The exact value within
-// 1.7E-15 relative of a 30-digit reference (200 cases over the test ranges
+// 2.4E-15 relative of a 30-digit reference (200 cases over the test ranges
 // and TAU 1.0E-300 .. 1.0E+40, GAMMA 1.0E-40 .. 1.0E+25; the test's table);
 // its series and its inversion agree within 7E-15 where both apply
 // (100,000 random cases).
@@ -124,8 +124,9 @@ double evaluator(double gamma, double tau);
 // A term exp(-x) with x at or above this (below 2.9E-20) is not taken.
 inline constexpr double kExactCut = 45;
 // The series gives the exact value where its first term leaves at most
-// this part of 1.
-inline constexpr double kSeriesLeft = 0.9;
+// this part of 1, and needs at most kExactRoots roots.
+inline constexpr double kSeriesLeft = 0.8;
+inline constexpr int kExactRoots = 16;
 
 // Up to this GAMMA FM = 1 - exp(-GAMMA TAU) in double precision (within
 // GAMMA/3 of itself), and the series is not summed.
@@ -151,9 +152,10 @@ struct Model {
   korva::Fm at(double tau);
 
   // The exact fraction migrated (Fm.fm): past the short-time form, where
-  // the first term leaves at most 0.9, 1 - the series over the kept roots
-  // (polished) to its last term above 1.0E-19, which rises with TAU to the
-  // last bit; elsewhere exactfm.
+  // the first term leaves at most 0.8 and the series needs at most
+  // kExactRoots roots, 1 - the series over the roots (to their last bits,
+  // kept) to its last term above 1.0E-19, which rises with TAU to the last
+  // bit; elsewhere exactfm.
   double exact(double tau);
 
   double gamma;
@@ -161,7 +163,7 @@ struct Model {
   double quick;   // from this TAU up the series is summed
   korva::RootTable roots;
   std::optional<double> last;  // the last allowed root, squared, once found
-  std::vector<double> polished;  // roots 1, 2, ... polished, as far as asked
+  std::vector<double> polished;  // roots 1, 2, ... to the last bits, as far as asked
 
  private:
   korva::Fm fraction(double tau);

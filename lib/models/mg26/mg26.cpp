@@ -280,23 +280,47 @@ korva::Fm Model::at(double tau) {
   return korva::withexact(f, exact(tau));
 }
 
+namespace {
+
+// Root n of tan q = -ALPHA q to the last bits, for the exact value (the
+// listed one keeps ROOTMFF's): q = U + e, U = (n - 1/2) pi, e in (0, pi/2)
+// the root of h(e) = ALPHA (U + e) sin e - cos e, which rises from -1 to
+// ALPHA (U + pi/2); Newton from atan(1/(ALPHA (U + pi/4))), kept inside the
+// bracket that h's sign narrows, bisection where a step leaves it; stopped
+// at a step below 2^-52 of q. Some 5 steps, against ROOTMFF's 0.4 us.
+double exactroot(double alpha, int n) {
+  const double u = (n - 0.5) * kPi;
+  // (An ALPHA that leaves the range of numbers here puts e below U's last
+  // bit.)
+  if (!std::isfinite(alpha * (u + kPi))) return u;
+  double lo = 0, hi = kPi / 2;
+  double e = std::atan(1 / (alpha * (u + kPi / 4)));
+  for (int i = 0; i < 60; ++i) {
+    const double s = std::sin(e), c = std::cos(e);
+    const double h = alpha * (u + e) * s - c;
+    (h < 0 ? lo : hi) = e;
+    const double d = alpha * ((u + e) * c + s) + s;
+    double next = e - h / d;
+    if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+    const bool settled = std::fabs(next - e) <= 0x1p-52 * (u + e);
+    e = next;
+    if (settled || !(hi - lo > 0x1p-53 * (u + e))) break;
+  }
+  return u + e;
+}
+
+}  // namespace
+
 double Model::exact(double tau) {
   if (!(tau >= kExactShort) || !fast) return exactfm(alpha, tau);
-  // Root n as the series finds it, with one Newton step on the pole-free
-  // q cos q + sin q / ALPHA, which takes it to the last bit.
+  // The series needs the roots up to q^2 TAU = kExactCut, q_n above
+  // (n - 1/2) pi: past kExactRoots of them the inversion is cheaper (decided by
+  // TAU alone, so that a kept Model gives what a new one gives).
+  const double needed = std::sqrt(kExactCut / tau) / kPi + 1.5;
+  if (needed > kExactRoots) return exactfm(alpha, tau);
   auto root = [&](std::size_t n) {
-    while (polished.size() < n) {
-      const auto k = static_cast<std::int32_t>(polished.size()) + 1;
-      double q = std::sqrt(korva::rootsquare(roots, k, [this](std::int32_t i, bool& found) {
-        const Root r = rootsearch(alpha, i);
-        found = r.found;
-        return r.q;
-      }));
-      const double s = std::sin(q), c = std::cos(q);
-      const double f = q * c + s / alpha, d = c - q * s + c / alpha;
-      if (d != 0 && std::isfinite(f / d)) q -= f / d;
-      polished.push_back(q);
-    }
+    while (polished.size() < n)
+      polished.push_back(exactroot(alpha, static_cast<int>(polished.size()) + 1));
     return polished[n - 1];
   };
   const double first = alpha / (1 + alpha);

@@ -31,8 +31,8 @@
 // rootseries.h). All of that is the value the listing prints (Fm.printed).
 // The exact value (Fm.fm): the short-time form with erfcx to its last bits
 // below TAU 0.02; above, where the first term leaves at most 0.9 of the
-// final value, the final value less the series over the kept roots (each
-// polished by one Newton step) to its last term above 1.0E-19, which rises
+// final value, the final value less the series over the kept roots
+// (found to their last bits) to its last term above 1.0E-19, which rises
 // with TAU to the last bit; else the transform inverted in extended
 // precision (korva::talbotexactfm, 26 nodes in long double).
 // ACCURACY: the converged series to its stopping test (the rest below
@@ -133,8 +133,9 @@ inline constexpr double kExactShort = 0.02;
 // A term exp(-x) with x at or above this (below 2.9E-20) is not taken.
 inline constexpr double kExactCut = 45;
 // The series gives the exact value where its first term leaves at most
-// this part of the final value.
+// this part of the final value, and needs at most kExactRoots roots.
 inline constexpr double kSeriesLeft = 0.9;
+inline constexpr int kExactRoots = 16;
 // The exact fraction migrated (Fm.fm): the short-time form below
 // kExactShort, the transform inverted in extended precision above
 // (korva::talbotexactfm); within 0 and ALPHA/(1+ALPHA).
@@ -148,10 +149,10 @@ struct Model {
   korva::Fm at(double tau);
 
   // The exact fraction migrated (Fm.fm): past the short-time form, where
-  // the first term leaves at most 0.9 of the final value, the final
-  // value less the series over the kept roots (polished) to its last term
-  // above 1.0E-19 of it, which rises with TAU to the last bit; elsewhere
-  // exactfm.
+  // the first term leaves at most 0.9 of the final value and the series
+  // needs at most kExactRoots roots, the final value less the
+  // series over the roots (to their last bits, kept) to its last term above
+  // 1.0E-19 of it, which rises with TAU to the last bit; elsewhere exactfm.
   double exact(double tau);
 
   double alpha;
@@ -160,7 +161,7 @@ struct Model {
   double quick;   // from this TAU up the series is summed
   korva::RootTable roots;
   std::optional<double> last;  // the last allowed root, squared, once found
-  std::vector<double> polished;  // roots 1, 2, ... polished, as far as asked
+  std::vector<double> polished;  // roots 1, 2, ... to the last bits, as far as asked
 
  private:
   korva::Fm fraction(double tau);
