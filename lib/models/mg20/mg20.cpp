@@ -275,6 +275,43 @@ double exactroot(double gamma, int n) {
   return m + e;
 }
 
+// x cot x = sum_n a_n x^(2n), a_n = -2 zeta(2n)/pi^(2n) (mpmath), n = 0..25.
+constexpr double kXCotX[26] = {
+    1.0, -0.3333333333333333333333, -0.02222222222222222222222,
+    -0.002116402116402116402116, -0.0002116402116402116402116,
+    -0.00002137779915557693335471, -0.000002164404280806397208514,
+    -2.19259478518737777997e-7, -2.221460878997967907606e-8,
+    -2.250784651680899285421e-9, -2.280515120459218286586e-10,
+    -2.310643259900262409653e-11, -2.341170681982488395921e-12,
+    -2.372101740023365429503e-13, -2.403441533330770617909e-14,
+    -2.435195402918336873112e-15, -2.46736880451720747059e-16,
+    -2.49996727712208089799e-17, -2.532996435740634831518e-18,
+    -2.566461970282628661122e-19, -2.600369646013727358856e-20,
+    -2.634725304415380134174e-21, -2.669534864157394953455e-22,
+    -2.704804322109030990423e-23, -2.740539754369951344826e-24,
+    -2.776747317316443484115e-25};
+
+// 1 - w_1, the weights after the first, for the first root b (w its
+// weight). With phi = b cot b (= b^2/GAMMA at the root), w = 2/(phi^2 +
+// phi + b^2), so 1 - w = E/(phi^2 + phi + b^2), E = phi^2 + phi + b^2 - 2,
+// whose terms cancel to order b^4 for a small b: with psi = phi - 1 +
+// b^2/3 = sum_{n>=2} a_n b^(2n) and psi3 its terms from n = 3,
+//   E = (2/45) b^4 + 3 psi3 - (2/3) b^2 psi + psi^2,
+// every part of size b^4 at most, none cancelling below b^6 (to b^50: the
+// first term left out below 1.0E-17 of E up to b 1.4). From b 1.4 (GAMMA
+// 8.1) 1 - w itself is within a digit of its value.
+double firstdeficit(double b, double w) {
+  if (!(b < 1.4)) return 1 - w;
+  const double x2 = b * b;
+  double psi3 = 0;
+  for (int n = 25; n >= 3; --n) psi3 = (psi3 + kXCotX[n]) * x2;
+  psi3 *= x2 * x2;  // sum_{n>=3} a_n x^(2n)
+  const double psi = kXCotX[2] * x2 * x2 + psi3;
+  const double phi = 1 - x2 / 3 + psi;
+  const double e = 2.0 / 45 * x2 * x2 + 3 * psi3 - 2.0 / 3 * x2 * psi + psi * psi;
+  return e / (phi * phi + phi + x2);
+}
+
 }  // namespace
 
 double Model::exact(double tau) {
@@ -296,17 +333,19 @@ double Model::exact(double tau) {
     const double bg = b / g;
     return 2 / (b * b * (bg * bg + 1 + 1 / g));
   };
-  const double b1 = root(1);
-  // Where the first term leaves more than 0.8, 1 - SUM would cancel (the
-  // sum's rounding, a few units of 2^-53, at most five times that of FM).
-  if (weight(b1) * std::exp(-b1 * b1 * tau) > kSeriesLeft) return exactfm(gamma, tau);
-  double left = 0;
-  for (std::size_t n = 1;; ++n) {
+  // FM = sum w_n (1 - exp(-b_n^2 TAU)) = D + w_1 (1 - e_1) - sum_{n>=2}
+  // w_n e_n, D = 1 - w_1 the weights after the first: nothing cancels more
+  // than the factor 1/(1 - e_2) <= 5.6 of D's share (e_2 below
+  // exp(-pi^2 0.02)), where 1 - SUM lost everything a small GAMMA's FM
+  // holds.
+  const double b1 = root(1), w1 = weight(b1);
+  double fm = firstdeficit(b1, w1) - w1 * std::expm1(-b1 * b1 * tau);
+  for (std::size_t n = 2;; ++n) {
     const double b = root(n);
     if (!(b * b * tau < kExactCut) || n > 1000) break;
-    left += weight(b) * std::exp(-b * b * tau);
+    fm -= weight(b) * std::exp(-b * b * tau);
   }
-  return std::clamp(1 - left, 0.0, 1.0);
+  return std::clamp(fm, 0.0, 1.0);
 }
 
 korva::Fm Model::fraction(double tau) {

@@ -37,10 +37,12 @@
 // is summed (korva::fastrule in rootseries.h). All of that is the value the
 // listing prints (Fm.printed). The exact value (Fm.fm): 1 - exp(-GAMMA TAU)
 // up to GAMMA 1.0E-16; the short-time form with erfcx to its last bits
-// below TAU 0.02; above, where the first term leaves at most 0.8, 1 - the
-// series over the kept roots (found to their last bits) to its last
-// term above 1.0E-19, which rises with TAU to the last bit; else the
-// transform inverted in extended precision (korva::talbotexactfm).
+// below TAU 0.02; above, the series over the kept roots (found to their
+// last bits) to its last term above 1.0E-19, as sum w_n (1 - exp(-b_n^2
+// TAU)) with 1 - w_1 from a series that does not cancel (so that a small
+// GAMMA's small FM keeps its digits, which 1 - SUM lost); the transform
+// inverted in extended precision (korva::talbotexactfm) only where the
+// series would need more than 18 roots (TAU just above 0.02).
 // ACCURACY: the converged series to its stopping test (1.0E-08 of the sum
 // in the last term); the short-time form to the rounding of erfcx
 // (7.5E-14); the inversion within 4.6E-12 relative of a compensated
@@ -52,7 +54,7 @@
 // 1.0E+06, TAU 1.0E-10 .. 1.0E+03). Over TAU 1.0E-30 .. 1.0E+40 and GAMMA
 // 1.0E-40 .. 1.0E+25 every fraction lies between 0 and 1 and rises with
 // TAU (the test's grid), the exact value too. The exact value within
-// 2.4E-15 relative of a 30-digit reference (200 cases over the test ranges
+// 1.6E-15 relative of a 30-digit reference (200 cases over the test ranges
 // and TAU 1.0E-300 .. 1.0E+40, GAMMA 1.0E-40 .. 1.0E+25; the test's table);
 // its series and its inversion agree within 7E-15 where both apply
 // (100,000 random cases).
@@ -123,10 +125,8 @@ double evaluator(double gamma, double tau);
 
 // A term exp(-x) with x at or above this (below 2.9E-20) is not taken.
 inline constexpr double kExactCut = 45;
-// The series gives the exact value where its first term leaves at most
-// this part of 1, and needs at most kExactRoots roots.
-inline constexpr double kSeriesLeft = 0.8;
-inline constexpr int kExactRoots = 16;
+// The series gives the exact value where it needs at most this many roots.
+inline constexpr int kExactRoots = 18;
 
 // Up to this GAMMA FM = 1 - exp(-GAMMA TAU) in double precision (within
 // GAMMA/3 of itself), and the series is not summed.
@@ -152,10 +152,10 @@ struct Model {
   korva::Fm at(double tau);
 
   // The exact fraction migrated (Fm.fm): past the short-time form, where
-  // the first term leaves at most 0.8 and the series needs at most
-  // kExactRoots roots, 1 - the series over the roots (to their last bits,
-  // kept) to its last term above 1.0E-19, which rises with TAU to the last
-  // bit; elsewhere exactfm.
+  // the series needs at most kExactRoots roots, the series over the roots
+  // (to their last bits, kept) to its last term above 1.0E-19 in the form
+  // sum w_n (1 - exp(-b_n^2 TAU)), the weights after the first without
+  // cancellation (firstdeficit); elsewhere exactfm.
   double exact(double tau);
 
   double gamma;
