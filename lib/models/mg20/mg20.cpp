@@ -255,8 +255,9 @@ namespace {
 // the root of h(e) = (M + e) sin e - GAMMA cos e, which rises from -GAMMA
 // to M + pi/2; Newton from atan(GAMMA/(M + pi/4)) (atan(sqrt GAMMA) for the
 // first, near sqrt GAMMA for a small GAMMA), kept inside the bracket that
-// h's sign narrows, bisection where a step leaves it; stopped at a step
-// below 2^-52 of b. Some 5 steps, against ROOTBFI's 0.6 us.
+// h's sign narrows, bisection where a step leaves it; stopped after a step
+// below 2^-40 of b (its error then the square of that). Some 4 steps,
+// against ROOTBFI's 0.6 us.
 double exactroot(double gamma, int n) {
   const double m = (n - 1) * kPi;
   double lo = 0, hi = kPi / 2;
@@ -266,11 +267,15 @@ double exactroot(double gamma, int n) {
     const double h = (m + e) * s - gamma * c;
     (h < 0 ? lo : hi) = e;
     const double d = s + (m + e) * c + gamma * s;
-    double next = e - h / d;
-    if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
-    const bool settled = std::fabs(next - e) <= 0x1p-52 * (m + e);
-    e = next;
-    if (settled || !(hi - lo > 0x1p-53 * (m + e))) break;
+    const double step = h / d;
+    // A step this small leaves an error of its square: e is settled.
+    if (std::fabs(step) <= 0x1p-40 * (m + e)) {
+      e -= step;
+      break;
+    }
+    const double next = e - step;
+    e = next > lo && next < hi ? next : 0.5 * (lo + hi);
+    if (!(hi - lo > 0x1p-53 * (m + e))) break;
   }
   return m + e;
 }

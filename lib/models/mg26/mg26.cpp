@@ -287,7 +287,8 @@ namespace {
 // the root of h(e) = ALPHA (U + e) sin e - cos e, which rises from -1 to
 // ALPHA (U + pi/2); Newton from atan(1/(ALPHA (U + pi/4))), kept inside the
 // bracket that h's sign narrows, bisection where a step leaves it; stopped
-// at a step below 2^-52 of q. Some 5 steps, against ROOTMFF's 0.4 us.
+// after a step below 2^-40 of q (its error then the square of that). Some
+// 4 steps, against ROOTMFF's 0.4 us.
 double exactroot(double alpha, int n) {
   const double u = (n - 0.5) * kPi;
   // (An ALPHA that leaves the range of numbers here puts e below U's last
@@ -300,11 +301,15 @@ double exactroot(double alpha, int n) {
     const double h = alpha * (u + e) * s - c;
     (h < 0 ? lo : hi) = e;
     const double d = alpha * ((u + e) * c + s) + s;
-    double next = e - h / d;
-    if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
-    const bool settled = std::fabs(next - e) <= 0x1p-52 * (u + e);
-    e = next;
-    if (settled || !(hi - lo > 0x1p-53 * (u + e))) break;
+    const double step = h / d;
+    // A step this small leaves an error of its square: e is settled.
+    if (std::fabs(step) <= 0x1p-40 * (u + e)) {
+      e -= step;
+      break;
+    }
+    const double next = e - step;
+    e = next > lo && next < hi ? next : 0.5 * (lo + hi);
+    if (!(hi - lo > 0x1p-53 * (u + e))) break;
   }
   return u + e;
 }
