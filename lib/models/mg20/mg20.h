@@ -54,7 +54,7 @@
 // 1.0E+06, TAU 1.0E-10 .. 1.0E+03). Over TAU 1.0E-30 .. 1.0E+40 and GAMMA
 // 1.0E-40 .. 1.0E+25 every fraction lies between 0 and 1 and rises with
 // TAU (the test's grid), the exact value too. The exact value within
-// 1.6E-15 relative of a 30-digit reference (200 cases over the test ranges
+// 7.8E-16 relative of a 30-digit reference (200 cases over the test ranges
 // and TAU 1.0E-300 .. 1.0E+40, GAMMA 1.0E-40 .. 1.0E+25; the test's table);
 // its series and its inversion agree within 7E-15 where both apply
 // (100,000 random cases).
