@@ -33,6 +33,13 @@ Fm fraction(Module m, double tau, const ModelValues& v) {
   return f(tau, v);
 }
 
+double exactfraction(Module m, double tau, const ModelValues& v) {
+  const auto f = describe(m).exact;
+  if (!f)
+    fail(std::vector<Field>{}, std::string(modulename(m)) + " has no one TAU: no model alone");
+  return f(tau, v);
+}
+
 Module routemodule(std::int32_t phase, bool partitioning, bool mass_transfer) {
   if (phase == 3) return partitioning ? Module::MG29 : Module::MG31;
   if (mass_transfer) return partitioning ? Module::MG17 : Module::MG20;

@@ -32,6 +32,10 @@ std::string listing(Module m, const Inputs& in, const Result& r);
 // where the model has none). A Failure for values outside the model, and
 // for a model with no one TAU (the laminate).
 Fm fraction(Module m, double tau, const ModelValues& v);
+// fraction(m, tau, v).fm alone, bit for bit, without the listed value and
+// what it costs (the series with its stopping rule, the fast paths'
+// decisions): for the front doors that take the number only.
+double exactfraction(Module m, double tau, const ModelValues& v);
 
 // The module korva's answers lead to: phase code 3 (solid) gives MG29 with
 // partitioning, else MG31; air or water give MG17, MG20, MG26 or MG23 as

@@ -28,7 +28,9 @@ void evaluatemodel(const ModelDescription& d, Result& r, KeptModel& model) {
   r.evaluated = true;
   try {
     r.fm = model.at(r.tau);
-    if (!std::isfinite(r.fm.fm))
+    // A model with no listing of its own lists its exact value.
+    if (std::isnan(r.fm.printed)) r.fm.printed = r.fm.fm;
+    if (!std::isfinite(r.fm.fm) || !std::isfinite(r.fm.printed))
       fail(modelfields(d), "the model gives no fraction migrated for these values (" +
                                modelvalues(r) + ")");
   } catch (...) {

@@ -59,6 +59,11 @@ Fm fractionof(double tau, const ModelValues& v) {
   Model model(v);
   return model.at(tau);
 }
+template <class Model>
+double exactof(double tau, const ModelValues& v) {
+  Model model(v);
+  return model.exact(tau);
+}
 
 // The model values a model takes besides TAU.
 struct Takes {
@@ -73,8 +78,10 @@ struct ModelDescription {
   // The model of prepare()'s result (a one-layer model from its model
   // values), kept.
   std::unique_ptr<KeptModel> (*make)(const Inputs& in, const Result& base);
-  // The model alone at TAU (null for a model with no TAU).
+  // The model alone at TAU (null for a model with no TAU), and its exact
+  // fraction alone (without the listed value beside it).
   Fm (*fraction)(double tau, const ModelValues& v);
+  double (*exact)(double tau, const ModelValues& v);
   // The listing: a view of the result (the frame adds the error report).
   void (*view)(const Inputs& in, const Result& r, Listing& l);
   // The value FM tends to after a long time; NaN when the model values

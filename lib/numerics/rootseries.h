@@ -56,6 +56,18 @@ inline double erfcx(double z) {
   return s / (z * 1.7724538509055160);
 }
 
+// erfcx(z) for z >= 0 to a few units of 2^-53, for the exact fraction
+// migrated: as erfcx, but exp(z^2) formed from z = h + l, h with 26
+// significant bits, as exp(h^2) exp(l (2h + l)): h^2 is exact, so the
+// rounding of z^2 that costs erfcx up to 676 units near z = 26 is gone.
+// (erfcx itself stays as it is: the listing's values are made with it.)
+inline double erfcxexact(double z) {
+  if (z <= 0.5 || z >= 26) return erfcx(z);
+  const double h = std::ldexp(std::round(std::ldexp(z, 21)), -21);  // z < 32
+  const double l = z - h;
+  return std::exp(h * h) * std::exp(l * (2 * h + l)) * std::erfc(z);
+}
+
 // Outcome of the full series (the reference the fast path is held to).
 struct RootSeries {
   double fm = 0;        // the fraction migrated to print

@@ -39,11 +39,18 @@ struct ModelValues {
 
 // The fraction migrated at one TAU, and how it was obtained.
 struct Fm {
+  // The fraction migrated to the rounding of a double (within 1.0E-13 of
+  // it): what every front door that takes the number receives.
   double fm = kNone;
-  // The series would be cut off at its term limit (fm is then the Laplace
-  // evaluator's value, as it is on the fast path).
+  // The value the listing prints: the series' own, summed until a term is
+  // below 1.0E-08 of the sum (or, where the series would be cut off, the
+  // evaluator's). It can differ from fm from the fourth digit on; the
+  // printed digits, the cut-off and the advice are this value's.
+  double printed = kNone;
+  // The series would be cut off at its term limit (printed is then the
+  // Laplace evaluator's value, as it is on the fast path).
   bool cutoff = false;
-  int terms = 0;  // series terms summed; 0 when fm came from the evaluator
+  int terms = 0;  // series terms summed; 0 when printed came from the evaluator
   std::vector<std::int32_t> failed;  // root numbers whose search failed
   // Where the model gives them (the laminate): the mass migrated per area
   // (mg/dm2) and a well-mixed phase's concentration (g/cm3); else NaN.
@@ -51,8 +58,17 @@ struct Fm {
   double phase_concentration = kNone;
 
   // The listing carries the advice block.
-  bool advice() const { return cutoff && fm < kAdviceLimit; }
+  bool advice() const { return cutoff && printed < kAdviceLimit; }
 };
+
+// A listing's Fm (its value in fm, as the series and the fast paths make
+// it) with the exact fraction beside it: printed takes the listed value,
+// fm the exact one.
+inline Fm withexact(Fm listed, double exact) {
+  listed.printed = listed.fm;
+  listed.fm = exact;
+  return listed;
+}
 
 struct Result {
   Module module = Module::MG23;

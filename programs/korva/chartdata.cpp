@@ -20,7 +20,7 @@ std::optional<ChartData> chartdata(const Course& c) {
     d.fm.push_back(r.evaluated && !r.error ? r.fm.fm : kNone);
   d.scenario_hours = c.inputs.time_hours;
   d.scenario_fm = c.result.fm.fm;
-  d.scenario_text = fmttrim(c.result.fm.fm);
+  d.scenario_text = fmttrim(c.result.fm.printed);
   d.final_fm = c.final;
   for (double f : kChartLimits) {
     const TimeTo t = timeto(c, f);

@@ -373,7 +373,8 @@ def fraction_migrated(model, tau, alpha=None, beta=None, gamma=None):
     Returns
     -------
     numpy.ndarray or numpy.float64
-        The fraction migrated (float64) in the operands' broadcast shape; a
+        The fraction migrated (float64) in the operands' broadcast shape,
+        exact to the rounding of a double (within 1.0E-13 relative); a
         NumPy scalar when every operand is a scalar. A point the model
         cannot evaluate (TAU not greater than 0, a model value outside the
         model) is NaN, and a RuntimeWarning says how many there were and
@@ -396,8 +397,8 @@ def fraction_migrated(model, tau, alpha=None, beta=None, gamma=None):
     Examples
     --------
     >>> import korva, numpy as np
-    >>> korva.fraction_migrated("MG23", 0.01)
-    0.11283791672...
+    >>> korva.fraction_migrated("MG23", 0.01)  # 2 sqrt(TAU/pi), to the last digit
+    0.1128379167095...
     >>> korva.fraction_migrated("MG23", [1e-4, 1e-2, 1.0]).round(4)
     array([0.0113, 0.1128, 0.9313])
     >>> korva.fraction_migrated("MG26", 0.01, alpha=[[0.1], [1.0]]).shape

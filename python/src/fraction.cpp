@@ -85,8 +85,9 @@ double at(korva::Module m, const std::array<double, kOperands>& x,
     if (!(x[0] > 0) || !std::isfinite(x[0])) outside(0, x[0], "greater than 0");
     for (int k = 1; k < kOperands; ++k)
       if (given[k] && (!(x[k] >= 0) || !std::isfinite(x[k]))) outside(k, x[k], "of 0 or more");
-    const korva::Fm fm = korva::fraction(m, x[0], {x[1], x[2], x[3]});
-    if (std::isfinite(fm.fm)) return fm.fm;
+    // The exact value alone: the listed one is not wanted here.
+    const double fm = korva::exactfraction(m, x[0], {x[1], x[2], x[3]});
+    if (std::isfinite(fm)) return fm;
     faults.add(i, "the model gave no finite fraction");
   } catch (const korva::Failure& e) {
     faults.add(i, e.error.what);

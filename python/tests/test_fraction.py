@@ -138,6 +138,25 @@ def test_model_values_outside_the_model(model, values, why):
     assert not np.isnan(fm[0]) and np.isnan(fm[1])
 
 
+def test_beta_zero_is_no_uptake_in_both_solid_models():
+    # Nothing crosses into a solid with BETA 0: each model's limit, FM 0,
+    # without a warning (MG29 gave NaN with one while MG31 gave 0).
+    tau = np.logspace(-8, 3, 12)
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        mg31 = korva.fraction_migrated("MG31", tau, beta=0.0)
+        mg29 = korva.fraction_migrated("MG29", tau, alpha=[[1e-3], [1.0], [1e6]], beta=0.0)
+    assert (mg31 == 0).all() and (mg29 == 0).all() and mg29.shape == (3, 12)
+
+
+def test_the_fraction_rises_with_time_for_a_huge_beta():
+    # MG31 at BETA 5.72E+09 fell by 4.8E-09 where its series gave way to
+    # another form; the fraction a program gets rises (to the rounding next
+    # to 1, some units of 2^-53).
+    fm = korva.fraction_migrated("MG31", np.logspace(-1, 5, 601), beta=5.72e9)
+    assert (np.diff(fm) >= -1e-14).all() and fm[-1] <= 1
+
+
 def test_nan_operands_give_nan_silently():
     with warnings.catch_warnings():
         warnings.simplefilter("error")

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -32,9 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string listing = korva::listing(m, in, r);
   if (listing.empty() || listing.substr(listing.size() - 2) != "\r\n") std::abort();
   if (r.completed()) {
-    if (!(r.fm.fm >= 0 && r.fm.fm <= 1)) std::abort();
+    // The exact value and the listed one alike.
     const double final = korva::finalfraction(m, r.model);
-    if (!std::isnan(final) && !(r.fm.fm <= final)) std::abort();
+    for (double fm : {r.fm.fm, r.fm.printed}) {
+      if (!(fm >= 0 && fm <= 1)) std::abort();
+      if (!std::isnan(final) && !(fm <= final)) std::abort();
+    }
     if (listing.find("FRACTION MIGRATED") == std::string::npos &&
         listing.find("VERY CLOSE TO ZERO") == std::string::npos)
       std::abort();

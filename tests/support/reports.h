@@ -38,7 +38,9 @@ inline std::vector<int> lines(const Result& r) {
 inline void expectsameresult(const Result& got, const Result& want) {
   const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
   EXPECT_EQ(bits(got.fm.fm), bits(want.fm.fm)) << got.fm.fm << " " << want.fm.fm;
+  EXPECT_EQ(bits(got.fm.printed), bits(want.fm.printed)) << got.fm.printed << " " << want.fm.printed;
   EXPECT_EQ(got.fm.cutoff, want.fm.cutoff);
+  EXPECT_EQ(got.fm.advice(), want.fm.advice());
   EXPECT_EQ(got.fm.terms, want.fm.terms);
   EXPECT_EQ(got.fm.failed, want.fm.failed);
   EXPECT_EQ(got.evaluated, want.evaluated);

@@ -166,6 +166,7 @@ constinit const ModelDescription kDescription{
     .prepare = prepare,
     .make = make,
     .fraction = nullptr,
+    .exact = nullptr,
     .view = nullptr,
     .final = nullptr,
     .takes = {},

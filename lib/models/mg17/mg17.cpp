@@ -398,6 +398,27 @@ double laplacefm(double gamma, double alpha, double tau) {
   return fm > final && fm <= final * (1 + kLaplaceError) ? final : fm;
 }
 
+double exactfm(double gamma, double alpha, double tau) {
+  // h(q) = q / (q^2/GAMMA + q coth q + 1/ALPHA), FM's transform being
+  // s^(-3/2) h(sqrt s), and what is left, first q - h =
+  // first q (q^2/GAMMA + (q - tanh q)/tanh q) / (the same denominator): no
+  // part leaves the range of extended numbers for any values the model
+  // takes.
+  const long double ig = 1.0L / gamma, ia = 1.0L / alpha;
+  const double first = alpha / (1 + alpha);
+  const long double f = first;
+  const double fm = korva::talbotexactfm(
+      [ig, ia, f](auto q) {
+        using R = typename decltype(q)::value_type;
+        const auto t = korva::ctanhx(q), it = korva::invx(t);
+        const auto q2 = q * q * R(ig);
+        const auto id = korva::invx(q2 + q * it + R(ia));
+        return std::pair(q * id, R(f) * q * (q2 + korva::qminustanh(q, t) * it) * id);
+      },
+      tau, first, !korva::moderate({gamma, alpha}));
+  return std::clamp(fm, 0.0, first);
+}
+
 namespace {
 
 // The fraction migrated from the series over the table's roots (laplace:
@@ -533,13 +554,39 @@ bool settled(double fm, double final) {
 
 korva::Fm DOMBFF(double gamma, double alpha, double tau) {
   RootTable roots{.gamma = gamma, .alpha = alpha, .terms = {}, .failed = {}};
-  return seriesfm(roots, tau, korva::kNone);
+  return korva::withexact(seriesfm(roots, tau, korva::kNone),
+                          exactfm(gamma, alpha, tau));
 }
 
 Model::Model(const korva::ModelValues& v)
     : roots{.gamma = v.gamma, .alpha = v.alpha, .terms = {}, .failed = {}} {}
 
 korva::Fm Model::at(double tau) {
+  return korva::withexact(listed(tau), exact(tau));
+}
+
+double Model::exact(double tau) {
+  const double gamma = roots.gamma, alpha = roots.alpha;
+  const double first = alpha / (1 + alpha);
+  constexpr double kSeriesTau = 0.02, kCut = 45;
+  if (!(tau >= kSeriesTau) || !(first > 0) || !std::isfinite(first))
+    return exactfm(gamma, alpha, tau);
+  const Term& t1 = roots.term(1);
+  // Where the first term leaves more than nine tenths, the sum would cancel
+  // more than a digit.
+  if (t1.failed || termat(t1, tau) > 0.9 * first)
+    return exactfm(gamma, alpha, tau);
+  double left = 0;
+  for (std::int32_t n = 1; n < kTermLimit; ++n) {
+    const Term& t = roots.term(n);
+    if (t.failed) return exactfm(gamma, alpha, tau);
+    if (!(t.x2 * tau < kCut)) break;
+    left += termat(t, tau);
+  }
+  return std::clamp(first - left, 0.0, first);
+}
+
+korva::Fm Model::listed(double tau) {
   double fm = korva::kNone;
   if (tau < kFastTau) {
     fm = laplacefm(roots.gamma, roots.alpha, tau);
@@ -642,7 +689,7 @@ void requireinverse(double v, Name&& name) {
 void checkfraction(const korva::Inputs& in, korva::Result& r) {
   if (!r.evaluated) return;
   const bool lost = r.error && r.error->cause == korva::Cause::notfinite;
-  const bool tiny = !r.error && !(r.fm.fm >= kSmallestFm);
+  const bool tiny = !r.error && !(r.fm.printed >= kSmallestFm);
   if (!lost && !tiny) return;
   const std::string values = "TAU " + trimmed(r.tau) + ", ALPHA " +
                              trimmed(r.model.alpha) + " and GAMMA " +
@@ -803,6 +850,7 @@ constinit const korva::ModelDescription kDescription{
     .prepare = prepare,
     .make = korva::keep<Model>,
     .fraction = korva::fractionof<Model>,
+    .exact = korva::exactof<Model>,
     .view = writelisting,
     .final = [](const korva::ModelValues& v) { return v.alpha / (1 + v.alpha); },
     .takes = {.alpha = true, .gamma = true},

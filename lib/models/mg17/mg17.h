@@ -36,6 +36,12 @@
 // and whether the series would be cut off is told from it, the tail bound
 // and at most the last three roots (predict); the series runs instead only
 // where that cannot be told, or where its printed digits could differ.
+// All of that is the value the listing prints (Fm.printed). The exact value
+// (Fm.fm): from TAU 0.02, where the first term leaves at most 0.9 of the
+// final value, the final value less the series over the kept roots (found
+// to the last bits) to its last term above 1.0E-19; else the transform
+// inverted in extended precision (korva::talbotexactfm, 26 nodes in long
+// double).
 // ACCURACY, over ALPHA 1.0E-03..1.0E+06, GAMMA 1.0E-04..1.0E+06, TAU
 // 1.0E-08..1.0E+03: roots within 2 units in the last place of a bisection;
 // the inversion within 1.5E-11 relative of a cancellation-free long series
@@ -52,7 +58,12 @@
 // far outside the ranges, and of 1378 bisected to the term limit, where it
 // tells the outcome from 1.0E-03 relative off in TAU (1.0E-02 where FM is
 // near 1.0E-11) and leaves the band within to the series; by construction
-// wherever its bounds hold.
+// wherever its bounds hold. The exact value within 3.9E-15 relative of a
+// 30-digit reference (200 cases over the ranges and TAU 1.0E-300 ..
+// 1.0E+40, ALPHA and GAMMA 1.0E-40 .. 1.0E+25; the test's table), and
+// between 0 and ALPHA/(1+ALPHA), rising with TAU, over the grid of the
+// range test; its series and its inversion agree within 7E-15 where both
+// apply (100,000 random cases).
 #pragma once
 
 #include <cstdint>
@@ -162,6 +173,10 @@ SeriesResult series(double gamma, double alpha, double tau);
 // q = sqrt(s), at time TAU: the value used when the series is cut off.
 double laplacefm(double gamma, double alpha, double tau);
 
+// The exact fraction migrated (Fm.fm): the transform inverted in extended
+// precision (korva::talbotexactfm); within 0 and ALPHA/(1+ALPHA).
+double exactfm(double gamma, double alpha, double tau);
+
 // DOMBFF: the fraction migrated at TAU from the series; where it is cut off
 // (the listing then carries the advice when FM is below 1.0E-04), or where
 // the rounding of a converged sum could reach 1.0E-04 of it, the value is
@@ -193,6 +208,14 @@ struct Model {
   // converges but its printed digits could differ from the value's, and
   // from kFastTau up.
   korva::Fm at(double tau);
+  // The listing's value alone (in fm), as at() gives it in printed.
+  korva::Fm listed(double tau);
+
+  // The exact fraction migrated (Fm.fm): from TAU 0.02, where the first
+  // term leaves at most 0.9 of the final value, the final value less the
+  // series over the kept roots (found to the last bits) to its last term
+  // above 1.0E-19, which rises with TAU to the last bit; elsewhere exactfm.
+  double exact(double tau);
 
   RootTable roots;
   std::vector<Term> last;  // terms kTermLimit-3 .. kTermLimit-1, once found

@@ -1,6 +1,7 @@
 // MG20: the mass-transfer model, its core and its listing.
 #include "models/mg20/mg20.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <string>
@@ -101,6 +102,31 @@ double shorttimefm(double gamma, double tau) {
 
 double evaluator(double gamma, double tau) {
   return tau < kShortTime ? shorttimefm(gamma, tau) : laplacefm(gamma, tau);
+}
+
+double exactfm(double gamma, double tau) {
+  // (GAMMA 0, no transfer at all, is its limit: FM = 0.)
+  if (gamma <= kTinyGamma) return -std::expm1(-gamma * tau);
+  double fm;
+  if (tau < kExactShort) {
+    const double rt = std::sqrt(tau), y = gamma * rt;
+    fm = y <= 0.5 ? gamma * tau * korva::erfcxseries(y, 2)
+                  : rt * ((korva::erfcxexact(y) - 1) / y + 1.1283791670955126);
+  } else {
+    // h(q) = GAMMA tanh q / (q tanh q + GAMMA) and what is left, q - h =
+    // (q^2 tanh q + GAMMA (q - tanh q)) / (q tanh q + GAMMA), divided
+    // through by GAMMA.
+    const long double ig = 1.0L / gamma;
+    fm = korva::talbotexactfm(
+        [ig](auto q) {
+          using R = typename decltype(q)::value_type;
+          const auto t = korva::ctanhx(q);
+          const auto id = korva::invx(q * t * R(ig) + R(1));
+          return std::pair(t * id, (q * q * t * R(ig) + korva::qminustanh(q, t)) * id);
+        },
+        tau, 1.0, !korva::moderate({gamma}));
+  }
+  return std::clamp(fm, 0.0, 1.0);
 }
 
 namespace {
@@ -217,7 +243,112 @@ korva::Fm Model::at(double tau) {
          "the fraction migrated cannot be computed for TAU " +
          korva::fmttrim(tau) + " and GAMMA " + korva::fmttrim(gamma) +
          " (the series gives a value outside 0 to 1)");
-  return f;
+  return korva::withexact(f, exact(tau));
+}
+
+namespace {
+
+// Root n of b tan b = GAMMA to the last bits, for the exact value (the
+// listed one keeps ROOTBFI's): b = M + e, M = (n - 1) pi, e in (0, pi/2)
+// the root of h(e) = (M + e) sin e - GAMMA cos e, which rises from -GAMMA
+// to M + pi/2; Newton from atan(GAMMA/(M + pi/4)) (atan(sqrt GAMMA) for the
+// first, near sqrt GAMMA for a small GAMMA), kept inside the bracket that
+// h's sign narrows, bisection where a step leaves it; stopped after a step
+// below 2^-40 of b (its error then the square of that). Some 4 steps,
+// against ROOTBFI's 0.6 us.
+double exactroot(double gamma, int n) {
+  const double m = (n - 1) * kPi;
+  double lo = 0, hi = kPi / 2;
+  double e = n == 1 ? std::atan(std::sqrt(gamma)) : std::atan(gamma / (m + kPi / 4));
+  for (int i = 0; i < 80; ++i) {
+    const double s = std::sin(e), c = std::cos(e);
+    const double h = (m + e) * s - gamma * c;
+    (h < 0 ? lo : hi) = e;
+    const double d = s + (m + e) * c + gamma * s;
+    const double step = h / d;
+    // A step this small leaves an error of its square: e is settled.
+    if (std::fabs(step) <= 0x1p-40 * (m + e)) {
+      e -= step;
+      break;
+    }
+    const double next = e - step;
+    e = next > lo && next < hi ? next : 0.5 * (lo + hi);
+    if (!(hi - lo > 0x1p-53 * (m + e))) break;
+  }
+  return m + e;
+}
+
+// x cot x = sum_n a_n x^(2n), a_n = -2 zeta(2n)/pi^(2n) (mpmath), n = 0..25.
+constexpr double kXCotX[26] = {
+    1.0, -0.3333333333333333333333, -0.02222222222222222222222,
+    -0.002116402116402116402116, -0.0002116402116402116402116,
+    -0.00002137779915557693335471, -0.000002164404280806397208514,
+    -2.19259478518737777997e-7, -2.221460878997967907606e-8,
+    -2.250784651680899285421e-9, -2.280515120459218286586e-10,
+    -2.310643259900262409653e-11, -2.341170681982488395921e-12,
+    -2.372101740023365429503e-13, -2.403441533330770617909e-14,
+    -2.435195402918336873112e-15, -2.46736880451720747059e-16,
+    -2.49996727712208089799e-17, -2.532996435740634831518e-18,
+    -2.566461970282628661122e-19, -2.600369646013727358856e-20,
+    -2.634725304415380134174e-21, -2.669534864157394953455e-22,
+    -2.704804322109030990423e-23, -2.740539754369951344826e-24,
+    -2.776747317316443484115e-25};
+
+// 1 - w_1, the weights after the first, for the first root b (w its
+// weight). With phi = b cot b (= b^2/GAMMA at the root), w = 2/(phi^2 +
+// phi + b^2), so 1 - w = E/(phi^2 + phi + b^2), E = phi^2 + phi + b^2 - 2,
+// whose terms cancel to order b^4 for a small b: with psi = phi - 1 +
+// b^2/3 = sum_{n>=2} a_n b^(2n) and psi3 its terms from n = 3,
+//   E = (2/45) b^4 + 3 psi3 - (2/3) b^2 psi + psi^2,
+// every part of size b^4 at most, none cancelling below b^6 (to b^50: the
+// first term left out below 1.0E-17 of E up to b 1.4). From b 1.4 (GAMMA
+// 8.1) 1 - w itself is within a digit of its value.
+double firstdeficit(double b, double w) {
+  if (!(b < 1.4)) return 1 - w;
+  const double x2 = b * b;
+  double psi3 = 0;
+  for (int n = 25; n >= 3; --n) psi3 = (psi3 + kXCotX[n]) * x2;
+  psi3 *= x2 * x2;  // sum_{n>=3} a_n x^(2n)
+  const double psi = kXCotX[2] * x2 * x2 + psi3;
+  const double phi = 1 - x2 / 3 + psi;
+  const double e = 2.0 / 45 * x2 * x2 + 3 * psi3 - 2.0 / 3 * x2 * psi + psi * psi;
+  return e / (phi * phi + phi + x2);
+}
+
+}  // namespace
+
+double Model::exact(double tau) {
+  if (!(gamma > kTinyGamma) || !(tau >= kExactShort) || !fast)
+    return exactfm(gamma, tau);
+  const double g = seriesgamma(gamma);
+  // The series needs the roots up to b^2 TAU = kExactCut, b_n above
+  // (n - 1) pi: past kExactRoots of them the inversion is cheaper (decided by
+  // TAU alone, so that a kept Model gives what a new one gives).
+  const double needed = std::sqrt(kExactCut / tau) / kPi + 2;
+  if (needed > kExactRoots) return exactfm(gamma, tau);
+  auto root = [&](std::size_t n) {
+    while (polished.size() < n)
+      polished.push_back(exactroot(g, static_cast<int>(polished.size()) + 1));
+    return polished[n - 1];
+  };
+  // The weights 2 GAMMA^2/(b^2 (b^2 + GAMMA^2 + GAMMA)), summing to 1.
+  auto weight = [g](double b) {
+    const double bg = b / g;
+    return 2 / (b * b * (bg * bg + 1 + 1 / g));
+  };
+  // FM = sum w_n (1 - exp(-b_n^2 TAU)) = D + w_1 (1 - e_1) - sum_{n>=2}
+  // w_n e_n, D = 1 - w_1 the weights after the first: nothing cancels more
+  // than the factor 1/(1 - e_2) <= 5.6 of D's share (e_2 below
+  // exp(-pi^2 0.02)), where 1 - SUM lost everything a small GAMMA's FM
+  // holds.
+  const double b1 = root(1), w1 = weight(b1);
+  double fm = firstdeficit(b1, w1) - w1 * std::expm1(-b1 * b1 * tau);
+  for (std::size_t n = 2;; ++n) {
+    const double b = root(n);
+    if (!(b * b * tau < kExactCut) || n > 1000) break;
+    fm -= weight(b) * std::exp(-b * b * tau);
+  }
+  return std::clamp(fm, 0.0, 1.0);
 }
 
 korva::Fm Model::fraction(double tau) {
@@ -423,6 +554,7 @@ constinit const korva::ModelDescription kDescription{
     .prepare = prepare,
     .make = korva::keep<Model>,
     .fraction = korva::fractionof<Model>,
+    .exact = korva::exactof<Model>,
     .view = writelisting,
     // GAMMA 0 holds everything back.
     .final = [](const korva::ModelValues& v) {

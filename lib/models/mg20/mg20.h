@@ -34,7 +34,15 @@
 // bound on the tail) decides whether the series would be cut off; where
 // that cannot decide, where the converged series could print other
 // digits, or where its cancellation rule could go either way, the series
-// is summed (korva::fastrule in rootseries.h).
+// is summed (korva::fastrule in rootseries.h). All of that is the value the
+// listing prints (Fm.printed). The exact value (Fm.fm): 1 - exp(-GAMMA TAU)
+// up to GAMMA 1.0E-16; the short-time form with erfcx to its last bits
+// below TAU 0.02; above, the series over the kept roots (found to their
+// last bits) to its last term above 1.0E-19, as sum w_n (1 - exp(-b_n^2
+// TAU)) with 1 - w_1 from a series that does not cancel (so that a small
+// GAMMA's small FM keeps its digits, which 1 - SUM lost); the transform
+// inverted in extended precision (korva::talbotexactfm) only where the
+// series would need more than 18 roots (TAU just above 0.02).
 // ACCURACY: the converged series to its stopping test (1.0E-08 of the sum
 // in the last term); the short-time form to the rounding of erfcx
 // (7.5E-14); the inversion within 4.6E-12 relative of a compensated
@@ -45,12 +53,17 @@
 // decisions in all 6,000 cases of the test's sweep (GAMMA 1.0E-04 ..
 // 1.0E+06, TAU 1.0E-10 .. 1.0E+03). Over TAU 1.0E-30 .. 1.0E+40 and GAMMA
 // 1.0E-40 .. 1.0E+25 every fraction lies between 0 and 1 and rises with
-// TAU (the test's grid).
+// TAU (the test's grid), the exact value too. The exact value within
+// 7.8E-16 relative of a 30-digit reference (200 cases over the test ranges
+// and TAU 1.0E-300 .. 1.0E+40, GAMMA 1.0E-40 .. 1.0E+25; the test's table);
+// its series and its inversion agree within 7E-15 where both apply
+// (100,000 random cases).
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "evaluation/model.h"
 #include "inputs/inputs.h"
@@ -111,12 +124,26 @@ double shorttimefm(double gamma, double tau);
 // kShortTime, the inversion above.
 double evaluator(double gamma, double tau);
 
+// A term exp(-x) with x at or above this (below 2.9E-20) is not taken.
+inline constexpr double kExactCut = 45;
+// The series gives the exact value where it needs at most this many roots.
+inline constexpr int kExactRoots = 18;
+
 // Up to this GAMMA FM = 1 - exp(-GAMMA TAU) in double precision (within
 // GAMMA/3 of itself), and the series is not summed.
 inline constexpr double kTinyGamma = 1.0e-16;
 // From this GAMMA on the series' roots and terms are those of an
 // unlimited GAMMA to the last bit; it takes GAMMA as this value.
 inline constexpr double kLargeGamma = 1.0e150;
+
+// Below this TAU the exact value is the short-time form (the far face's
+// share is of order exp(-1/TAU), below 2E-22), with erfcx to its last bits.
+inline constexpr double kExactShort = 0.02;
+// The exact fraction migrated (Fm.fm): 1 - exp(-GAMMA TAU) up to
+// kTinyGamma, the short-time form below kExactShort, the transform
+// inverted in extended precision above (korva::talbotexactfm); within 0
+// and 1.
+double exactfm(double gamma, double tau);
 
 // The model for one GAMMA: the fraction migrated at any TAU, the roots
 // found once and kept. at() gives for each TAU exactly what a new Model
@@ -125,11 +152,19 @@ struct Model {
   explicit Model(const korva::ModelValues& v);
   korva::Fm at(double tau);
 
+  // The exact fraction migrated (Fm.fm): past the short-time form, where
+  // the series needs at most kExactRoots roots, the series over the roots
+  // (to their last bits, kept) to its last term above 1.0E-19 in the form
+  // sum w_n (1 - exp(-b_n^2 TAU)), the weights after the first without
+  // cancellation (firstdeficit); elsewhere exactfm.
+  double exact(double tau);
+
   double gamma;
   bool fast;      // the fast path applies to this GAMMA
   double quick;   // from this TAU up the series is summed
   korva::RootTable roots;
   std::optional<double> last;  // the last allowed root, squared, once found
+  std::vector<double> polished;  // roots 1, 2, ... to the last bits, as far as asked
 
  private:
   korva::Fm fraction(double tau);

@@ -1,6 +1,7 @@
 // MG26: the partitioning model, its core and its listing.
 #include "models/mg26/mg26.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <string>
@@ -145,6 +146,31 @@ double evaluator(double alpha, double tau) {
   return tau < kShortTime ? shorttimefm(alpha, tau) : laplacefm(alpha, tau);
 }
 
+double exactfm(double alpha, double tau) {
+  if (alpha == 0) return 0;  // no external phase: nothing migrates
+  const double first = alpha / (1 + alpha);
+  double fm;
+  if (tau < kExactShort) {
+    const double rt = std::sqrt(tau), x = rt / alpha;
+    fm = x <= 0.5 ? rt * korva::erfcxseries(x, 1)
+                  : alpha * (1 - korva::erfcxexact(x));
+  } else {
+    // h(q) = ALPHA q tanh q / (tanh q + ALPHA q), divided through by a
+    // large ALPHA; what is left, first q - h = first q (q - tanh q) /
+    // (tanh q / ALPHA + q).
+    const long double a = alpha, f = static_cast<long double>(alpha) / (1 + alpha);
+    fm = korva::talbotexactfm(
+        [a, f](auto q) {
+          using R = typename decltype(q)::value_type;
+          const auto t = korva::ctanhx(q);
+          const auto id = korva::invx(t / R(a) + q);
+          return std::pair(q * t * id, R(f) * q * korva::qminustanh(q, t) * id);
+        },
+        tau, first, !korva::moderate({alpha}));
+  }
+  return std::clamp(fm, 0.0, first);
+}
+
 namespace {
 
 // The two bounds of tailbound().
@@ -249,7 +275,71 @@ korva::Fm Model::at(double tau) {
          "the fraction migrated cannot be computed for TAU " +
          korva::fmttrim(tau) + " and ALPHA " + korva::fmttrim(alpha) +
          " (the series gives a value outside 0 to ALPHA/(1+ALPHA))");
-  return f;
+  return korva::withexact(f, exact(tau));
+}
+
+namespace {
+
+// Root n of tan q = -ALPHA q to the last bits, for the exact value (the
+// listed one keeps ROOTMFF's): q = U + e, U = (n - 1/2) pi, e in (0, pi/2)
+// the root of h(e) = ALPHA (U + e) sin e - cos e, which rises from -1 to
+// ALPHA (U + pi/2); Newton from atan(1/(ALPHA (U + pi/4))), kept inside the
+// bracket that h's sign narrows, bisection where a step leaves it; stopped
+// after a step below 2^-40 of q (its error then the square of that). Some
+// 4 steps, against ROOTMFF's 0.4 us.
+double exactroot(double alpha, int n) {
+  const double u = (n - 0.5) * kPi;
+  // (An ALPHA that leaves the range of numbers here puts e below U's last
+  // bit.)
+  if (!std::isfinite(alpha * (u + kPi))) return u;
+  double lo = 0, hi = kPi / 2;
+  double e = std::atan(1 / (alpha * (u + kPi / 4)));
+  for (int i = 0; i < 60; ++i) {
+    const double s = std::sin(e), c = std::cos(e);
+    const double h = alpha * (u + e) * s - c;
+    (h < 0 ? lo : hi) = e;
+    const double d = alpha * ((u + e) * c + s) + s;
+    const double step = h / d;
+    // A step this small leaves an error of its square: e is settled.
+    if (std::fabs(step) <= 0x1p-40 * (u + e)) {
+      e -= step;
+      break;
+    }
+    const double next = e - step;
+    e = next > lo && next < hi ? next : 0.5 * (lo + hi);
+    if (!(hi - lo > 0x1p-53 * (u + e))) break;
+  }
+  return u + e;
+}
+
+}  // namespace
+
+double Model::exact(double tau) {
+  if (!(tau >= kExactShort) || !fast) return exactfm(alpha, tau);
+  // The series needs the roots up to q^2 TAU = kExactCut, q_n above
+  // (n - 1/2) pi: past kExactRoots of them the inversion is cheaper (decided by
+  // TAU alone, so that a kept Model gives what a new one gives).
+  const double needed = std::sqrt(kExactCut / tau) / kPi + 1.5;
+  if (needed > kExactRoots) return exactfm(alpha, tau);
+  auto root = [&](std::size_t n) {
+    while (polished.size() < n)
+      polished.push_back(exactroot(alpha, static_cast<int>(polished.size()) + 1));
+    return polished[n - 1];
+  };
+  const double first = alpha / (1 + alpha);
+  const double q1 = root(1);
+  // Where the first term leaves more than nine tenths, FIRST - SUM would
+  // cancel more than a digit (the sum's rounding, a few units of 2^-53 of
+  // FIRST, at most ten times that of FM).
+  if (2 * std::exp(-q1 * q1 * tau) / (q1 * q1 + w) > kSeriesLeft * first)
+    return exactfm(alpha, tau);
+  double left = 0;
+  for (std::size_t n = 1;; ++n) {
+    const double q = root(n);
+    if (!(q * q * tau < kExactCut) || n > 1000) break;
+    left += 2 * std::exp(-q * q * tau) / (q * q + w);
+  }
+  return std::clamp(first - left, 0.0, first);
 }
 
 korva::Fm Model::fraction(double tau) {
@@ -408,6 +498,7 @@ constinit const korva::ModelDescription kDescription{
     .prepare = prepare,
     .make = korva::keep<Model>,
     .fraction = korva::fractionof<Model>,
+    .exact = korva::exactof<Model>,
     .view = writelisting,
     .final = [](const korva::ModelValues& v) { return v.alpha / (1 + v.alpha); },
     .takes = {.alpha = true},

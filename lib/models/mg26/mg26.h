@@ -28,7 +28,13 @@
 // plus a proven bound on the tail) decides whether the series would be
 // cut off; where that cannot decide, or where the converged series could
 // print other digits, the series is summed (korva::fastrule in
-// rootseries.h).
+// rootseries.h). All of that is the value the listing prints (Fm.printed).
+// The exact value (Fm.fm): the short-time form with erfcx to its last bits
+// below TAU 0.02; above, where the first term leaves at most 0.9 of the
+// final value, the final value less the series over the kept roots
+// (found to their last bits) to its last term above 1.0E-19, which rises
+// with TAU to the last bit; else the transform inverted in extended
+// precision (korva::talbotexactfm, 26 nodes in long double).
 // ACCURACY: the converged series to its stopping test (the rest below
 // 1.0E-05 of the sum, in practice far less); the short-time form to the
 // rounding of erfcx (7.5E-14); the inversion within 1.9E-12 relative of a
@@ -39,12 +45,17 @@
 // decisions in all 6,000 cases of the test's sweep (ALPHA 1.0E-03 ..
 // 1.0E+06, TAU 1.0E-10 .. 1.0E+03). Over TAU 1.0E-30 .. 1.0E+40 and ALPHA
 // 1.0E-40 .. 1.0E+25 every fraction lies between 0 and ALPHA/(1+ALPHA)
-// and rises with TAU (the test's grid).
+// and rises with TAU (the test's grid), the exact value too. The exact
+// value within 1.8E-15 relative of a 30-digit reference (200 cases over the
+// test ranges and TAU 1.0E-300 .. 1.0E+40, ALPHA 1.0E-40 .. 1.0E+25; the
+// test's table); its series and its inversion agree within 7E-15 where
+// both apply (100,000 random cases).
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "evaluation/model.h"
 #include "inputs/inputs.h"
@@ -117,6 +128,20 @@ double shorttimefm(double alpha, double tau);
 // fast path: the short-time form below kShortTime, the inversion above.
 double evaluator(double alpha, double tau);
 
+// Below this TAU the exact value is the short-time form (the far face's
+// share is of order exp(-1/TAU), below 2E-22), with erfcx to its last bits.
+inline constexpr double kExactShort = 0.02;
+// A term exp(-x) with x at or above this (below 2.9E-20) is not taken.
+inline constexpr double kExactCut = 45;
+// The series gives the exact value where its first term leaves at most
+// this part of the final value, and needs at most kExactRoots roots.
+inline constexpr double kSeriesLeft = 0.9;
+inline constexpr int kExactRoots = 16;
+// The exact fraction migrated (Fm.fm): the short-time form below
+// kExactShort, the transform inverted in extended precision above
+// (korva::talbotexactfm); within 0 and ALPHA/(1+ALPHA).
+double exactfm(double alpha, double tau);
+
 // The model for one ALPHA: the fraction migrated at any TAU, the roots
 // found once and kept. at() gives for each TAU exactly what a new Model
 // gives, whatever was asked before.
@@ -124,12 +149,20 @@ struct Model {
   explicit Model(const korva::ModelValues& v);
   korva::Fm at(double tau);
 
+  // The exact fraction migrated (Fm.fm): past the short-time form, where
+  // the first term leaves at most 0.9 of the final value and the series
+  // needs at most kExactRoots roots, the final value less the
+  // series over the roots (to their last bits, kept) to its last term above
+  // 1.0E-19 of it, which rises with TAU to the last bit; elsewhere exactfm.
+  double exact(double tau);
+
   double alpha;
   double w;       // (1/ALPHA)(1 + 1/ALPHA), the terms' constant
   bool fast;      // the fast path applies to this ALPHA
   double quick;   // from this TAU up the series is summed
   korva::RootTable roots;
   std::optional<double> last;  // the last allowed root, squared, once found
+  std::vector<double> polished;  // roots 1, 2, ... to the last bits, as far as asked
 
  private:
   korva::Fm fraction(double tau);

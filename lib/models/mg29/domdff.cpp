@@ -583,6 +583,63 @@ double laplacefm(double beta, double alpha, double tau, int nodes) {
   return feq - left;
 }
 
+namespace {
+
+// tanh(z)/z and its defect 1 - tanh(z)/z in extended precision (or in
+// double for the nodes of small weight), as tanhratio; below |z| 0.2 the
+// defect from qminustanh's series.
+template <class T>
+struct TanhRatioX {
+  std::complex<T> ratio, defect;
+};
+
+template <class T>
+TanhRatioX<T> tanhratiox(std::complex<T> z) {
+  if (korva::normx(z) < T(1.0e-12)) return {T(1) - z * z / T(3), z * z / T(3)};
+  const std::complex<T> t = korva::ctanhx(z), iz = korva::invx(z);
+  return {t * iz, korva::qminustanh(z, t) * iz};
+}
+
+}  // namespace
+
+double exactfm(double beta, double alpha, double tau) {
+  if (beta == 0) return 0;  // nothing crosses into the solid
+  const long double b = beta, ap = kAlphaFactor * static_cast<long double>(alpha);
+  const long double feq = ap / (ap + 1);
+  // fmweight and leftweight in extended precision (a'/b, beyond the range
+  // of doubles for some values the model takes, is within that of
+  // extended numbers): with tq = tanh(q)/q, dq = 1 - tq and the same of
+  // z = q a'/b, G = a' tanh(z)/z (b tanh(z)/q where z is large),
+  //   h = q G tq / (tq + G),  what is left = q feq (dz tq + dq G) / (tq + G),
+  // each divided through by the larger of 1 and G.
+  const long double c = ap / b;
+  const double fm = korva::talbotexactfm(
+      [b, ap, c, feq](auto q) {
+        using R = typename decltype(q)::value_type;
+        const auto z = q * R(c);
+        const auto tq = tanhratiox(q), tz = tanhratiox(z);
+        const auto g = korva::normx(z) < R(1)
+                           ? R(ap) * tz.ratio
+                           : R(b) * korva::ctanhx(z) * korva::invx(q);
+        const R e = R(feq);
+        if (korva::normx(g) < R(1)) {
+          const auto id = korva::invx(tq.ratio + g);
+          return std::pair(q * g * tq.ratio * id,
+                           q * e * (tz.defect * tq.ratio + tq.defect * g) * id);
+        }
+        const auto ig = korva::invx(g);
+        const auto id = korva::invx(tq.ratio * ig + R(1));
+        return std::pair(q * tq.ratio * id,
+                         q * e * (tz.defect * tq.ratio * ig + tq.defect) * id);
+      },
+      tau, static_cast<double>(feq),
+      !korva::moderate({beta, alpha, static_cast<double>(c)}));
+  // Never above the equilibrium as the rest of the model forms it (the
+  // extended one can round a unit above that).
+  const double apd = kAlphaFactor * alpha;
+  return std::clamp(fm, 0.0, apd / (apd + 1.0));
+}
+
 void checkdomain(double beta, double alpha, double tau) {
   const auto positive = [](double v) { return v > 0 && std::isfinite(v); };
   if (!positive(beta) || !positive(alpha) || !positive(tau))
@@ -611,8 +668,10 @@ bool cutoffwithoutroots(double beta, double ap, double tau) {
 
 }  // namespace
 
-korva::Fm DOMDFF(double beta, double alpha, double tau) {
-  checkdomain(beta, alpha, tau);
+namespace {
+
+// DOMDFF's listed value (in fm), cut-off flag and failures.
+korva::Fm listeddomdff(double beta, double alpha, double tau) {
   if (cutoffwithoutroots(beta, kAlphaFactor * alpha, tau))
     return {.fm = laplacefm(beta, alpha, tau, kLaplaceNodes), .cutoff = true,
             .terms = 0, .failed = {}};
@@ -624,6 +683,32 @@ korva::Fm DOMDFF(double beta, double alpha, double tau) {
             .terms = 0, .failed = std::move(s.failed)};
   return {.fm = s.fm, .cutoff = false, .terms = s.terms,
           .failed = std::move(s.failed)};
+}
+
+}  // namespace
+
+namespace {
+
+// BETA 0 (a partition coefficient or a diffusion coefficient of 0 in the
+// solid): nothing crosses into it, and FM is 0 at every TAU, the model's
+// limit, as MG31 gives it. (ALPHA 0 leaves r = BETA/a' undefined and is
+// refused; no deck gets here: prepare refuses BETA 0.)
+bool noreceiver(double beta, double alpha, double tau) {
+  return beta == 0 && alpha > 0 && std::isfinite(alpha) && tau > 0 &&
+         std::isfinite(tau);
+}
+
+korva::Fm nothing() {
+  return {.fm = 0, .printed = 0, .cutoff = false, .terms = 0, .failed = {}};
+}
+
+}  // namespace
+
+korva::Fm DOMDFF(double beta, double alpha, double tau) {
+  if (noreceiver(beta, alpha, tau)) return nothing();
+  checkdomain(beta, alpha, tau);
+  return korva::withexact(listeddomdff(beta, alpha, tau),
+                          exactfm(beta, alpha, tau));
 }
 
 // --- Model: the roots of one scenario, kept between times ---
@@ -789,7 +874,18 @@ std::optional<korva::Fm> Model::fast(double tau) {
   return std::nullopt;
 }
 
+double Model::exact(double tau) const {
+  if (noreceiver(beta, alpha, tau)) return 0;
+  checkdomain(beta, alpha, tau);
+  return exactfm(beta, alpha, tau);
+}
+
 korva::Fm Model::at(double tau) {
+  if (noreceiver(beta, alpha, tau)) return nothing();
+  return korva::withexact(listed(tau), exactfm(beta, alpha, tau));
+}
+
+korva::Fm Model::listed(double tau) {
   checkdomain(beta, alpha, tau);
   if (cutoffwithoutroots(beta, ap, tau))
     return {.fm = laplacefm(beta, alpha, tau, kLaplaceNodes), .cutoff = true,

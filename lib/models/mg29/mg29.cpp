@@ -234,6 +234,7 @@ constinit const ModelDescription kDescription{
     .prepare = prepare,
     .make = keep<Model>,
     .fraction = fractionof<Model>,
+    .exact = exactof<Model>,
     .view = writelisting,
     // The value the series starts from: a'/(a' + 1), a' = 1.00001 ALPHA.
     .final = [](const ModelValues& v) {

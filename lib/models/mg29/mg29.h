@@ -46,6 +46,10 @@
 // e^-120 itself is all of a tiny equilibrium). Above half the equilibrium
 // the inversion gives what is left, a'/(a'+1) - FM, from its own transform
 // in a form with no cancelling digits, so FM never passes the equilibrium.
+// All of that is the value the listing prints (Fm.printed). The exact
+// value (Fm.fm), for the model as defined (with a'): the transform inverted
+// in extended precision (korva::talbotexactfm, 26 nodes in long double),
+// what is left inverted on its own scale above half the equilibrium.
 // ACCURACY: roots within 1.0E-12 absolute in the scaled variable (x, or
 // x/r for r < 1). The stopping rule leaves up to 2.2E-07 of the sum
 // (measured worst over the range; the bound it sums is far above the
@@ -54,7 +58,10 @@
 // The fast path gives the converged series' printed digits, its cut-off
 // decision and its advice in every case tried: 3000 random cases and the
 // cut-off edge and rounding boundaries in the tests, 33000 more during its
-// making.
+// making. The exact value within 6.7E-16 relative of a 30-digit reference
+// (200 cases over the range and TAU 1.0E-300 .. 1.0E+40, ALPHA and BETA
+// 1.0E-40 .. 1.0E+25; the test's table); it rises with TAU over the grid
+// test to within two units of its last place next to the equilibrium.
 #pragma once
 
 #include <complex>
@@ -148,9 +155,17 @@ inline constexpr int kLaplaceNodes = 24;
 // Failure unless BETA, ALPHA and TAU are finite and greater than 0.
 void checkdomain(double beta, double alpha, double tau);
 
+// The exact fraction migrated (Fm.fm), for the model as defined (with a'):
+// the transform inverted in extended precision (korva::talbotexactfm);
+// within 0 and a'/(a'+1).
+double exactfm(double beta, double alpha, double tau);
+
 // DOMDFF(BETA, ALPHA, TAU): the converged series, or where the series is
 // cut off the Laplace value (cutoff set; the listing writes the note only
 // below 1.0E-04), with the roots whose search failed.
+// BETA 0 (nothing crosses into the solid) gives FM 0 at every TAU, the
+// model's limit, here and in Model::at, as MG31 gives it; prepare refuses
+// it for a deck.
 korva::Fm DOMDFF(double beta, double alpha, double tau);
 
 // Roots the series may need before the fast path is the cheaper way.
@@ -172,6 +187,10 @@ inline constexpr double kAgree = 1.0e-9;
 struct Model {
   explicit Model(const korva::ModelValues& v);
   korva::Fm at(double tau);
+  // The listing's value alone (in fm), as at() gives it in printed.
+  korva::Fm listed(double tau);
+  // at(tau).fm alone, without the listed value.
+  double exact(double tau) const;
 
   struct Root {
     double x;  // as ROOTDFF gives it

@@ -349,10 +349,8 @@ korva::Fm longtimeoutcome(double beta, double tau) {
   return {.fm = fm, .cutoff = d == Decision::cutoff, .terms = 0, .failed = {}};
 }
 
-}  // namespace
-
-korva::Fm DOMDFI(double beta, double tau) {
-  checkdomain(beta, tau);
+// DOMDFI's listed value (in fm), cut-off flag and term count.
+korva::Fm listeddomdfi(double beta, double tau) {
   if (longtime(seriesof(beta, tau).b, tau)) return longtimeoutcome(beta, tau);
   const SeriesSum s = domdfisum(beta, tau);
   // The partial sum says nothing at the term limit: the inverted transform
@@ -371,6 +369,124 @@ korva::Fm DOMDFI(double beta, double tau) {
   return {.fm = s.fm, .cutoff = false, .terms = s.terms, .failed = {}};
 }
 
+}  // namespace
+
+namespace {
+
+// The 40-point Gauss-Hermite rule, its 20 nodes above 0 with their weights
+// (numpy.polynomial.hermite.hermgauss(40); the test holds the rule to the
+// moments of exp(-v^2)).
+constexpr double kHermite[20][2] = {
+    {0.17453721459758237, 0.338643277425589},
+    {0.5238747138322772, 0.26572825187737725},
+    {0.874006612357088, 0.16337873271327147},
+    {1.225480109046289, 0.0784746058654044},
+    {1.5788698949316138, 0.0293125655361724},
+    {1.9347914722822959, 0.008460888008258132},
+    {2.2939171418750837, 0.0018714968295979507},
+    {2.6569959984428957, 0.00031385359454133164},
+    {3.0248798839012845, 3.93693398109249e-05},
+    {3.398558265859628, 3.6315761506930358e-06},
+    {3.7792067534352234, 2.4111441636705304e-07},
+    {4.1682570668325, 1.1212360832275837e-08},
+    {4.567502072844395, 3.5256207913654217e-10},
+    {4.9792609785452555, 7.156528052690361e-12},
+    {5.406654247970128, 8.805707645216108e-14},
+    {5.8540950560304, 6.008358789490817e-16},
+    {6.328255351220082, 1.9891810121165004e-18},
+    {6.840237305249356, 2.5675933654116484e-21},
+    {7.411582531485469, 8.544056963775431e-25},
+    {8.09876113925085, 2.591043713847034e-29},
+};
+
+constexpr double kRootPiExact = 1.7724538509055160;
+
+// FM = F0 (1 - sum_n P_n g(n/sqrt TAU)), P_n = (2b/(1+b)) q^(n-1),
+// g(x) = exp(-x^2) - sqrt(pi) x erfc(x), with the true BETA (1 too: q = 0
+// leaves one term) and erfc to its last bits, summed while
+// |P_n| exp(-x_n^2) > 1.0E-19, at most 37 terms up to TAU 30. The terms,
+// |P_n| <= 2, sum in absolute value to at most 2 sqrt(TAU) 0.443 (the
+// integral of g) against FM/F0 = S, F0 at most 2 sqrt(TAU/pi): the rounding
+// of 1 - SUM stays below 30 units of 2^-53 of FM there (measured 8E-15 at
+// TAU 50, where it stopped before).
+double imagefm(double beta, double tau) {
+  const double ratio = 2 * (beta / (1 + beta));
+  const double q = (1 - beta) / (1 + beta);
+  const double rt = std::sqrt(tau);
+  double p = ratio, sum = 0;
+  for (int n = 1; n <= 200; ++n) {
+    const double x = n / rt, e = std::exp(-x * x);
+    if (!(std::fabs(p) * e > 1.0e-19)) break;
+    sum += p * (e - kRootPiExact * x * std::erfc(x));
+    p *= q;
+  }
+  return ratio * rt / kRootPiExact * (1 - sum);
+}
+
+// What is left, 1 - FM, as the integral over the spectrum of the solid
+// (the transform has no pole, only the cut of sqrt s along the negative
+// axis; there q = -iu and Im of the transform of 1 - FM is
+// BETA tan^2 u / (u^3 (BETA^2 + tan^2 u))):
+//   1 - FM = (2/pi) int_0^inf exp(-u^2 TAU) BETA tan^2 u / (u^2 (BETA^2 + tan^2 u)) du,
+// by the 40-point Gauss-Hermite rule in v = u sqrt(TAU) (the integrand is
+// even). Every part is positive: nothing cancels. The integrand is analytic
+// within about min(pi/2, atanh BETA) of the real axis, so the rule is exact
+// to the rounding (measured 1E-17 against 30-digit inversions) from TAU 50
+// and TAU min(1, BETA)^2 30 on (kSpectralTau, kSpectralScale); there
+// u <= 8.1/sqrt(TAU) stays below the first pole of tan.
+double spectralfm(double beta, double tau) {
+  const double rt = std::sqrt(tau);
+  double left = 0;
+  for (const auto& [v, w] : kHermite) {
+    const double u = v / rt, t = std::tan(u);
+    left += w * (t / u) * (t / u) / (beta + t * t / beta);
+  }
+  return 1 - 2 / 3.141592653589793 / rt * left;
+}
+
+}  // namespace
+
+double exactfm(double beta, double tau) {
+  if (beta == 0) return 0;  // no uptake at all
+  // 2 BETA/(1 + BETA), formed so that a BETA near the top of the range of
+  // numbers keeps it.
+  const double ratio = 2 * (beta / (1 + beta));
+  const double m = std::fmin(1.0, beta);
+  double fm;
+  if (tau < kExactEarly) {
+    fm = ratio * std::sqrt(tau) / std::sqrt(3.141592653589793);
+  } else if (tau <= kImageTau) {
+    fm = imagefm(beta, tau);
+  } else if (tau >= kSpectralTau && tau * m * m >= kSpectralScale) {
+    fm = spectralfm(beta, tau);
+  } else {
+    // h(q) = BETA tanh q / (tanh q + BETA) and what is left, q - h =
+    // (q tanh q + BETA (q - tanh q)) / (tanh q + BETA), divided through by
+    // the larger of 1 and BETA.
+    const long double v = beta > 1 ? 1.0L / beta : 1.0L, w = beta > 1 ? 1.0L : beta;
+    fm = korva::talbotexactfm(
+        [v, w](auto q) {
+          using R = typename decltype(q)::value_type;
+          const auto t = korva::ctanhx(q);
+          const auto id = korva::invx(t * R(v) + R(w));
+          return std::pair(R(w) * t * id,
+                           (q * t * R(v) + R(w) * korva::qminustanh(q, t)) * id);
+        },
+        tau, 1.0, !korva::moderate({beta}));
+  }
+  return std::clamp(fm, 0.0, 1.0);
+}
+
+double exactchecked(double beta, double tau) {
+  checkdomain(beta, tau);
+  return exactfm(beta, tau);
+}
+
+korva::Fm DOMDFI(double beta, double tau) {
+  checkdomain(beta, tau);
+  return korva::withexact(listeddomdfi(beta, tau), exactfm(beta, tau));
+}
+
 // The terms fall like q^n times a bracket that falls with x_n = n/sqrt(TAU);
 // when term kFewTerms is still above the stopping level for the largest the
 // sum can be (SUM -> FM/F0, FM at most 1, SUM at most 1), the series needs
@@ -384,8 +500,10 @@ bool manyterms(double beta, double tau) {
 // series' limit) and term 999 alone (decide). FL agrees with F0 S within
 // kAgree relative plus the series' own rounding, which grows with F0 (1E-12
 // of the terms' sum, near 1, against S near FM/F0): measured 5.6E-09 at F0
-// near 7000.
-std::optional<korva::Fm> fastdomdfi(double beta, double tau) {
+// near 7000. (The listed value in fm.)
+namespace {
+
+std::optional<korva::Fm> fastlisted(double beta, double tau) {
   const Series k = seriesof(beta, tau);
   const double fl = domdfilaplace(k.b, tau);
   if (!(fl > 0) || !std::isfinite(fl)) return std::nullopt;
@@ -413,12 +531,23 @@ std::optional<korva::Fm> fastdomdfi(double beta, double tau) {
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<korva::Fm> fastdomdfi(double beta, double tau) {
+  std::optional<korva::Fm> f = fastlisted(beta, tau);
+  if (f) *f = korva::withexact(*f, exactfm(beta, tau));
+  return f;
+}
+
 korva::Fm fraction(double beta, double tau) {
   checkdomain(beta, tau);
-  if (longtime(seriesof(beta, tau).b, tau)) return longtimeoutcome(beta, tau);
+  const double fm = exactfm(beta, tau);
+  if (longtime(seriesof(beta, tau).b, tau))
+    return korva::withexact(longtimeoutcome(beta, tau), fm);
   if (manyterms(beta, tau))
-    if (std::optional<korva::Fm> fm = fastdomdfi(beta, tau)) return *fm;
-  return DOMDFI(beta, tau);
+    if (std::optional<korva::Fm> f = fastlisted(beta, tau))
+      return korva::withexact(*f, fm);
+  return korva::withexact(listeddomdfi(beta, tau), fm);
 }
 
 }  // namespace mg31

@@ -187,6 +187,7 @@ constinit const ModelDescription kDescription{
     .prepare = prepare,
     .make = keep<Model>,
     .fraction = fractionof<Model>,
+    .exact = exactof<Model>,
     .view = writelisting,
     // BETA 0 holds everything back.
     .final = [](const ModelValues& v) {

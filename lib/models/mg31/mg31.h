@@ -33,7 +33,13 @@
 // rounding (growing with F0, above 5.6E+03 there) costs it its digits.
 // Above 1/2 the inversion gives 1 - FM from its own transform; a converged
 // sum that ERFCA's error puts above 1 gives way to the inverted value
-// (same printed digits), so FM never passes 1.
+// (same printed digits), so FM never passes 1. All of that is the value the
+// listing prints (Fm.printed). The exact value (Fm.fm), with BETA as given
+// (1 too, where the series takes 1.00001): F0 below TAU 0.024; the series
+// of images with erfc to its last bits up to TAU 30; from TAU 50 with
+// TAU min(1, BETA)^2 >= 30 one less the integral over the solid's spectrum
+// (40-point Gauss-Hermite); between them the transform inverted in
+// extended precision (korva::talbotexactfm). BETA 0 gives 0 (no uptake).
 // ACCURACY: ERFCA within 3E-08 relative (1.5E-07 just below 4, 1E-10 up to
 // 3). The stopping rule leaves at most 1.0E-08 of the sum (measured 7.3E-09
 // up to TAU 1.0E+03). The inversion agrees with the series' own limit
@@ -41,7 +47,13 @@
 // series' rounding, which grows with F0). The fast path gives the converged
 // series' printed digits, its cut-off decision and its advice in every
 // case tried: 10000 random cases (TAU up to 1.0E+10) and the cut-off edge
-// and rounding boundaries in the tests, 65000 more during its making.
+// and rounding boundaries in the tests, 65000 more during its making, and
+// 2000 more for BETA 1.0E+05 .. 1.0E+12. The exact value within 3.1E-15
+// relative of a 30-digit reference (260 cases over the test ranges, TAU
+// 1.0E-300 .. 1.0E+40 and BETA 1.0E-40 .. 1.0E+25, and TAU 10 .. 50 with
+// BETA to 1.0E+12; the test's table); it rises with TAU for BETA up to
+// 1.0E+12, where the listed value fell by up to 4.8E-09 at a change of
+// form (ERFCA's error).
 #pragma once
 
 #include <cstdint>
@@ -80,6 +92,24 @@ double domdfilaplace(double beta, double tau);
 // reference.
 korva::Fm DOMDFI(double beta, double tau);
 
+// Below this TAU the exact value is the early form F0 (the first image,
+// of order exp(-1/TAU), is below 1.0E-18 of it).
+inline constexpr double kExactEarly = 0.024;
+// Up to this TAU the exact value is the series of images, erfc to its last
+// bits (at most 37 terms).
+inline constexpr double kImageTau = 30;
+// From TAU kSpectralTau with TAU min(1, BETA)^2 at least kSpectralScale the
+// exact value is 1 less the integral over the solid's spectrum (20 nodes).
+inline constexpr double kSpectralTau = 50;
+inline constexpr double kSpectralScale = 30;
+// The exact fraction migrated (Fm.fm), with BETA as given (1 too): F0
+// below kExactEarly, the series of images up to kImageTau, the spectral
+// integral where it applies, and between them the transform inverted in
+// extended precision (korva::talbotexactfm); within 0 and 1. BETA 0 gives 0.
+double exactfm(double beta, double tau);
+// The same after the domain check of DOMDFI (RunError outside it).
+double exactchecked(double beta, double tau);
+
 // Terms the series may need before the inversion is the cheaper way.
 inline constexpr int kFewTerms = 20;
 // The inverted value against the series' limit, relative (measured worst
@@ -110,6 +140,8 @@ void SHANK(std::span<double> a, const std::int32_t& m, double& limit);
 struct Model {
   explicit Model(const korva::ModelValues& v) : beta(v.beta) {}
   korva::Fm at(double tau) const { return fraction(beta, tau); }
+  // at(tau).fm alone, without the listed value.
+  double exact(double tau) const { return exactchecked(beta, tau); }
   double beta;
 };
 

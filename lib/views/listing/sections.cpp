@@ -152,7 +152,7 @@ void writeresult(Listing& l, double fm) {
 void writefraction(Listing& l, const Fm& fm, bool always_result) {
   const bool advice = fm.advice();
   if (advice) writeadvice(l);
-  if (!advice || always_result) writeresult(l, fm.fm);
+  if (!advice || always_result) writeresult(l, fm.printed);
 }
 
 void writefailures(Listing& l, const Fm& fm, std::string_view failure) {

@@ -205,7 +205,7 @@ std::vector<ResultColumn> resultcolumns(const ColumnOptions& opt) {
   c.push_back(numbercolumn("gamma", [](const Outcome& o) { return o.result->model.gamma; }));
   c.push_back(numbercolumn("fm", [](const Outcome& o) { return o.result->fm.fm; }));
   c.push_back({"fm_printed", false, [](const Outcome& o, Value& v) {
-                 if (o.completed() && o.printed) v.text = printedfm(o.result->fm.fm);
+                 if (o.completed() && o.printed) v.text = printedfm(o.result->fm.printed);
                }});
   c.push_back(numbercolumn("mass_per_area_mg_dm2", [](const Outcome& o) {
     // A laminate says its own (the mass of every layer).

@@ -390,9 +390,12 @@ TEST(Program, OutputReadBackGivesTheSameOutput) {
 }
 
 // Slow rows (about 1000 series terms each), enough for seconds on two threads.
+// MG23 rows at TAU 9.93929E-07, where the series meets its stopping test at
+// its 1000th term: too close to call for the fast path, so every row sums
+// the whole series (some 10 us).
 std::string slowrows(int n) {
   std::string s = "id,polymer_type,diffusivity,time_hours,thickness,sides\n";
-  for (int i = 0; i < n; ++i) s += std::to_string(i) + ",3,1e-12,1,0.06,1\n";
+  for (int i = 0; i < n; ++i) s += std::to_string(i) + ",3,9.93929e-13,1,0.06,1\n";
   return s;
 }
 

@@ -451,6 +451,7 @@ constexpr korva::ModelDescription testmodel() {
           .prepare = tauonly,
           .make = korva::keep<Model>,
           .fraction = korva::fractionof<Model>,
+          .exact = nullptr,
           .view = echoview,
           .final = [](const korva::ModelValues&) { return 1.0; },
           .takes = {},
@@ -505,7 +506,7 @@ TEST(Cutoff, NoteOnlyWhenItsClaimIsTrue) {
   };
   for (const auto& c : cases) {
     korva::Listing l;
-    korva::writefraction(l, {.fm = c.fm, .cutoff = true, .terms = 0, .failed = {}}, c.always);
+    korva::writefraction(l, {.fm = c.fm, .printed = c.fm, .cutoff = true, .terms = 0, .failed = {}}, c.always);
     const std::string want = (c.advice ? note.text : "") +
                              (c.line ? result + korva::fmtvalue(c.fm) + "\r\n"
                                      : "");
@@ -513,7 +514,7 @@ TEST(Cutoff, NoteOnlyWhenItsClaimIsTrue) {
   }
   // A converged series always has its result line, whatever its size.
   korva::Listing l;
-  korva::writefraction(l, {.fm = 1e-9, .cutoff = false, .terms = 5, .failed = {}}, false);
+  korva::writefraction(l, {.fm = 1e-9, .printed = 1e-9, .cutoff = false, .terms = 5, .failed = {}}, false);
   EXPECT_EQ(l.text, result + korva::fmtvalue(1e-9) + "\r\n");
 }
 

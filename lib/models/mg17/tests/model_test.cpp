@@ -166,7 +166,7 @@ TEST(Mg17FastPath, AgreesWithTheSeriesAtItsTermLimit) {
         ASSERT_EQ(want.cutoff, below);
         mg17::Model model(v);
         const korva::Fm got = model.at(tau);
-        EXPECT_EQ(korva::fmtvalue(got.fm), korva::fmtvalue(want.fm));
+        EXPECT_EQ(korva::fmtvalue(got.printed), korva::fmtvalue(want.printed));
         EXPECT_EQ(got.cutoff, want.cutoff);
         EXPECT_EQ(got.advice(), want.advice());
         mg17::Model fresh(v);
@@ -208,7 +208,7 @@ TEST(Mg17FastPath, CountsTheSmallTermsOfARisingHead) {
               mg17::Outcome::converges);
     mg17::Model model(v);
     const korva::Fm got = model.at(c.tau);
-    EXPECT_EQ(korva::fmtvalue(got.fm), korva::fmtvalue(want.fm));
+    EXPECT_EQ(korva::fmtvalue(got.printed), korva::fmtvalue(want.printed));
     EXPECT_FALSE(got.cutoff);
   }
 }

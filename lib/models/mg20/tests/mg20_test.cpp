@@ -8,6 +8,7 @@
 // the error reports.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -126,7 +127,7 @@ TEST(Rootbfi, GuardStopsASearchThatNeverSettles) {
   ASSERT_GE(fm.failed.size(), 3u);
   EXPECT_EQ(fm.failed[0], 1);
   EXPECT_EQ(fm.failed[2], 3);
-  const std::string lines = modellines(1.0, 1.0, {.fm = 0.5, .failed = {3}});
+  const std::string lines = modellines(1.0, 1.0, {.fm = 0.5, .printed = 0.5, .failed = {3}});
   EXPECT_EQ(lines, kFailure + "3\r\n      FRACTION MIGRATED" +
                        std::string(36, ' ') + "  5.00E-01\r\n");
 }
@@ -175,10 +176,10 @@ TEST(Dombfi, CutOffSeriesUsesTheLaplaceValue) {
     const korva::Fm fm = mg20::DOMBFI(c.gamma, c.tau);
     EXPECT_TRUE(fm.cutoff);
     EXPECT_EQ(fm.advice(), c.advice);
-    EXPECT_EQ(fm.fm, s.fm);
+    EXPECT_EQ(fm.printed, s.fm);
     const std::string lines = modellines(c.gamma, c.tau, fm);
     EXPECT_EQ(lines.find("VERY CLOSE TO ZERO") != std::string::npos, c.advice);
-    EXPECT_EQ(korva::fmtvalue(lastvalue(lines)), korva::fmtvalue(fm.fm));
+    EXPECT_EQ(korva::fmtvalue(lastvalue(lines)), korva::fmtvalue(fm.printed));
     EXPECT_NE(lines.find("FRACTION MIGRATED"), std::string::npos);
   }
 }
@@ -198,7 +199,7 @@ TEST(Dombfi, PrintedValueAgreesWithLaplaceInversion) {
     SCOPED_TRACE(testing::Message() << "GAMMA " << gamma << " TAU " << tau);
     const korva::Fm r = mg20::DOMBFI(gamma, tau);
     ASSERT_TRUE(r.failed.empty());
-    const double fm = r.fm;
+    const double fm = r.printed;
     const double want = mg20::laplacefm(gamma, tau);
     const bool evaluated = r.cutoff || r.terms == 0;
     if (evaluated) {
@@ -338,7 +339,7 @@ TEST(Dombfi, TinyFractionIsNotLostToCancellation) {
                         {2.97556e-07, 3.31489e-10}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "GAMMA " << c.gamma << " TAU " << c.tau);
-    const double fm = mg20::DOMBFI(c.gamma, c.tau).fm;
+    const double fm = mg20::DOMBFI(c.gamma, c.tau).printed;
     EXPECT_NEAR(fm, c.gamma * c.tau, c.gamma * c.tau * 1e-4);
     EXPECT_EQ(korva::fmtvalue(fm), korva::fmtvalue(c.gamma * c.tau));
     EXPECT_EQ(korva::fmtvalue(mg20::series(c.gamma, c.tau).fm),
@@ -371,7 +372,7 @@ TEST(FastPath, PrintsWhatTheFullSeriesPrints) {
     const korva::Fm got = mg20::DOMBFI(gamma, tau);
     ASSERT_EQ(got.cutoff, want.cutoff);
     ASSERT_EQ(got.advice(), want.cutoff && want.fm < korva::kAdviceLimit);
-    ASSERT_EQ(korva::fmtvalue(got.fm), korva::fmtvalue(want.fm));
+    ASSERT_EQ(korva::fmtvalue(got.printed), korva::fmtvalue(want.fm));
     ASSERT_EQ(got.failed, want.failed);
     fast += got.terms == 0;
     summed += tau < quick && got.terms != 0;
@@ -401,7 +402,7 @@ TEST(FastPath, SumsTheSeriesWhereItCannotDecide) {
     const korva::RootSeries s = mg20::series(1.0e4, tau);
     EXPECT_EQ(fm.cutoff, s.cutoff) << tau;
     EXPECT_EQ(fm.terms, s.terms) << tau;  // summed, not the evaluator
-    EXPECT_EQ(fm.fm, s.fm) << tau;
+    EXPECT_EQ(fm.printed, s.fm) << tau;
   }
 }
 
@@ -420,6 +421,7 @@ TEST(Model, SameResultWhateverWasAskedBefore) {
       const korva::Fm fresh = mg20::DOMBFI(gamma, taus[i]);
       for (const korva::Fm* fm : {&first[i], &second[i]}) {
         EXPECT_EQ(std::memcmp(&fm->fm, &fresh.fm, sizeof(double)), 0);
+        EXPECT_EQ(std::memcmp(&fm->printed, &fresh.printed, sizeof(double)), 0);
         EXPECT_EQ(fm->cutoff, fresh.cutoff);
         EXPECT_EQ(fm->terms, fresh.terms);
         EXPECT_EQ(fm->failed, fresh.failed);
@@ -475,6 +477,7 @@ TEST(Core, EvaluateAtIsEvaluateAtEachTime) {
         EXPECT_EQ(std::memcmp(&got.tau, &want.tau, sizeof(double)), 0);
       }
       EXPECT_EQ(std::memcmp(&got.fm.fm, &want.fm.fm, sizeof(double)), 0);
+      EXPECT_EQ(std::memcmp(&got.fm.printed, &want.fm.printed, sizeof(double)), 0);
       EXPECT_EQ(got.fm.cutoff, want.fm.cutoff);
       EXPECT_EQ(got.fm.advice(), want.fm.advice());
       EXPECT_EQ(got.fm.terms, want.fm.terms);
@@ -502,7 +505,7 @@ TEST(Bounds, EveryFractionLiesInItsBoundsAndRisesWithTau) {
     const korva::Inputs in = deck(24, std::pow(10.0, g) * 1.0e-8);
     std::vector<korva::Result> out(hours.size());
     korva::evaluateat(korva::Module::MG20, in, hours, out);
-    double previous = 0;
+    double previous = 0, previousexact = 0;
     for (std::size_t i = 0; i < hours.size(); ++i) {
       const korva::Result& r = out[i];
       SCOPED_TRACE(testing::Message() << "GAMMA 1.0E" << g << " TAU " << r.tau);
@@ -511,11 +514,16 @@ TEST(Bounds, EveryFractionLiesInItsBoundsAndRisesWithTau) {
         EXPECT_FALSE(korva::testkit::lines(r).empty()) << korva::testkit::report(r);
         continue;
       }
-      const double fm = r.fm.fm;
+      // The listed value and the exact one alike.
+      const double fm = r.fm.printed, exact = r.fm.fm;
       ASSERT_GE(fm, 0);
       ASSERT_LE(fm, 1);
       ASSERT_GE(fm, previous);
+      ASSERT_GE(exact, 0);
+      ASSERT_LE(exact, 1);
+      ASSERT_GE(exact, previousexact);
       previous = fm;
+      previousexact = exact;
       cutoffs += r.fm.cutoff;
     }
   }
@@ -527,14 +535,17 @@ TEST(Bounds, EveryFractionLiesInItsBoundsAndRisesWithTau) {
                          1.0,      1.0e50,   1.0e100,  1.0e300};
   for (double gamma : gammas) {
     mg20::Model m({.gamma = gamma});
-    double previous = 0;
+    double previous = 0, previousexact = 0;
     for (double tau : taus) {
       SCOPED_TRACE(testing::Message() << "GAMMA " << gamma << " TAU " << tau);
       const korva::Fm fm = m.at(tau);
       ASSERT_TRUE(fm.failed.empty());
-      ASSERT_GE(fm.fm, previous);
+      ASSERT_GE(fm.printed, previous);
+      ASSERT_LE(fm.printed, 1);
+      ASSERT_GE(fm.fm, previousexact);
       ASSERT_LE(fm.fm, 1);
-      previous = fm.fm;
+      previous = fm.printed;
+      previousexact = fm.fm;
     }
   }
 }
@@ -636,6 +647,253 @@ TEST(Mg20, ExtremeDecksPrintTheirFraction) {
                                   c.fm + "\r\n"))
         << listing;
   }
+}
+
+// From TAU 0.02 the Model's exact value is the series over its kept roots
+// (where it does not cancel) and exactfm the inversion in extended
+// precision: two exact forms, which agree to the rounding of the series'
+// sum (measured 7E-15 at most in 100,000 random cases during development).
+TEST(ExactFm, SeriesAndInversionAgreeWhereBothApply) {
+  std::mt19937 gen(2020);
+  std::uniform_real_distribution<double> lt(-1.7, 3), la(-3, 6), lg(-4, 6);
+  for (int i = 0; i < 3000; ++i) {
+    const double tau = std::pow(10.0, lt(gen)), a = std::pow(10.0, la(gen)),
+                 g = std::pow(10.0, lg(gen));
+    (void)a;
+    (void)g;
+    mg20::Model m({.gamma = g});
+    const double series = m.exact(tau), inversion = mg20::exactfm(g, tau);
+    ASSERT_NEAR(series, inversion, 2e-14 * inversion)
+        << "GAMMA " << g << " TAU " << tau;
+  }
+}
+
+// The exact fraction migrated (Fm.fm) against a 30-digit reference, over the
+// test ranges and far outside them: mpmath's inversion of the transform the
+// header gives, at 40 digits by de Hoog's method, each value checked against
+// mpmath's Talbot method to 1.0E-30 (`lib/models/fmreference.py MG20 160 40`).
+// Rows: TAU, ALPHA, BETA, GAMMA (kN where the model has none), FM.
+struct ReferenceFm {
+  double tau, alpha, beta, gamma, fm;
+};
+constexpr double kN = std::numeric_limits<double>::quiet_NaN();
+const ReferenceFm kReferenceFm[] = {
+    // in the test ranges
+    {8.78e-05, kN, kN, 146.1, 6.0858203144485677214e-3},
+    {118.4, kN, kN, 377.4, 1.0},
+    {1.616, kN, kN, 0.001054, 1.7012416744017313108e-3},
+    {3.297e-06, kN, kN, 84630.0, 2.0370978515688962769e-3},
+    {22.99, kN, kN, 0.01133, 2.2856184267601666324e-1},
+    {3.697e-08, kN, kN, 0.05379, 1.9886008282984520078e-9},
+    {1.814e-05, kN, kN, 0.000628, 1.1391897078753074077e-8},
+    {0.09116, kN, kN, 0.0002624, 2.3918958474036935863e-5},
+    {2.481e-05, kN, kN, 481.2, 3.9968715136995629944e-3},
+    {0.03721, kN, kN, 0.0008734, 3.2495095576063307824e-5},
+    {2.398e-05, kN, kN, 0.005351, 1.2831445070254848222e-7},
+    {0.001218, kN, kN, 2.91, 3.2908186021139344801e-3},
+    {28.62, kN, kN, 0.00316, 8.6383371497761642033e-2},
+    {4.148e-08, kN, kN, 9999.0, 1.5496109861114455715e-4},
+    {0.001033, kN, kN, 0.02009, 2.0742894008340889681e-5},
+    {2.204e-05, kN, kN, 4356.0, 5.0741342080274536654e-3},
+    {0.008043, kN, kN, 790700.0, 1.0119490943669215264e-1},
+    {1.303e-05, kN, kN, 0.608, 7.9091796616537976813e-6},
+    {0.004198, kN, kN, 51110.0, 7.3090352263203966694e-2},
+    {4.637e-07, kN, kN, 49.88, 2.2551451011122022401e-5},
+    {0.04134, kN, kN, 40.76, 2.065492169880297236e-1},
+    {34.75, kN, kN, 157800.0, 1.0},
+    {78.09, kN, kN, 0.7232, 9.9999999999999999998e-1},
+    {3.235e-06, kN, kN, 0.06102, 1.9738340373965429776e-7},
+    {2.653e-07, kN, kN, 1.867, 4.9495701939940596958e-7},
+    {2.662e-06, kN, kN, 0.0001118, 2.9761155916247329439e-10},
+    {1.017e-08, kN, kN, 0.08046, 8.1827320537434174824e-10},
+    {2.535e-05, kN, kN, 1147.0, 4.8933632648981953315e-3},
+    {1.69e-05, kN, kN, 0.05591, 9.4471565475429984424e-7},
+    {10.87, kN, kN, 116.6, 9.9999999999710529765e-1},
+    {9.207, kN, kN, 1.51, 9.9988324097422987235e-1},
+    {1.03e-05, kN, kN, 0.6926, 7.1218691335396761176e-6},
+    {0.1302, kN, kN, 9.624, 3.1949752110556826869e-1},
+    {0.6717, kN, kN, 0.03545, 2.3285077350103545844e-2},
+    {287.7, kN, kN, 204.5, 1.0},
+    {793.7, kN, kN, 1989.0, 1.0},
+    {1.488, kN, kN, 0.0317, 4.5623812671013736876e-2},
+    {1.61e-05, kN, kN, 0.08518, 1.3710454836742347818e-6},
+    {408.6, kN, kN, 0.0002127, 8.3234036915294839292e-2},
+    {2.771e-05, kN, kN, 0.0005058, 1.4015689927863280661e-8},
+    {23.73, kN, kN, 147200.0, 1.0},
+    {0.002143, kN, kN, 47.11, 3.6047127164821768014e-2},
+    {1.168e-06, kN, kN, 121.0, 1.2854506719730267435e-4},
+    {3.397, kN, kN, 0.0003023, 1.0262846695191872437e-3},
+    {3.408e-07, kN, kN, 17.88, 6.0459875926866226404e-6},
+    {0.07732, kN, kN, 71030.0, 3.1374832946422759973e-1},
+    {0.0004752, kN, kN, 8212.0, 2.4476241375422604845e-2},
+    {0.001977, kN, kN, 189.7, 4.52503461501749505e-2},
+    {0.1703, kN, kN, 0.005099, 8.6698699450931854629e-4},
+    {0.3128, kN, kN, 0.0003283, 1.0267802508860625515e-4},
+    {2.417, kN, kN, 1.041, 8.4383333088376799555e-1},
+    {2.875e-05, kN, kN, 0.03942, 1.1331448257165121328e-6},
+    {0.00686, kN, kN, 6.183, 3.0306777939986268914e-2},
+    {0.001262, kN, kN, 0.0001257, 1.5863286712898361503e-7},
+    {0.07666, kN, kN, 0.002988, 2.2891760474055547069e-4},
+    {4.968e-05, kN, kN, 0.1642, 8.15035942972715381e-6},
+    {2.633e-07, kN, kN, 6008.0, 4.4161938781282902128e-4},
+    {0.1734, kN, kN, 1.066, 1.3743462468660373357e-1},
+    {4.691e-05, kN, kN, 0.002629, 1.2332471953290923444e-7},
+    {560.4, kN, kN, 247000.0, 1.0},
+    {0.002894, kN, kN, 5929.0, 6.0533820657645784585e-2},
+    {0.05419, kN, kN, 0.04746, 2.5506387237432691363e-3},
+    {329.4, kN, kN, 0.01862, 9.9774714244672273199e-1},
+    {56.38, kN, kN, 97.74, 1.0},
+    {0.3288, kN, kN, 416400.0, 6.3981040640497006942e-1},
+    {0.0003353, kN, kN, 0.004704, 1.5771490063542353039e-6},
+    {0.6168, kN, kN, 310700.0, 8.2305169312397518882e-1},
+    {1.595, kN, kN, 0.05113, 7.7103229008295801622e-2},
+    {4.175e-05, kN, kN, 211900.0, 7.2862189594073340259e-3},
+    {1.765e-07, kN, kN, 189.6, 3.1560490638003009288e-5},
+    {52.1, kN, kN, 5069.0, 1.0},
+    {1.06e-06, kN, kN, 1924.0, 7.7579831804851426694e-4},
+    {0.001023, kN, kN, 19.25, 1.3278038030734291545e-2},
+    {8.875e-06, kN, kN, 1.229, 1.0877406550920445501e-5},
+    {230.8, kN, kN, 0.01767, 9.8265298573390312741e-1},
+    {0.01061, kN, kN, 130.6, 1.0889181391011640292e-1},
+    {0.6679, kN, kN, 982900.0, 8.4401428481048807441e-1},
+    {2.279e-06, kN, kN, 79.12, 1.653126010042978012e-4},
+    {3.608e-06, kN, kN, 17.11, 6.0255597853973386324e-5},
+    {2.87e-05, kN, kN, 57.72, 1.3378625521958064515e-3},
+    {0.001202, kN, kN, 4.056, 4.4040089201689239171e-3},
+    {0.000343, kN, kN, 341.5, 1.8227681348720973823e-2},
+    {379.7, kN, kN, 1362.0, 1.0},
+    {0.2789, kN, kN, 0.001922, 5.356362318454152194e-4},
+    {11.7, kN, kN, 135.4, 9.9999999999963891462e-1},
+    {0.3376, kN, kN, 98200.0, 6.4754907869007063085e-1},
+    {1.911e-07, kN, kN, 984500.0, 4.9225638232790035282e-4},
+    {0.02954, kN, kN, 267.1, 1.9023892052195678607e-1},
+    {1.414e-08, kN, kN, 1.701, 2.4048480783063254321e-8},
+    {9.313, kN, kN, 59300.0, 9.9999999991497984999e-1},
+    {0.02819, kN, kN, 112600.0, 1.8944460370937743966e-1},
+    {7.539e-05, kN, kN, 0.07225, 5.4443581157209070792e-6},
+    {0.000459, kN, kN, 15.31, 5.6083385051874224581e-3},
+    {0.0003531, kN, kN, 20660.0, 2.1154990089072274846e-2},
+    {43.61, kN, kN, 131700.0, 1.0},
+    {0.01661, kN, kN, 2982.0, 1.450904157987861258e-1},
+    {9.203e-05, kN, kN, 0.2848, 2.6156372789481494155e-5},
+    {1.345, kN, kN, 0.0002034, 2.7351795917490634582e-4},
+    {5.432e-06, kN, kN, 614.3, 1.5442840078349602238e-3},
+    {5.143e-07, kN, kN, 0.03064, 1.5757891528767039863e-8},
+    {1.093e-07, kN, kN, 0.4448, 4.8611262490909506148e-8},
+    {8.741e-06, kN, kN, 1196.0, 2.6285651000347253636e-3},
+    {0.001099, kN, kN, 0.09483, 1.0397222095978550464e-4},
+    {2.028e-06, kN, kN, 0.0009354, 1.8969892990964886558e-9},
+    {7.543, kN, kN, 14740.0, 9.9999999328573747254e-1},
+    {0.09412, kN, kN, 0.01174, 1.1019821502461872451e-3},
+    {0.2481, kN, kN, 0.04544, 1.108442961844796392e-2},
+    {3.483e-05, kN, kN, 0.05521, 1.9224930672574422818e-6},
+    {4.933e-08, kN, kN, 929.3, 3.9592332620759636838e-5},
+    {7.622e-07, kN, kN, 0.002493, 1.9001614889202383827e-9},
+    {1.697e-06, kN, kN, 0.02542, 4.3136665446365632728e-8},
+    {0.0001344, kN, kN, 0.002782, 3.7389172873937474931e-7},
+    {2.935, kN, kN, 171000.0, 9.9941957497004698299e-1},
+    {68.97, kN, kN, 0.001448, 9.5000078428992716523e-2},
+    {1.384e-06, kN, kN, 1174.0, 7.6713158525861058765e-4},
+    {0.03691, kN, kN, 479.5, 2.1471119437196819383e-1},
+    {0.0005463, kN, kN, 0.06064, 3.309234457169974177e-5},
+    {3.058, kN, kN, 834.7, 9.9956322412492334418e-1},
+    {3.192e-06, kN, kN, 496200.0, 2.0139672723236284352e-3},
+    {2.089e-07, kN, kN, 3943.0, 3.326959064019869053e-4},
+    {7.041e-05, kN, kN, 11580.0, 9.3824504245773412309e-3},
+    {7.538e-05, kN, kN, 588.1, 8.2808562023113144517e-3},
+    {0.03365, kN, kN, 244800.0, 2.0698507103266051371e-1},
+    {9.884e-06, kN, kN, 3036.0, 3.2374756353282464734e-3},
+    {486.0, kN, kN, 0.00184, 5.9085754260302743892e-1},
+    {0.004901, kN, kN, 0.0001519, 7.4445594470427808909e-7},
+    {826.1, kN, kN, 0.01061, 9.9983898490076683068e-1},
+    {14.04, kN, kN, 1.91, 9.9999987545621628168e-1},
+    {6.518e-06, kN, kN, 71.32, 4.0812983319805403838e-4},
+    {1.245, kN, kN, 2956.0, 9.6235357459953150989e-1},
+    {0.0001162, kN, kN, 0.01795, 2.085486438949829168e-6},
+    {0.0009703, kN, kN, 152700.0, 3.5142055520395396735e-2},
+    {557.5, kN, kN, 250.2, 1.0},
+    {156.8, kN, kN, 1.902, 1.0},
+    {41.75, kN, kN, 591300.0, 1.0},
+    {66.76, kN, kN, 7.833, 1.0},
+    {0.05614, kN, kN, 1238.0, 2.6655061676288325515e-1},
+    {2.592e-08, kN, kN, 0.1071, 2.7759959927245998256e-9},
+    {3.148, kN, kN, 0.3238, 6.0157288416829583227e-1},
+    {0.006509, kN, kN, 4541.0, 9.0815919554207260689e-2},
+    {4.613e-06, kN, kN, 0.0001744, 8.0450697331027519831e-10},
+    {1.396e-06, kN, kN, 0.0001398, 1.9516077575030825035e-10},
+    {9.014e-07, kN, kN, 65.43, 5.6332194224733988757e-5},
+    {30.97, kN, kN, 37.61, 1.0},
+    {16.72, kN, kN, 1.355, 9.9999977584089711079e-1},
+    {143.8, kN, kN, 9718.0, 1.0},
+    {3.124e-07, kN, kN, 166.9, 4.8695477017518127568e-5},
+    {29.85, kN, kN, 0.000847, 2.4959069951486635583e-2},
+    {0.602, kN, kN, 0.01483, 8.8491565681374284017e-3},
+    {531.0, kN, kN, 0.001912, 6.3746176858437764997e-1},
+    {0.0005601, kN, kN, 458300.0, 2.6702526878836171811e-2},
+    {2.74e-06, kN, kN, 0.2727, 7.4694435305596082547e-7},
+    {1.168, kN, kN, 4048.0, 9.545104437499268675e-1},
+    {103.7, kN, kN, 0.0005314, 5.3606113911093451388e-2},
+    {1.775e-05, kN, kN, 0.06687, 1.1866909972926337243e-6},
+    {1.071e-05, kN, kN, 32880.0, 3.6624948802992673133e-3},
+    {2.301e-07, kN, kN, 0.04474, 1.0294507802497673363e-8},
+    {0.009655, kN, kN, 0.0001046, 1.0099051917696014319e-6},
+    {0.1637, kN, kN, 214.4, 4.5177884482228798749e-1},
+    {1.153, kN, kN, 15190.0, 9.5285330361993939699e-1},
+    // far outside
+    {1.065e-193, kN, kN, 6.381, 6.7957650000000000175e-193},
+    {5.545e-61, kN, kN, 672300000000.0, 3.7279035000000000937e-49},
+    {1.248e-30, kN, kN, 10310.0, 1.2866879999888518942e-26},
+    {1.764e-233, kN, kN, 2.93e-22, 5.1685200000000002025e-255},
+    {3.777e-217, kN, kN, 7.764e-31, 2.9324627999999999216e-247},
+    {1.471e+29, kN, kN, 6.866e+23, 1.0},
+    {4.759e-282, kN, kN, 7657000000.0, 3.6439662999999997362e-272},
+    {2.177e-237, kN, kN, 0.07032, 1.5308663999999999016e-238},
+    {1.083e+38, kN, kN, 1.188e+21, 1.0},
+    {1.626e-130, kN, kN, 5.975, 9.7153499999999989568e-130},
+    {2.143e-225, kN, kN, 2159000000.0, 4.6267370000000000941e-216},
+    {1.932e-158, kN, kN, 4478000.0, 8.6514960000000007277e-152},
+    {2.896e-83, kN, kN, 9.663e-16, 2.7984047999999997798e-98},
+    {2.646e-288, kN, kN, 2.496e-10, 6.6044159999999997849e-298},
+    {8.366e-80, kN, kN, 1.074e-23, 8.9850839999999992827e-103},
+    {1.538e-173, kN, kN, 7.346e-09, 1.1298148000000000471e-181},
+    {2.516e-126, kN, kN, 4.366e-13, 1.0984855999999999019e-138},
+    {7.986e-115, kN, kN, 1889000000.0, 1.5085554000000000021e-105},
+    {49.5, kN, kN, 1.203e-35, 5.9548499999999998688e-34},
+    {7.708e-177, kN, kN, 212300.0, 1.6364083999999999653e-171},
+    {1.753e-257, kN, kN, 3.494e-22, 6.124981999999999701e-279},
+    {349800000000.0, kN, kN, 4.94e+17, 1.0},
+    {5.866e-41, kN, kN, 6.375e-32, 3.7395750000000000659e-72},
+    {1.998e-140, kN, kN, 3.498e-30, 6.989004000000000567e-170},
+    {176.4, kN, kN, 460300000000.0, 1.0},
+    {8.038e-62, kN, kN, 1.823e+20, 1.4653273999430283384e-41},
+    {2.854e-265, kN, kN, 1.586e-32, 4.526444000000000214e-297},
+    {1.189e-57, kN, kN, 1.281e-13, 1.5231090000000000765e-70},
+    {0.6348, kN, kN, 0.003885, 2.460310241731337503e-3},
+    {2.368e-265, kN, kN, 2818000000000.0, 6.6730239999999997424e-253},
+    {2.921e-112, kN, kN, 34780000000000.0, 1.0159238000000000345e-98},
+    {1.482e-288, kN, kN, 568800000000000.0, 8.4296160000000003851e-274},
+    {2.338e-21, kN, kN, 1.02e-18, 2.3847600000000000636e-39},
+    {1.667e-53, kN, kN, 2.911e+21, 4.8525936141430438028e-32},
+    {2.918e-77, kN, kN, 1.493e-21, 4.356574000000000274e-98},
+    {4.607e-231, kN, kN, 2253000.0, 1.0379571000000000023e-224},
+    {1.903e-121, kN, kN, 1.35e-33, 2.5690499999999999506e-154},
+    {8.389e-10, kN, kN, 2.549e-05, 2.1383560988124039501e-14},
+    {3.466e+38, kN, kN, 4.15e-38, 9.9999943356301594989e-1},
+    {1.087e-207, kN, kN, 2.81e-39, 3.0544699999999999637e-246},
+};
+
+TEST(ExactFm, WithinE13OfTheReference) {
+  double worst = 0;
+  for (const ReferenceFm& r : kReferenceFm) {
+    SCOPED_TRACE(testing::Message() << "GAMMA " << r.gamma << " TAU " << r.tau);
+    const double tolerance = std::fmax(1e-13 * r.fm, 1e-300);
+    const double model = mg20::Model({.gamma = r.gamma}).at(r.tau).fm;
+    EXPECT_NEAR(model, r.fm, tolerance);
+    EXPECT_NEAR(mg20::exactfm(r.gamma, r.tau), r.fm, tolerance);
+    if (r.fm > 1e-300) worst = std::fmax(worst, std::fabs(model / r.fm - 1));
+  }
+  std::printf("MG20 exact fm: worst relative error %.2e in %zu cases\n", worst,
+              std::size(kReferenceFm));
 }
 
 }  // namespace

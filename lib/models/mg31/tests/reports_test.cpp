@@ -131,6 +131,7 @@ TEST(Reports, ZeroKWithAHugeDiffusionRatioIsBetaZero) {
   ASSERT_TRUE(r.completed()) << korva::testkit::report(r);
   EXPECT_EQ(r.model.beta, 0.0);
   EXPECT_EQ(r.fm.fm, 0.0);
+  EXPECT_EQ(r.fm.printed, 0.0);
 }
 
 }  // namespace
