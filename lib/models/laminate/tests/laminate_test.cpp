@@ -255,12 +255,13 @@ TEST(OneLayer, EqualsEachOneLayerModel) {
       const korva::Fm ref = korva::fraction(m, tau, v);
       const OneLayer one = onelayer(m, tau, alpha, beta, gamma);
       const double fm = Model(one.wall).fm(one.seconds);
-      const double allowed = ref.terms == 0 ? 1e-9 * ref.fm : 1e-8 * ref.fm + 1e-9;
-      EXPECT_NEAR(fm, ref.fm, allowed) << "TAU " << tau << " ALPHA " << alpha << " BETA " << beta
-                                       << " GAMMA " << gamma << (ref.terms ? " (series)" : "");
-      if (ref.terms == 0 && ref.fm > 1e-12) ++compared;
+      // Both exact: the one-layer model's full-precision fraction is exact
+      // to the rounding of a double.
+      EXPECT_NEAR(fm, ref.fm, 1e-9 * ref.fm + 1e-300)
+          << "TAU " << tau << " ALPHA " << alpha << " BETA " << beta << " GAMMA " << gamma;
+      if (ref.fm > 1e-12) ++compared;
     }
-    EXPECT_GT(compared, 50);  // points held to 1.0E-09
+    EXPECT_GT(compared, 500);
   }
 }
 

@@ -57,10 +57,8 @@ TEST(LaminateModel, OneLayerIsTheWorstCaseModuleThroughTheCore) {
   }
   const std::vector<double> hours{1, 10, 100, 1000};
   const std::vector<Result> pa = curve(ca, hours), pb = curve(cb, hours);
-  // (MG23's series stops at |term/sum| <= 1E-08: within that of the
-  // laminate, which is exact.)
   for (std::size_t i = 0; i < hours.size(); ++i)
-    EXPECT_NEAR(pb[i].fm.fm / pa[i].fm.fm, 1.0, 3e-8) << hours[i];
+    EXPECT_NEAR(pb[i].fm.fm / pa[i].fm.fm, 1.0, 1e-9) << hours[i];
 }
 
 TEST(LaminateModel, AWellMixedPhaseBehindItsLayersFromTheFields) {
