@@ -88,7 +88,7 @@ BENCHMARK_CAPTURE(BM_Model, typical, &kTypical)->Unit(benchmark::kMicrosecond);
 // The reference: every root found and summed, the inversion where cut off.
 void BM_FullSeries(benchmark::State& st, const Inputs* deck) {
   const korva::Result r = korva::evaluate(korva::Module::MG29, asread(*deck));
-  const mg29::SeriesResult s = mg29::domseries(r.model.beta, r.model.alpha, r.tau);
+  const korva::SeriesOutcome s = mg29::domseries(r.model.beta, r.model.alpha, r.tau);
   st.counters["terms"] = s.terms;
   st.counters["cutoff"] = s.cutoff;
   for (auto _ : st)

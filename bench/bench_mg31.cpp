@@ -86,9 +86,9 @@ BENCHMARK_CAPTURE(BM_Model, typical, &kTypical)->Unit(benchmark::kMicrosecond);
 // The reference: every term summed, the inversion where cut off.
 void BM_FullSeries(benchmark::State& st, const Inputs* deck) {
   const korva::Result r = korva::evaluate(korva::Module::MG31, asread(*deck));
-  const mg31::SeriesSum s = mg31::domdfisum(r.model.beta, r.tau);
+  const korva::SeriesOutcome s = mg31::domdfisum(r.model.beta, r.tau);
   st.counters["terms"] = s.terms;
-  st.counters["cutoff"] = s.cut_off;
+  st.counters["cutoff"] = s.cutoff;
   for (auto _ : st) benchmark::DoNotOptimize(mg31::DOMDFI(r.model.beta, r.tau));
 }
 BENCHMARK_CAPTURE(BM_FullSeries, hardest, &kHardest)->Unit(benchmark::kMicrosecond);

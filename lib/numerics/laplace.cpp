@@ -10,7 +10,7 @@ namespace {
 
 std::vector<SqrtNode> makenodes(int m) {
   using C = std::complex<double>;
-  const double pi = 3.141592653589793;
+  const double pi = kPi;
   const double rt = 2.0 * m / 5.0;
   std::vector<SqrtNode> nodes{{C(1.0), C(0.5 * std::exp(rt))}};
   for (int k = 1; k < m; ++k) {

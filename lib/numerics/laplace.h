@@ -18,6 +18,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "numerics/constants.h"
+
 namespace korva {
 
 inline constexpr int kTalbotNodes = 24;
@@ -26,7 +28,7 @@ inline constexpr int kTalbotNodes = 24;
 template <class F>
 double talbot(F&& fbar, double t, int m = kTalbotNodes) {
   using C = std::complex<double>;
-  const double pi = 3.141592653589793;
+  const double pi = kPi;
   const double r = 2.0 * m / (5.0 * t);
   double sum = 0.5 * std::real(fbar(C(r, 0.0))) * std::exp(r * t);
   for (int k = 1; k < m; ++k) {

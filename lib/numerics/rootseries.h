@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "inputs/inputs.h"
+#include "numerics/constants.h"
 #include "numerics/printed.h"
+#include "numerics/series.h"
 #include "results/result.h"
 
 namespace korva {
@@ -33,7 +35,7 @@ inline double erfcxseries(double z, int m) {
   // a_k = 1/Gamma(1 + k/2): a_0 = 1, a_1 = 2/sqrt(pi), a_{k+2} = a_k/(1 + k/2).
   double a[33];
   a[0] = 1;
-  a[1] = 1.1283791670955126;
+  a[1] = kTwoOverSqrtPi;
   for (int k = 0; k + 2 < 33; ++k) a[k + 2] = a[k] / (1 + 0.5 * k);
   double sum = 0;
   for (int j = 30; j >= 0; --j) sum = sum * -z + a[m + j];  // Horner, small first
@@ -53,7 +55,7 @@ inline double erfcx(double z) {
   const double v = 1 / (2 * z * z);
   double s = 1;
   for (int k = 8; k >= 1; --k) s = 1 - (2 * k - 1) * v * s;  // Horner
-  return s / (z * 1.7724538509055160);
+  return s / (z * kSqrtPi);
 }
 
 // erfcx(z) for z >= 0 to a few units of 2^-53, for the exact fraction
@@ -69,16 +71,13 @@ inline double erfcxexact(double z) {
 }
 
 // Outcome of the full series (the reference the fast path is held to).
-struct RootSeries {
-  double fm = 0;        // the fraction migrated to print
-  double partial = 0;   // the sum of the terms evaluated
-  int terms = 0;        // terms evaluated
-  bool cutoff = false;  // the term limit was reached; fm is then laplace()
-  std::vector<std::int32_t> failed;  // root numbers whose search failed
+// fm is the fraction migrated to print: laplace() where cut off.
+struct RootSeries : SeriesOutcome {
+  double partial = 0;  // the sum of the terms evaluated
 };
 
 // The series stops at its first n with |TERM/SUM| <= kTermRatio.
-inline constexpr double kTermRatio = 1.0e-8;
+inline constexpr double kTermRatio = kStopRatio;
 
 // Roots 1..size of one model, found once and kept (squared, as the terms
 // use them), and the root numbers whose search failed, in order.

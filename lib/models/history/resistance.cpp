@@ -18,6 +18,8 @@
 
 #include "models/history/detail.h"
 
+#include "numerics/constants.h"
+
 namespace korva::history::detail {
 
 namespace {
@@ -80,7 +82,7 @@ struct Node {
 
 // The fixed Talbot contour at time t (Abate and Valko; numerics/laplace.h).
 std::array<Node, kNodes> talbotnodes(double t) {
-  const double pi = 3.141592653589793;
+  const double pi = kPi;
   const double r = 2.0 * kNodes / (5.0 * t);
   std::array<Node, kNodes> n;
   n[0] = {C(r, 0), C(0.5 * std::exp(r * t) * r / kNodes, 0)};

@@ -11,6 +11,8 @@
 
 #include "models/history/detail.h"
 
+#include "numerics/constants.h"
+
 namespace korva::history::detail {
 
 namespace {
@@ -41,7 +43,7 @@ Gll makegll(int p) {
   g.w.assign(p + 1, 0);
   g.x[0] = -1;
   g.x[p] = 1;
-  const double pi = 3.141592653589793;
+  const double pi = kPi;
   // The interior nodes are the roots of P_p'; Newton from the Chebyshev-
   // Gauss-Lobatto points, P_p'' from Legendre's equation.
   for (int i = 1; i < p; ++i) {

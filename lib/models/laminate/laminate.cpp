@@ -3,6 +3,8 @@
 // shifted Talbot contour), and the slowest decay rate by a Pruefer angle.
 #include "models/laminate/laminate.h"
 
+#include "numerics/constants.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -15,7 +17,6 @@ namespace korva::laminate {
 namespace {
 
 using C = std::complex<double>;
-constexpr double kPi = 3.141592653589793;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kMgPerDm2 = 1.0e5;  // 1 g/cm2 in mg/dm2
 

@@ -73,13 +73,15 @@
 
 #include "evaluation/model.h"
 #include "inputs/inputs.h"
+#include "numerics/constants.h"
+#include "numerics/series.h"
 #include "views/listing/listing.h"
 #include "results/result.h"
 
 namespace mg17 {
 
 // Term limit of the series and size of the root table.
-inline constexpr int kTermLimit = 1000;
+using korva::kTermLimit;  // at most kTermLimit - 1 terms
 // Newton steps (all passes together) after which the Newton search gives
 // up. Searches that settle take at most a few dozen; see the tests for the
 // measured bound.
@@ -148,17 +150,13 @@ struct RootTable {
 // Series outcome: the fraction migrated it gives, the number of terms
 // summed (n = 0 .. terms-1), whether the term limit cut it off, the count
 // of small terms, and the roots among those used whose search failed.
-struct SeriesResult {
-  double fm = 0;
-  int terms = 0;
-  bool cutoff = false;
+struct SeriesResult : korva::SeriesOutcome {
   int small = 0;
   double rounding = 0;  // bound on the rounding error of fm (1 - sum)
-  std::vector<std::int32_t> failed;
 };
 
 // A term below this part of the running sum counts as small.
-inline constexpr double kSmallTerm = 1.0e-8;
+inline constexpr double kSmallTerm = korva::kStopRatio;
 
 // FM = 1 - sum TERM_n over the roots x_n, stopped when three terms (not
 // necessarily consecutive) have been below kSmallTerm of the running sum

@@ -1,6 +1,8 @@
 // MG20: the mass-transfer model, its core and its listing.
 #include "models/mg20/mg20.h"
 
+#include "numerics/constants.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -14,6 +16,8 @@
 #include "numerics/rootseries.h"
 
 namespace mg20 {
+
+using korva::kPi;
 
 using korva::Field;
 using korva::Listing;
@@ -35,7 +39,6 @@ constexpr korva::PartitionWording kPartitionWording{
     .solid_sat = "",  // no solid external phase
 };
 
-constexpr double kPi = 3.141592653589793;
 
 }  // namespace
 
@@ -97,7 +100,7 @@ double shorttimefm(double gamma, double tau) {
   // for a small y (no cancellation, no 1/GAMMA to overflow) and as
   // sqrt(TAU) ((erfcx(y) - 1)/y + 2/sqrt(pi)) for a large one.
   if (y <= 0.5) return gamma * tau * korva::erfcxseries(y, 2);
-  return rt * ((korva::erfcx(y) - 1) / y + 1.1283791670955126);
+  return rt * ((korva::erfcx(y) - 1) / y + korva::kTwoOverSqrtPi);
 }
 
 double evaluator(double gamma, double tau) {
@@ -111,7 +114,7 @@ double exactfm(double gamma, double tau) {
   if (tau < kExactShort) {
     const double rt = std::sqrt(tau), y = gamma * rt;
     fm = y <= 0.5 ? gamma * tau * korva::erfcxseries(y, 2)
-                  : rt * ((korva::erfcxexact(y) - 1) / y + 1.1283791670955126);
+                  : rt * ((korva::erfcxexact(y) - 1) / y + korva::kTwoOverSqrtPi);
   } else {
     // h(q) = GAMMA tanh q / (q tanh q + GAMMA) and what is left, q - h =
     // (q^2 tanh q + GAMMA (q - tanh q)) / (q tanh q + GAMMA), divided

@@ -67,6 +67,7 @@
 
 #include "evaluation/model.h"
 #include "inputs/inputs.h"
+#include "numerics/constants.h"
 #include "views/listing/listing.h"
 #include "results/result.h"
 #include "numerics/rootseries.h"
@@ -74,7 +75,7 @@
 namespace mg20 {
 
 // The series stops at this root number: at most kTermLimit - 1 terms.
-inline constexpr int kTermLimit = 1000;
+using korva::kTermLimit;  // at most kTermLimit - 1 terms
 // Newton steps (both forms together) after which ROOTBFI gives up.
 // Searches that settle need far fewer (the tests measure the worst case
 // over GAMMA 1.0E-04 .. 1.0E+06 and every root number of the series).

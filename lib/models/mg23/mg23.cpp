@@ -1,6 +1,8 @@
 // MG23: the worst-case model, its core and its listing.
 #include "models/mg23/mg23.h"
 
+#include "numerics/constants.h"
+
 #include <cmath>
 #include <complex>
 #include <optional>
@@ -12,10 +14,11 @@
 
 namespace mg23 {
 
+using korva::kPi;
+using korva::kSqrtPi;
+
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kRootPi = 1.7724538509055160;
 
 // Term n of the series exactly as dommfiseries forms it.
 double seriesterm(int n, double tau) {
@@ -31,14 +34,15 @@ double seriesterm(int n, double tau) {
 // terms. The test is met within 13 terms for TAU >= 0.01 and needs 998
 // at TAU = 1.0E-06; below about 9.94E-07 it is never met. An exp that
 // underflows gives 0, so a large TAU converges at once with FM = 1.
-Series dommfiseries(double tau) {
+korva::SeriesOutcome dommfiseries(double tau) {
   double sum = 1.0;
   for (int n = 1; n <= kMaxTerms; ++n) {
     const double term = seriesterm(n, tau);
     sum -= term;
-    if (std::abs(term / sum) <= 1.0e-8) return {sum, n, true};
+    if (std::abs(term / sum) <= korva::kStopRatio)
+      return {.fm = sum, .terms = n, .cutoff = false, .failed = {}};
   }
-  return {sum, kMaxTerms, false};
+  return {.fm = sum, .terms = kMaxTerms, .cutoff = true, .failed = {}};
 }
 
 // Fixed Talbot inversion of FM's transform. ACCURACY: about 11 digits
@@ -67,10 +71,10 @@ double imagefm(double tau) {
     const double x2 = n * (n / tau);
     if (!(x2 < kImageCut)) break;
     const double x = n / rt;
-    const double g = std::exp(-x2) - kRootPi * x * std::erfc(x);
+    const double g = std::exp(-x2) - kSqrtPi * x * std::erfc(x);
     images += n % 2 ? -g : g;
   }
-  return 2 * rt / kRootPi * (1 + 2 * images);
+  return 2 * rt / kSqrtPi * (1 + 2 * images);
 }
 
 // The terms fall below 1.0E-18 of FM (at least 0.48 here) once
@@ -161,16 +165,16 @@ std::optional<korva::Fm> fastdommfi(double tau) {
   const double fm = exactfm(tau);
   const double last = seriesterm(kMaxTerms, tau);
   const double sumhi = fm + tailafter(kMaxTerms, tau) + kSumError;
-  if (last > 1.0e-8 * (1 + kMargin) * sumhi)
+  if (last > korva::kStopRatio * (1 + kMargin) * sumhi)
     return korva::withexact(
         {.fm = cutoffvalue(fm, tau), .cutoff = true, .terms = 0, .failed = {}},
         fm);
   const double sumlo = fm - kSumError;
-  if (!(last <= 1.0e-8 * (1 - kMargin) * sumlo)) return std::nullopt;
+  if (!(last <= korva::kStopRatio * (1 - kMargin) * sumlo)) return std::nullopt;
   double h = 1;
   int nlo = 1;
   for (int pass = 0; pass < 2; ++pass) {
-    nlo = firstbelow(1.0e-8 * (1 + kMargin) * h, tau);
+    nlo = firstbelow(korva::kStopRatio * (1 + kMargin) * h, tau);
     h = fm + tailafter(nlo, tau) + kSumError;
   }
   const double lo = sumlo * (1 - 1.0e-15), hi = h * (1 + 1.0e-15);
@@ -180,11 +184,11 @@ std::optional<korva::Fm> fastdommfi(double tau) {
 }
 
 korva::Fm DOMMFI(double tau) {
-  const Series s = dommfiseries(tau);
+  const korva::SeriesOutcome s = dommfiseries(tau);
   const double fm = exactfm(tau);
-  if (s.converged)
+  if (!s.cutoff)
     return korva::withexact(
-        {.fm = s.sum, .cutoff = false, .terms = s.terms, .failed = {}}, fm);
+        {.fm = s.fm, .cutoff = false, .terms = s.terms, .failed = {}}, fm);
   // The cut-off partial sum is not a fraction migrated, and the advice's
   // "below 1.0E-04" is false for TAU from about 7.9E-09 up: use the
   // evaluator that is accurate exactly where the series is slow.

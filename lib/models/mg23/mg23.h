@@ -41,20 +41,18 @@
 
 #include "evaluation/model.h"
 #include "inputs/inputs.h"
+#include "numerics/constants.h"
+#include "numerics/series.h"
 #include "results/result.h"
 #include "views/listing/listing.h"
 
 namespace mg23 {
 
-inline constexpr int kMaxTerms = 1000;
+inline constexpr int kMaxTerms = korva::kTermLimit;
 
-// The plane-sheet series as summed by DOMMFI.
-struct Series {
-  double sum;      // FM when converged, else the partial sum after kMaxTerms
-  int terms;       // terms evaluated
-  bool converged;  // the last term met the relative test
-};
-Series dommfiseries(double tau);
+// The plane-sheet series as summed by DOMMFI: FM when it converged, else
+// the partial sum after kMaxTerms (cutoff).
+korva::SeriesOutcome dommfiseries(double tau);
 
 // FM from the Laplace transform tanh(q)/(s q), q = sqrt(s), TAU as time.
 double fmlaplace(double tau);

@@ -1,6 +1,8 @@
 // MG26: the partitioning model, its core and its listing.
 #include "models/mg26/mg26.h"
 
+#include "numerics/constants.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -15,13 +17,14 @@
 
 namespace mg26 {
 
+using korva::kPi;
+
 using korva::Field;
 using korva::Listing;
 constexpr korva::Module kModule = korva::Module::MG26;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr char kFailure[] = "RUNTIME ERROR.Root search failed in ROOTMFF. N = ";
 
 // MG26's labels of the partition-coefficient echo.

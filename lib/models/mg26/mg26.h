@@ -59,6 +59,7 @@
 
 #include "evaluation/model.h"
 #include "inputs/inputs.h"
+#include "numerics/constants.h"
 #include "views/listing/listing.h"
 #include "results/result.h"
 #include "numerics/rootseries.h"
@@ -66,7 +67,7 @@
 namespace mg26 {
 
 // The series stops at this root number: at most kTermLimit - 1 terms.
-inline constexpr int kTermLimit = 1000;
+using korva::kTermLimit;  // at most kTermLimit - 1 terms
 // Newton steps (all restarts together) after which ROOTMFF gives up.
 // Searches that settle need far fewer (the tests measure the worst case
 // over ALPHA 1.0E-03 .. 1.0E+06 and every root number of the series).

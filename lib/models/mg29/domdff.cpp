@@ -14,15 +14,19 @@
 #include <vector>
 
 #include "evaluation/checks.h"
+
+#include "numerics/constants.h"
 #include "numerics/laplace.h"
 #include "models/mg29/mg29.h"
 
 namespace mg29 {
 
+using korva::kPi;
+using korva::kStopRatio;
+
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 // Next pole of the merged sequence (scaled variable); a tie gives both.
 double nextpole(PoleWalk& w) {
@@ -405,7 +409,7 @@ double boundat(const RootTerms& t, double tau) {
 struct Stopping {
   int small = 0;  // consecutive small bounds
   bool met(double bound, double sum) { return next(bound < level(sum)); }
-  static double level(double sum) { return 1.0e-8 * std::abs(sum); }
+  static double level(double sum) { return kStopRatio * std::abs(sum); }
   bool next(bool below) {
     if (!below) {
       small = 0;
@@ -446,10 +450,10 @@ std::string show(double v) {
 // bound for any tan x, and x only grows); three bounds in a row below
 // 1.0E-08 |SUM| end the sum. (A small term alone says nothing: roots near
 // zeros of tan x carry tiny weights while large terms are still to come.)
-SeriesResult domseries(double beta, double alpha, double tau) {
+korva::SeriesOutcome domseries(double beta, double alpha, double tau) {
   const double ap = kAlphaFactor * alpha;
   PoleWalk walk = startwalk(beta, ap);
-  SeriesResult out;
+  korva::SeriesOutcome out;
   double sum = ap / (ap + 1.0);
   const double floor = termfloor(ap);
   Stopping rule;
@@ -480,7 +484,7 @@ using korva::talbotsqrt;
 
 // tanh(z)/z, 1 at 0.
 std::complex<double> tanhc(std::complex<double> z) {
-  return std::abs(z) < 1.0e-8 ? std::complex<double>(1.0) : ctanh(z) / z;
+  return std::abs(z) < kSmallArgument ? std::complex<double>(1.0) : ctanh(z) / z;
 }
 
 }  // namespace
@@ -675,7 +679,7 @@ korva::Fm listeddomdff(double beta, double alpha, double tau) {
   if (cutoffwithoutroots(beta, kAlphaFactor * alpha, tau))
     return {.fm = laplacefm(beta, alpha, tau, kLaplaceNodes), .cutoff = true,
             .terms = 0, .failed = {}};
-  SeriesResult s = domseries(beta, alpha, tau);
+  korva::SeriesOutcome s = domseries(beta, alpha, tau);
   // 999 terms do not settle the sum: the inversion gives the value (the
   // listing writes the note only when it is true).
   if (s.cutoff)
@@ -793,9 +797,9 @@ korva::Fm Model::series(double tau) {
 double Model::fewtermsfrom() const {
   const double p2 = few * few;
   const double l = std::log(2.0 / cvv(few, beta, ap));
-  const double tau1 = (l - std::log(1.0e-8 * (ap / (ap + 1.0)))) / p2;
+  const double tau1 = (l - std::log(kStopRatio * (ap / (ap + 1.0)))) / p2;
   const double a =
-      l - std::log(1.0e-8 * 2.0 * beta / ((1.0 + beta) * std::sqrt(kPi)));
+      l - std::log(kStopRatio * 2.0 * beta / ((1.0 + beta) * std::sqrt(kPi)));
   double u = std::log(std::max(tau1, 1.0e-300));
   for (int i = 0; i < 60; ++i) {
     const double h = a - p2 * std::exp(u) - 0.5 * u;
@@ -839,11 +843,11 @@ std::optional<korva::Fm> Model::fast(double tau) {
   const double slack = kAgree * fl + 1.0e-12 * (ap / (ap + 1.0));
   const double lo = fl - slack, hi = fl + slack;
   if (!(lo > 0)) return std::nullopt;
-  const double small = 1.0e-8 * lo;
+  const double small = kStopRatio * lo;
   const double tail =
       2.0 * boundatx(pole1000, beta, ap, tau) *
       (1.0 + std::min(1.0 / (2.0 * pole1000 * tau), pole1000) / period);
-  const double large = 1.0e-8 * (hi + tail) / (1.0 - 1.0e-5);
+  const double large = kStopRatio * (hi + tail) / (1.0 - 1.0e-5);
 
   // The series stops with its limit plus what it leaves out: after a
   // stopping bound B(x) < 1.0E-08 S that is at most
@@ -851,7 +855,7 @@ std::optional<korva::Fm> Model::fast(double tau) {
   const auto converged = [&]() -> std::optional<korva::Fm> {
     const double spread =
         2.0 * (1.0 + std::min(1.0 / std::sqrt(2.0 * tau), pole1000) / period);
-    const double left = 1.0e-8 * spread;
+    const double left = kStopRatio * spread;
     if (!(left < 0.5)) return std::nullopt;
     if (!printsame(lo, hi / (1.0 - left))) return std::nullopt;
     return korva::Fm{.fm = fl, .cutoff = false, .terms = 0, .failed = {}};

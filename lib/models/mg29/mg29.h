@@ -73,12 +73,14 @@
 
 #include "evaluation/model.h"
 #include "inputs/inputs.h"
+#include "numerics/constants.h"
+#include "numerics/series.h"
 #include "views/listing/listing.h"
 #include "results/result.h"
 
 namespace mg29 {
 
-inline constexpr int kTermLimit = 1000;     // at most kTermLimit - 1 terms
+using korva::kTermLimit;  // at most kTermLimit - 1 terms
 // Newton steps allowed to each stage of one root search: a converging
 // search needs fewer than 70 over the whole input range, so reaching the
 // bound means the iteration cycles.
@@ -125,16 +127,9 @@ RootSearch findroot(double beta, double alphap, const PoleWalk& w,
 bool ROOTDFF(const double& beta, const double& alphap, const std::int32_t& n,
              double& x, PoleWalk* walk = nullptr, int maxsteps = kRootSteps);
 
-struct SeriesResult {
-  double fm = 0;       // the sum (the partial sum when cut off)
-  int terms = 0;       // terms used
-  bool cutoff = false; // kTermLimit reached before the stopping rule held
-  std::vector<std::int32_t> failed;  // roots whose search failed, in order
-};
-
 // The series of DOMDFF, every root found afresh. alpha is ALPHA; a' is
 // formed here.
-SeriesResult domseries(double beta, double alpha, double tau);
+korva::SeriesOutcome domseries(double beta, double alpha, double tau);
 
 // The fraction migrated by Laplace inversion (with a' = 1.00001 ALPHA, as
 // the series), for the inputs where the series is cut off. FM's transform

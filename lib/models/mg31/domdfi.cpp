@@ -14,6 +14,8 @@
 #include <string_view>
 
 #include "evaluation/checks.h"
+
+#include "numerics/constants.h"
 #include "numerics/laplace.h"
 #include "models/mg31/mg31.h"
 
@@ -23,9 +25,8 @@ namespace {
 
 // The model's own 14-digit value, not the nearest double to pi.
 constexpr double kPi = 3.1415926535898;
-// n reaching this value ends the series: at most 999 terms.
-constexpr int kTermLimit = 1000;
-constexpr double kStopRatio = 1.0e-8;
+using korva::kStopRatio;
+using korva::kTermLimit;
 
 // A value for a message; unlike the listing formatter it takes NaN too.
 std::string show(double v) {
@@ -167,7 +168,7 @@ double firstfactor(double b, double tau) {
 // of 1.0E+19 gave a fraction migrated above 1). The rule is therefore
 // |TERM/SUM| <= 1.0E-8 / max(1, (1-b)/(2b)): unchanged for b >= 1/3,
 // stricter below.
-SeriesSum domdfisum(double beta, double tau) {
+korva::SeriesOutcome domdfisum(double beta, double tau) {
   const double b = beta == 1.0 ? 1.00001 : beta;
   const double rootpi = std::sqrt(kPi);
   const double f0 = firstfactor(b, tau);
@@ -186,9 +187,10 @@ SeriesSum domdfisum(double beta, double tau) {
     ERFCA(x, w);
     const double term = p * (e - x * rootpi * w);
     sum = sum - term;
-    if (std::abs(term / sum) <= limit) return {f0 * sum, n, false};
+    if (std::abs(term / sum) <= limit)
+      return {.fm = f0 * sum, .terms = n, .cutoff = false, .failed = {}};
   }
-  return {f0 * sum, kTermLimit - 1, true};
+  return {.fm = f0 * sum, .terms = kTermLimit - 1, .cutoff = true, .failed = {}};
 }
 
 namespace {
@@ -352,10 +354,10 @@ korva::Fm longtimeoutcome(double beta, double tau) {
 // DOMDFI's listed value (in fm), cut-off flag and term count.
 korva::Fm listeddomdfi(double beta, double tau) {
   if (longtime(seriesof(beta, tau).b, tau)) return longtimeoutcome(beta, tau);
-  const SeriesSum s = domdfisum(beta, tau);
+  const korva::SeriesOutcome s = domdfisum(beta, tau);
   // The partial sum says nothing at the term limit: the inverted transform
   // gives the fraction (the listing writes the note only when it is true).
-  if (s.cut_off)
+  if (s.cutoff)
     return {.fm = domdfilaplace(beta, tau), .cutoff = true, .terms = 0,
             .failed = {}};
   // The terms carry ERFCA's error (3E-08 relative): next to 1 that puts
@@ -399,7 +401,7 @@ constexpr double kHermite[20][2] = {
     {8.09876113925085, 2.591043713847034e-29},
 };
 
-constexpr double kRootPiExact = 1.7724538509055160;
+constexpr double kRootPiExact = korva::kSqrtPi;
 
 // FM = F0 (1 - sum_n P_n g(n/sqrt TAU)), P_n = (2b/(1+b)) q^(n-1),
 // g(x) = exp(-x^2) - sqrt(pi) x erfc(x), with the true BETA (1 too: q = 0
@@ -441,7 +443,7 @@ double spectralfm(double beta, double tau) {
     const double u = v / rt, t = std::tan(u);
     left += w * (t / u) * (t / u) / (beta + t * t / beta);
   }
-  return 1 - 2 / 3.141592653589793 / rt * left;
+  return 1 - 2 / korva::kPi / rt * left;
 }
 
 }  // namespace
@@ -454,7 +456,7 @@ double exactfm(double beta, double tau) {
   const double m = std::fmin(1.0, beta);
   double fm;
   if (tau < kExactEarly) {
-    fm = ratio * std::sqrt(tau) / std::sqrt(3.141592653589793);
+    fm = ratio * std::sqrt(tau) / korva::kSqrtPi;
   } else if (tau <= kImageTau) {
     fm = imagefm(beta, tau);
   } else if (tau >= kSpectralTau && tau * m * m >= kSpectralScale) {

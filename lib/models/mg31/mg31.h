@@ -64,20 +64,15 @@
 
 #include "evaluation/model.h"
 #include "inputs/inputs.h"
+#include "numerics/series.h"
 #include "views/listing/listing.h"
 #include "results/result.h"
 
 namespace mg31 {
 
-// The eigenfunction series of DOMDFI.
-struct SeriesSum {
-  double fm;     // F0 * SUM after the last term used
-  int terms;     // terms used
-  bool cut_off;  // the term limit was reached before the stopping rule held
-};
-
+// The eigenfunction series of DOMDFI: F0 * SUM after the last term used.
 // Pre: beta >= 0 and finite, tau > 0 and finite.
-SeriesSum domdfisum(double beta, double tau);
+korva::SeriesOutcome domdfisum(double beta, double tau);
 
 // Fraction migrated by inverting its transform
 // BETA tanh q / (s q (tanh q + BETA)), q = sqrt(s), at time TAU (above 0.5

@@ -44,10 +44,10 @@ const SeriesCase kSeries[] = {
 TEST(Dommfi, SeriesTermCountsAndSums) {
   for (const auto& c : kSeries) {
     SCOPED_TRACE("TAU = " + std::to_string(c.tau));
-    const mg23::Series s = mg23::dommfiseries(c.tau);
+    const korva::SeriesOutcome s = mg23::dommfiseries(c.tau);
     EXPECT_EQ(s.terms, c.terms);
-    EXPECT_EQ(s.converged, c.converged);
-    EXPECT_NEAR(s.sum, c.fm, 1e-14 * c.fm);
+    EXPECT_EQ(!s.cutoff, c.converged);
+    EXPECT_NEAR(s.fm, c.fm, 1e-14 * c.fm);
   }
 }
 
@@ -72,9 +72,9 @@ TEST(FmLaplace, AgreesWithTheConvergedSeries) {
   for (double tau : {1.0e-6, 1.0e-5, 1.0e-4, 1.0e-3, 1.0e-2, 0.1, 0.5, 1.0,
                      2.0, 5.0, 10.0}) {
     SCOPED_TRACE("TAU = " + std::to_string(tau));
-    const mg23::Series s = mg23::dommfiseries(tau);
-    ASSERT_TRUE(s.converged);
-    EXPECT_NEAR(mg23::fmlaplace(tau), s.sum, 1e-9);
+    const korva::SeriesOutcome s = mg23::dommfiseries(tau);
+    ASSERT_FALSE(s.cutoff);
+    EXPECT_NEAR(mg23::fmlaplace(tau), s.fm, 1e-9);
   }
 }
 
@@ -130,7 +130,7 @@ TEST(Dommfi, CutOffSeriesUsesTheEvaluator) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("TAU = " + std::to_string(c.tau));
-    ASSERT_FALSE(mg23::dommfiseries(c.tau).converged);
+    ASSERT_TRUE(mg23::dommfiseries(c.tau).cutoff);
     korva::Listing l;
     const korva::Fm r = mg23::DOMMFI(c.tau);
     korva::writefraction(l, r, false);
@@ -224,7 +224,7 @@ TEST(FastPath, ListsWhatTheFullSeriesLists) {
   double lo = 9.0e-7, hi = 1.0e-6;  // cut off at lo, converging at hi
   for (int k = 0; k < 60; ++k) {
     const double mid = std::sqrt(lo * hi);
-    (mg23::dommfiseries(mid).converged ? hi : lo) = mid;
+    (!mg23::dommfiseries(mid).cutoff ? hi : lo) = mid;
   }
   for (double d : {-1e-3, -1e-6, -1e-9, 0.0, 1e-9, 1e-6, 1e-3}) {
     same(lo * (1 + d));

@@ -501,7 +501,7 @@ TEST(Mg29Series, WorkedValuesAndMendedCases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "BETA " << c.beta << " ALPHA "
                                       << c.alpha << " TAU " << c.tau);
-    const mg29::SeriesResult s = mg29::domseries(c.beta, c.alpha, c.tau);
+    const korva::SeriesOutcome s = mg29::domseries(c.beta, c.alpha, c.tau);
     EXPECT_EQ(s.cutoff, c.cutoff) << s.terms << " terms";
     korva::Listing l;
     const korva::Fm r = mg29::DOMDFF(c.beta, c.alpha, c.tau);
@@ -521,7 +521,7 @@ TEST(Mg29Series, CoincidingAndNearlyCoincidingPolesKeepTheirWeight) {
     const double alpha = 1.0, beta = 3 * 1.00001 * alpha * f;
     for (double tau : {1e-4, 1e-3, 1e-2}) {
       SCOPED_TRACE(::testing::Message() << "r factor " << f << " TAU " << tau);
-      const mg29::SeriesResult s = mg29::domseries(beta, alpha, tau);
+      const korva::SeriesOutcome s = mg29::domseries(beta, alpha, tau);
       ASSERT_FALSE(s.cutoff);
       EXPECT_TRUE(s.failed.empty());
       const double ref = mg29::laplacefm(beta, alpha, tau, 32);
@@ -738,7 +738,7 @@ TEST(Mg29Laplace, InversionAgreesWithConvergedSeries) {
     const double beta = std::pow(10.0, -3 + 8 * u(gen));
     const double alpha = std::pow(10.0, -3 + 9 * u(gen));
     const double tau = std::pow(10.0, -8 + 11 * u(gen));
-    const mg29::SeriesResult s = mg29::domseries(beta, alpha, tau);
+    const korva::SeriesOutcome s = mg29::domseries(beta, alpha, tau);
     if (s.cutoff) continue;
     ++compared;
     const double lap = mg29::laplacefm(beta, alpha, tau, mg29::kLaplaceNodes);

@@ -155,8 +155,8 @@ TEST(Domdfi, WorkedValues) {
       {1.0, 1e-4, 5.64e-3, 5e-6, 1},
   }};
   for (const auto& r : rows) {
-    const mg31::SeriesSum s = mg31::domdfisum(r.beta, r.tau);
-    EXPECT_FALSE(s.cut_off) << "BETA " << r.beta << " TAU " << r.tau;
+    const korva::SeriesOutcome s = mg31::domdfisum(r.beta, r.tau);
+    EXPECT_FALSE(s.cutoff) << "BETA " << r.beta << " TAU " << r.tau;
     EXPECT_NEAR(s.fm, r.fm, r.tolerance) << "BETA " << r.beta << " TAU " << r.tau;
     if (r.terms) {
       EXPECT_EQ(s.terms, r.terms) << "BETA " << r.beta << " TAU " << r.tau;
@@ -170,7 +170,7 @@ TEST(Domdfi, WorkedValues) {
 TEST(Domdfi, EarlyFractionIsTheUnboundedValue) {
   for (double beta : {1.0e-3, 0.5, 2.0, 1.0e5})
     for (double tau : {1.0e-30, 1.0e-12, 1.0e-4}) {
-      const mg31::SeriesSum s = mg31::domdfisum(beta, tau);
+      const korva::SeriesOutcome s = mg31::domdfisum(beta, tau);
       const double early =
           2 * beta / (1 + beta) * std::sqrt(tau / 3.141592653589793);
       EXPECT_NEAR(s.fm / early, 1.0, 1e-13) << beta << " " << tau;
@@ -178,11 +178,22 @@ TEST(Domdfi, EarlyFractionIsTheUnboundedValue) {
     }
 }
 
+// The model's pi is 3.1415926535898, 6.8E-15 above the double nearest pi:
+// its F0 is 1.1E-15 below the one std::numbers::pi would give, about five
+// ulps. References at 30 digits (mpmath) for BETA 2, TAU 1.0E-04.
+TEST(Domdfi, EarlyFactorUsesTheModelsFourteenDigitPi) {
+  const double fourteen = 0.007522527780636742397407493;  // pi = 3.1415926535898
+  const double nearest = 0.007522527780636750492641059;   // pi to 30 digits
+  const double fm = mg31::domdfisum(2.0, 1.0e-4).fm;
+  EXPECT_NEAR(fm / fourteen, 1.0, 3e-16);
+  EXPECT_GT(std::abs(fm / nearest - 1.0), 8e-16);
+}
+
 TEST(Domdfi, ZeroBetaIsZero) {
-  const mg31::SeriesSum s = mg31::domdfisum(0.0, 2.5);
+  const korva::SeriesOutcome s = mg31::domdfisum(0.0, 2.5);
   EXPECT_EQ(s.fm, 0.0);
   EXPECT_EQ(s.terms, 1);
-  EXPECT_FALSE(s.cut_off);
+  EXPECT_FALSE(s.cutoff);
 }
 
 }  // namespace

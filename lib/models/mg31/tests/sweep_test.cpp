@@ -185,8 +185,8 @@ TEST(Cutoff, EvaluatorValueAndNoteOnlyWhenTrue) {
       {1.0e-8, 2.0e7, 5.046065051e-5, true},
   };
   for (const auto& r : rows) {
-    const mg31::SeriesSum s = mg31::domdfisum(r.beta, r.tau);
-    EXPECT_TRUE(s.cut_off) << r.beta << " " << r.tau;
+    const korva::SeriesOutcome s = mg31::domdfisum(r.beta, r.tau);
+    EXPECT_TRUE(s.cutoff) << r.beta << " " << r.tau;
     EXPECT_NEAR(mg31::domdfilaplace(r.beta, r.tau) / r.exact, 1.0, 1e-9);
     const Outcome o = domdfi(r.beta, r.tau);
     EXPECT_EQ(o.advice, r.advice) << r.beta << " " << r.tau;
@@ -373,11 +373,11 @@ TEST(FastPath, AgreesAtTheCutOffEdgeAndAtRoundingBoundaries) {
   for (int edges = 0; edges < 20;) {
     const double beta = loguniform(rng, 1.0e-3, 1.0e5);
     double lo = 1.0e2, hi = 1.0e14;  // converged at lo, cut off at hi
-    if (mg31::domdfisum(beta, lo).cut_off || !mg31::domdfisum(beta, hi).cut_off)
+    if (mg31::domdfisum(beta, lo).cutoff || !mg31::domdfisum(beta, hi).cutoff)
       continue;
     for (int k = 0; k < 70; ++k) {
       const double mid = std::sqrt(lo * hi);
-      (mg31::domdfisum(beta, mid).cut_off ? hi : lo) = mid;
+      (mg31::domdfisum(beta, mid).cutoff ? hi : lo) = mid;
     }
     ASSERT_EQ(mg31::domdfisum(beta, lo).terms, 999);
     for (double d : offsets) expectsameoutcome(beta, lo * (1 + d));
