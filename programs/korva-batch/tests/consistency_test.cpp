@@ -4,8 +4,11 @@
 // Every printed fraction, model value, estimate, status and message agree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <map>
+#include <string_view>
+#include <vector>
 
 #include "golden.h"
 #include "views/listing/listing.h"
@@ -47,18 +50,23 @@ std::string printed(const std::string& cell) {
   return fmttrim(v);
 }
 
-// The stop message's words, as korva-batch joins them.
-std::string words(std::string_view text) {
-  std::string out;
-  bool blank = true;
-  for (char c : text) {
-    const bool space = c == ' ' || c == '\r' || c == '\n';
-    if (space && !blank) out += ' ';
-    if (!space) out += c;
-    blank = space;
+// A text's words, whatever spaces and line breaks lie between them: the
+// listing breaks a stop message into lines where a row holds it on one.
+std::vector<std::string> words(std::string_view text) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  while ((at = text.find_first_not_of(" \r\n", at)) != std::string_view::npos) {
+    const std::size_t end = std::min(text.find_first_of(" \r\n", at), text.size());
+    out.emplace_back(text.substr(at, end - at));
+    at = end;
   }
-  while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
+}
+
+// The last words of a row's message are the listing's.
+bool endswithwords(std::string_view message, std::string_view listing) {
+  const std::vector<std::string> m = words(message), l = words(listing);
+  return !l.empty() && m.size() >= l.size() && std::equal(l.begin(), l.end(), m.end() - l.size());
 }
 
 TEST(Consistency, BatchAgreesWithTheModulePrograms) {
@@ -117,7 +125,7 @@ TEST(Consistency, BatchAgreesWithTheModulePrograms) {
       // A stop message: its words close the row's message.
       ASSERT_EQ(row[status], "error") << where;
       const std::string tail = listing.substr(listing.rfind("\r\n\r\n") + 4);
-      EXPECT_TRUE(row[message].ends_with(words(tail))) << where << "\n  listing: " << tail;
+      EXPECT_TRUE(endswithwords(row[message], tail)) << where << "\n  listing: " << tail;
       continue;
     }
     EXPECT_EQ(row[status], advice ? "advice" : "ok") << where;
