@@ -49,6 +49,23 @@ double KCALC(Module m, const Inputs& in, Result& r);
 // standing for it), then the external phase's saturation, given, or the
 // fields its own estimate is made from.
 std::vector<Field> kcalcfields(const Inputs& in);
+// Every field an estimated K may come from (deck lines 13-18 of the
+// modules that estimate it), where a report names the estimate as a whole;
+// with the initial concentration standing for the polymer's saturation;
+// and with the molecular weight too (a negative estimate: a negative
+// concentration or vapour pressure in the deck).
+std::vector<Field> kestimatefields();
+std::vector<Field> kestimatefieldsfromc0();
+std::vector<Field> negativekfields();
+// The fields a model's K comes from: the partition coefficient where given,
+// else kcalcfields.
+std::vector<Field> kfields(const Inputs& in);
+// The fields the polymer's D comes from: given, or the polymer type and
+// molecular weight of its estimate.
+std::vector<Field> dfields(const Inputs& in);
+// The fields BETA = sqrt(Ds/D) K into a solid comes from: K's, D's, then the
+// solid's Ds given, or the molecular weight and solid type of its estimate.
+std::vector<Field> solidbetafields(const Inputs& in);
 
 // Mass transfer coefficient (cm/s) from the flow situation (the flow fields
 // and the molecular weight; vp_atm the vapour pressure in atmospheres). An

@@ -148,4 +148,43 @@ double KCALC(Module m, const Inputs& in, Result& r) {
        .initial = F::initial_concentration});
 }
 
+std::vector<Field> kestimatefields() {
+  return {Field::polymer_saturation, Field::air_saturation,   Field::water_saturation,
+          Field::vapor_pressure,     Field::melt_temperature, Field::octanol_water_coefficient};
+}
+
+std::vector<Field> kestimatefieldsfromc0() {
+  std::vector<Field> f = kestimatefields();
+  f.insert(f.begin(), Field::initial_concentration);
+  return f;
+}
+
+std::vector<Field> negativekfields() {
+  std::vector<Field> f = kestimatefieldsfromc0();
+  f.insert(f.begin(), Field::molecular_weight);
+  return f;
+}
+
+std::vector<Field> kfields(const Inputs& in) {
+  if (in.partition_coefficient != 0) return {Field::partition_coefficient};
+  return kcalcfields(in);
+}
+
+std::vector<Field> dfields(const Inputs& in) {
+  if (in.diffusivity != 0) return {Field::diffusivity};
+  return {Field::polymer_type, Field::molecular_weight};
+}
+
+std::vector<Field> solidbetafields(const Inputs& in) {
+  std::vector<Field> f = kfields(in);
+  for (Field d : dfields(in)) f.push_back(d);
+  if (in.phase_diffusivity != 0) {
+    f.push_back(Field::phase_diffusivity);
+  } else {
+    f.push_back(Field::molecular_weight);
+    f.push_back(Field::solid_type);
+  }
+  return f;
+}
+
 }  // namespace korva

@@ -625,15 +625,8 @@ struct Named {
 // The fields a value comes from: D (given, or estimated from the molecular
 // weight and the category), K (given, or the fields its estimate used) and
 // h (given, or its estimate's flow fields).
-std::vector<Field> dfields(const korva::Inputs& in) {
-  if (in.diffusivity != 0) return {Field::diffusivity};
-  return {Field::polymer_type, Field::molecular_weight};
-}
-
-std::vector<Field> kfields(const korva::Inputs& in) {
-  if (in.partition_coefficient != 0) return {Field::partition_coefficient};
-  return korva::kcalcfields(in);
-}
+using korva::dfields;
+using korva::kfields;
 
 std::vector<Field> hfields(const korva::Inputs& in) {
   if (in.mass_transfer_coefficient != 0)
@@ -752,10 +745,7 @@ void prepare(const korva::Inputs& in, korva::Result& r) {
       [&in] {
         return in.partition_coefficient != 0
                    ? Named{{Field::partition_coefficient}, "the partition coefficient"}
-                   : Named{{Field::polymer_saturation, Field::air_saturation,
-                            Field::water_saturation, Field::vapor_pressure,
-                            Field::melt_temperature, Field::octanol_water_coefficient},
-                           "the estimated partition coefficient"};
+                   : Named{korva::kestimatefields(), "the estimated partition coefficient"};
       },
       "ALPHA and GAMMA cannot be computed");
   requirepositive(

@@ -459,26 +459,13 @@ void prepare(const korva::Inputs& in, korva::Result& r) {
       korva::fail({Field::partition_coefficient},
            "the partition coefficient " + korva::fmttrim(k) + undefined);
     if (k == 0)
-      korva::fail({Field::initial_concentration,
-                                       Field::polymer_saturation,
-                                       Field::air_saturation,
-                                       Field::water_saturation,
-                                       Field::vapor_pressure,
-                                       Field::melt_temperature,
-                                       Field::octanol_water_coefficient},
+      korva::fail(korva::kestimatefieldsfromc0(),
            "the estimated partition coefficient " + korva::fmttrim(k) +
            " (a saturation concentration of 0 in the external phase)" +
            undefined);
     // A negative estimate comes from a negative concentration or vapor
     // pressure in the deck.
-    korva::fail({Field::molecular_weight,
-                                     Field::initial_concentration,
-                                     Field::polymer_saturation,
-                                     Field::air_saturation,
-                                     Field::water_saturation,
-                                     Field::vapor_pressure,
-                                     Field::melt_temperature,
-                                     Field::octanol_water_coefficient},
+    korva::fail(korva::negativekfields(),
          "the estimated partition coefficient " + korva::fmttrim(k) +
          " is less than 0, so GAMMA is not positive and the model cannot be "
          "evaluated");

@@ -428,25 +428,13 @@ void prepare(const korva::Inputs& in, korva::Result& r) {
            "the partition coefficient " + korva::fmttrim(k) + undefined +
            "is not positive and the model cannot be evaluated");
     if (k == 0)
-      korva::fail({Field::polymer_saturation,
-                                       Field::air_saturation,
-                                       Field::water_saturation,
-                                       Field::vapor_pressure,
-                                       Field::melt_temperature,
-                                       Field::octanol_water_coefficient},
+      korva::fail(korva::kestimatefields(),
            "the estimated partition coefficient " + korva::fmttrim(k) +
            " (a saturation concentration of 0 in the external phase)" +
            undefined + "is not positive and the model cannot be evaluated");
     // A negative estimate comes from a negative concentration or vapor
     // pressure in the deck.
-    korva::fail({Field::molecular_weight,
-                                     Field::initial_concentration,
-                                     Field::polymer_saturation,
-                                     Field::air_saturation,
-                                     Field::water_saturation,
-                                     Field::vapor_pressure,
-                                     Field::melt_temperature,
-                                     Field::octanol_water_coefficient},
+    korva::fail(korva::negativekfields(),
          "the estimated partition coefficient " + korva::fmttrim(k) +
          " is less than 0, so ALPHA is not positive and the model cannot be "
          "evaluated");

@@ -39,11 +39,7 @@ constexpr PartitionWording kPartitionWording{
 };
 
 std::vector<Field> withk(const Inputs& in, std::vector<Field> f) {
-  if (in.partition_coefficient != 0) {
-    f.push_back(Field::partition_coefficient);
-  } else {
-    for (Field k : kcalcfields(in)) f.push_back(k);
-  }
+  for (Field k : korva::kfields(in)) f.push_back(k);
   return f;
 }
 
@@ -51,24 +47,6 @@ std::vector<Field> withk(const Inputs& in, std::vector<Field> f) {
 std::vector<Field> alphafields(const Inputs& in) {
   return withk(in, {Field::thickness, Field::sides, Field::phase_volume,
                     Field::surface_area});
-}
-
-// BETA = sqrt(Ds/D) K: each value given, or what its estimate is made from.
-std::vector<Field> betafields(const Inputs& in) {
-  std::vector<Field> f = withk(in, {});
-  if (in.diffusivity != 0) {
-    f.push_back(Field::diffusivity);
-  } else {
-    f.push_back(Field::polymer_type);
-    f.push_back(Field::molecular_weight);
-  }
-  if (in.phase_diffusivity != 0) {
-    f.push_back(Field::phase_diffusivity);
-  } else {
-    f.push_back(Field::molecular_weight);
-    f.push_back(Field::solid_type);
-  }
-  return f;
 }
 
 // The deck value (as read: KCALC's estimates are not the cause) that made
@@ -154,7 +132,7 @@ void checkmodel(const Inputs& in, double k, double ds, double alpha,
     korva::fail(alphafields(in), "ALPHA = V*K/A/l is " +
                       range(alpha));
   if (!std::isfinite(beta) || !(beta >= kLeast))
-    korva::fail(betafields(in), "BETA = sqrt(DS/D)*K is " +
+    korva::fail(korva::solidbetafields(in), "BETA = sqrt(DS/D)*K is " +
                       range(beta));
 }
 

@@ -26,28 +26,6 @@ struct Source {
 };
 
 
-// The fields BETA = sqrt(Ds/D) K comes from: each value given, or what its
-// estimate is made from.
-std::vector<Field> betafields(const Inputs& in) {
-  std::vector<Field> f =
-      in.partition_coefficient != 0
-          ? std::vector<Field>{Field::partition_coefficient}
-          : kcalcfields(in);
-  if (in.diffusivity != 0) {
-    f.push_back(Field::diffusivity);
-  } else {
-    f.push_back(Field::polymer_type);
-    f.push_back(Field::molecular_weight);
-  }
-  if (in.phase_diffusivity != 0) {
-    f.push_back(Field::phase_diffusivity);
-  } else {
-    f.push_back(Field::molecular_weight);
-    f.push_back(Field::solid_type);
-  }
-  return f;
-}
-
 // The deck value (as read: KCALC's estimates are not the cause) that made
 // an estimated K less than 0.
 Source negativek(const Inputs& in) {
@@ -143,7 +121,7 @@ void prepare(const Inputs& in, Result& r) {
   if (!std::isfinite(beta) || beta == 0)
     beta = std::sqrt(ds) / std::sqrt(dp) * k;
   if (!std::isfinite(beta))
-    korva::fail(betafields(in), "BETA = sqrt(DS/D)*K with DS " +
+    korva::fail(korva::solidbetafields(in), "BETA = sqrt(DS/D)*K with DS " +
                       fmttrim(ds) + ", D " + fmttrim(dp) + " and K " +
                       fmttrim(k) + " is too large to be computed");
   r.diffusivity = dp;
