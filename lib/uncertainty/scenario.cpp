@@ -104,6 +104,7 @@ ScenarioFigures sample(Module m, const Inputs& in, std::span<const Uncertain> un
   // One sample: its inputs set, the scenario through the core. No value
   // for an output the scenario cannot give at that sample.
   const auto one = [&](std::span<const double> x, std::span<double> y) {
+    if (settings.stop && settings.stop->load(std::memory_order_relaxed)) throw Stopped{};
     std::fill(y.begin(), y.end(), kUnset);
     try {
       Inputs at = in;

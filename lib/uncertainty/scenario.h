@@ -17,6 +17,8 @@
 // that the food's concentration exceeds it, at each time.
 #pragma once
 
+#include <atomic>
+#include <exception>
 #include <span>
 #include <string>
 #include <string_view>
@@ -58,6 +60,14 @@ struct ScenarioSettings {
   Settings run;                  // samples, replicates, seed, percentiles, threads
   std::vector<double> hours;     // the times; empty: the scenario's own
   std::vector<double> timeto;    // fractions whose times are outputs
+  // When set and true, every sample not yet begun throws Stopped, so that
+  // the run ends soon (sample() rethrows it): a front door's Ctrl-C.
+  const std::atomic<bool>* stop = nullptr;
+};
+
+// The run was stopped through ScenarioSettings::stop.
+struct Stopped : std::exception {
+  const char* what() const noexcept override { return "the run was stopped"; }
 };
 
 struct ScenarioFigures {
@@ -68,7 +78,7 @@ struct ScenarioFigures {
 
 // The scenario's figures over settings.run.samples samples. Errors (as the
 // library's Failure): a field that cannot be uncertain (a code, a text),
-// settings the sampler refuses.
+// settings the sampler refuses; Stopped when settings.stop was set.
 ScenarioFigures sample(Module m, const Inputs& in, std::span<const Uncertain> uncertain,
                        const ScenarioSettings& settings);
 

@@ -145,5 +145,24 @@ TEST(ScenarioSample, CompanionsMakeTheirDistributions) {
   EXPECT_EQ(f.figures.outputs[0].sensitivity[1].value, 0.0);
 }
 
+// A front door's stop: a set flag ends the run with Stopped, an unset one
+// changes nothing.
+TEST(ScenarioSample, AStopFlagEndsTheRun) {
+  const Inputs in = worstcase();
+  const Uncertain d = uncertainof({.field = Field::diffusivity, .gsd = 3}, in.diffusivity);
+  ScenarioSettings s;
+  s.run.samples = 1 << 12;
+  std::atomic<bool> stop{true};
+  s.stop = &stop;
+  EXPECT_THROW(sample(Module::MG23, in, {&d, 1}, s), Stopped);
+  stop = false;
+  const ScenarioFigures with = sample(Module::MG23, in, {&d, 1}, s);
+  s.stop = nullptr;
+  const ScenarioFigures without = sample(Module::MG23, in, {&d, 1}, s);
+  ASSERT_TRUE(with.figures.issues.empty());
+  EXPECT_EQ(with.figures.outputs[0].percentiles[1].value,
+            without.figures.outputs[0].percentiles[1].value);
+}
+
 }  // namespace
 }  // namespace korva::uncertainty
