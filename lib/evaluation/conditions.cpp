@@ -325,7 +325,8 @@ double foodconcentration(double fm, const Inputs& in) {
 }
 
 double smlfraction(const Inputs& in) {
-  if (!(in.sml_mg_kg > 0) || !(in.initial_concentration > 0) || !(in.length() > 0)) return kNone;
+  // massfraction is NaN where the scenario holds no mass (no C0, no l).
+  if (!(in.sml_mg_kg > 0)) return kNone;
   // The mass per area (mg/dm2) at which the food holds the SML.
   return massfraction(in, in.sml_mg_kg * foodperdm2(in));
 }

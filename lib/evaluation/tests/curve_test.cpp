@@ -216,6 +216,26 @@ TEST(MassFraction, MassPerExposedAreaOverWhatTheSheetHolds) {
   EXPECT_TRUE(std::isnan(korva::massfraction(in, 10)));
 }
 
+// A laminate's mass is that of all its layers, 0.01 g/cm3 x 0.1 cm and a
+// virgin 0.05 cm: 1.0E-03 g/cm2, 100 mg/dm2, whatever `sides` says. Layers
+// beside a one-layer sheet's own thickness and C0 change nothing.
+TEST(MassFraction, ALaminatesMassIsThatOfAllItsLayers) {
+  korva::Inputs in;
+  in.layers = {{.thickness = 0.1, .initial_concentration = 0.01}, {.thickness = 0.05}};
+  in.sides = 2;
+  EXPECT_DOUBLE_EQ(korva::massfraction(in, 10), 0.1);
+  EXPECT_DOUBLE_EQ(korva::massperarea(0.1, in), 10);
+  in.layers[0].initial_concentration = 0;
+  EXPECT_TRUE(std::isnan(korva::massfraction(in, 10)));
+  EXPECT_TRUE(std::isnan(korva::massperarea(0.1, in)));
+  korva::Inputs sheet = mg23inputs();
+  sheet.initial_concentration = 0.01;
+  const double alone = korva::massperarea(0.1, sheet);
+  sheet.layers = {{.thickness = 1, .initial_concentration = 1}};
+  EXPECT_EQ(korva::massperarea(0.1, sheet), alone);
+  EXPECT_DOUBLE_EQ(korva::massfraction(sheet, 10), 0.1);
+}
+
 TEST(ChartSpan, FromTheFirstTenThousandthToWhereItSettlesOrTheCap) {
   // 24 hours: TAU 8.64E-03. FM reaches 1.0E-04 at TAU pi 1.0E-08 / 4 and
   // comes within 0.1 % of 1 before 1000 times the scenario's time.
