@@ -95,6 +95,14 @@ struct Settings {
   std::vector<Limit> limits;
   unsigned threads = 0;  // 0: every core; 1: the caller's thread alone
   bool keep = false;     // return the samples (Figures::inputs, values)
+  // Where set, the run's work goes through it instead of threads of the
+  // run's own (threads is then not used): it must call task(0) ..
+  // task(tasks - 1), each once, on any threads, and return when all have
+  // ended (task does not throw). For a caller with a scheduler of its own
+  // (korva-batch's oneTBB arena), so that runs nested in its work share
+  // its threads instead of each starting as many again. The figures do not
+  // depend on it.
+  std::function<void(std::size_t tasks, const std::function<void(std::size_t)>& task)> executor;
 };
 
 // A setting refused, as data: which one, and why.
