@@ -55,6 +55,41 @@ TEST(Outcomes, TimesToReachAsTheEarlyTimeFormGivesThem) {
   EXPECT_DOUBLE_EQ(row.result->fm.fm, evaluate(Module::MG23, s.in).fm.fm);
 }
 
+// C0 in mg/kg (10000 at density 1: 0.01 g/cm3, FM 1 is 100 mg/dm2) and an
+// SML of 6 mg/kg at the EU convention's 6 dm2 per kg (600 mg/kg at FM 1):
+// the limit at FM 0.01, a mass of 5 mg/dm2 at FM 0.05, each at the
+// early-time form's time; the limit's time at every row. Without the
+// limit asked for, none.
+TEST(Outcomes, TheLimitAndMassesFromTheInputsTheModelTook) {
+  Scenario s = sheet();
+  s.in.initial_concentration = 0;
+  s.in.initial_concentration_mg_kg = 10000;
+  s.in.polymer_density_g_cm3 = 1;
+  s.in.sml_mg_kg = 6;
+  RowOptions o{.times = {1, 2}, .timeto = {}, .timetomass = {5}};
+  Evaluated e;
+  evaluaterows(s, o, e);
+  ASSERT_EQ(e.reach.size(), 1u);
+  EXPECT_NEAR(e.reach[0], hourstoreach(0.05), 1e-6 * hourstoreach(0.05));
+  EXPECT_TRUE(std::isnan(e.smlhours));
+  o.limit = true;
+  evaluaterows(s, o, e);
+  EXPECT_NEAR(e.smlhours, hourstoreach(0.01), 1e-6 * hourstoreach(0.01));
+  for (std::size_t k = 0; k < o.rows(); ++k) {
+    const Outcome row = rowoutcome(s, o, e, k, nullptr);
+    EXPECT_EQ(row.smlhours, e.smlhours);
+    EXPECT_EQ(row.hours, o.times[k]);
+  }
+  // A curve's own times, set by the caller, go to the rows.
+  e.hours = {7, 8};
+  EXPECT_EQ(rowoutcome(s, o, e, 1, nullptr).hours, 8);
+  // No limit to reach: nothing, and no note.
+  s.in.sml_mg_kg = 0;
+  evaluaterows(s, o, e);
+  EXPECT_TRUE(std::isnan(e.smlhours));
+  EXPECT_EQ(e.notes, "");
+}
+
 TEST(Outcomes, OneRowPerTimeEachAsItsOwnEvaluation) {
   const Scenario s = sheet();
   const RowOptions o{.times = {0.5, 24, 1e6}, .timeto = {}, .timetomass = {}};
