@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cerrno>
 #include <csignal>
 #include <cmath>
@@ -160,6 +161,13 @@ int run(const Options& o) {
   for (double f : settings.timeto) columns.reach.push_back("time_to_" + shortest(f) + "_hours");
   for (double m : settings.timetomass)
     columns.reach.push_back("time_to_" + shortest(m) + "_mg_dm2_hours");
+  // The laminate's, the food's and the limit's columns where any input has
+  // their fields (a deck has none of them).
+  std::bitset<kFieldCount> fields;
+  for (const Input& in : inputs)
+    if (!in.deck) fields |= in.header.fields;
+  table::columnsfor(columns, fields);
+  settings.limit = columns.limit;
   std::vector<ResultColumn> results = resultcolumns(columns);
   std::set<std::string> taken;
   for (const auto& c : results) taken.insert(c.name);

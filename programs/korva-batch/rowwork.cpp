@@ -8,6 +8,7 @@
 
 #include "evaluation/core.h"
 #include "evaluation/curve.h"
+#include "views/table/outcomes.h"
 #include "inputs/deck.h"
 #include "results/mass.h"
 
@@ -34,17 +35,6 @@ std::string deckcell(const Inputs& in, Field f) {
     case Kind::real: return shortest(in.*realmember(f));
   }
   return "";
-}
-
-// The time to reach a fraction, NaN where it is not reached; a search the
-// model failed on is said in the row's message.
-double reached(const Course& c, double fraction, const std::string& what, std::string& notes) {
-  const TimeTo t = timeto(c, fraction);
-  if (t.reach == Reach::failed && c.ready()) {
-    if (!notes.empty()) notes += "; ";
-    notes += "the time to " + what + " could not be found: " + t.error;
-  }
-  return t.reach == Reach::reached ? t.hours : kNone;
 }
 
 }  // namespace
@@ -140,9 +130,8 @@ void RowMaker::deckrow(Job& job, const Input& in) {
 
 // The scenario once through its course: its rows (at its own time, at
 // --times, or at --curve's times over its span), the times to reach and
-// its plot line, all from one kept model.
-void RowMaker::withcourse(Job& job, const Row& row, std::vector<double>& hours,
-                          std::vector<double>& reach, std::string& notes) {
+// to the limit, and its plot line, all from one kept model.
+void RowMaker::withcourse(Job& job, const Row& row, std::vector<double>& hours) {
   const Scenario& sc = row.scenario;
   const auto& times = settings_.times;
   Inputs at = sc.in;
@@ -154,20 +143,14 @@ void RowMaker::withcourse(Job& job, const Row& row, std::vector<double>& hours,
     hours = c.ready() ? logtimes(settings_.range ? *settings_.range : chartspan(c), settings_.curve,
                                  first, count)
                       : std::vector<double>{};
-  if (hours.empty()) results_.assign(1, c.result);
-  else results_ = curve(c, hours);
-  for (double f : settings_.timeto) reach.push_back(reached(c, f, shortest(f), notes));
-  for (double mass : settings_.timetomass) {
-    const double f = massfraction(sc.in, mass);
-    reach.push_back(std::isnan(f) ? kNone : reached(c, f, shortest(mass) + " mg/dm2", notes));
-  }
+  table::evaluatecourse(c, options_, hours, evaluated_);
   if (settings_.plot == RunSettings::Plot::none || !c.ready()) return;
   const bool mass = settings_.plotoptions.mass;
   // A plot of mass per area has no line for a scenario without C0.
-  if (mass && std::isnan(massperarea(1, sc.in))) return;
+  if (mass && std::isnan(massperarea(1, c.inputs))) return;
   const auto value = [&](const Result& r) {
     const double fm = r.evaluated && !r.error ? r.fm.fm : kNone;
-    return mass ? massperarea(fm, sc.in) : fm;
+    return mass ? massperarea(fm, c.inputs) : fm;
   };
   PlotPiece piece;
   PlotLine& line = piece.line;
@@ -176,7 +159,7 @@ void RowMaker::withcourse(Job& job, const Row& row, std::vector<double>& hours,
   if (settings_.curve > 0 || !times.empty()) {
     // The rows are the line.
     line.hours = hours;
-    for (const Result& r : results_) line.fm.push_back(value(r));
+    for (const Result& r : evaluated_.results) line.fm.push_back(value(r));
   } else {
     line.hours = logtimes(settings_.range ? *settings_.range : chartspan(c), settings_.plotpoints);
     for (const Result& r : curve(c, line.hours)) line.fm.push_back(value(r));
@@ -191,7 +174,7 @@ void RowMaker::withcourse(Job& job, const Row& row, std::vector<double>& hours,
     // it has one, else the time it was evaluated at.
     if (times.empty()) {
       line.own_hours = at.time_hours;
-      line.own_fm = mass ? massperarea(c.result.fm.fm, sc.in) : c.result.fm.fm;
+      line.own_fm = value(c.result);
     } else if (std::string why; !row.owntime.empty()) {
       const auto own = table::readreal(row.owntime, why);
       if (own && *own > 0) {
@@ -214,46 +197,35 @@ void RowMaker::emit(Job& job, const Row& row) {
   if (!times.empty())
     hours.assign(times.begin() + static_cast<std::ptrdiff_t>(row.first),
                  times.begin() + static_cast<std::ptrdiff_t>(row.last));
-  std::vector<double> reach;
-  std::string notes;
+  table::Evaluated& e = evaluated_;
+  e.results.clear();
+  e.reach.clear();
+  e.notes.clear();
+  e.smlhours = kNone;
   const bool evaluate = sc.error.empty() && sc.module;
   if (evaluate && settings_.course()) {
-    withcourse(job, row, hours, reach, notes);
+    withcourse(job, row, hours);
   } else if (evaluate) {
-    results_.assign(hours.empty() ? 1 : hours.size(), Result{});
+    e.results.assign(hours.empty() ? 1 : hours.size(), Result{});
     if (times.empty()) {
-      results_[0] = korva::evaluate(*sc.module, sc.in);
+      e.results[0] = korva::evaluate(*sc.module, sc.in);
     } else {
       // Checked at the first time asked for: the same results as each
       // time on its own, without a check that fails for want of a time.
       Inputs at = sc.in;
       at.time_hours = times[0];
-      korva::evaluateat(*sc.module, at, hours, results_);
+      korva::evaluateat(*sc.module, at, hours, e.results);
     }
   }
+  e.hours = std::move(hours);
   // A scenario without times of its own (a curve without a span) has one
   // row, made with its first slice.
-  const bool onerow = evaluate ? hours.empty() : times.empty();
+  const bool onerow = evaluate ? e.hours.empty() : times.empty();
   if (onerow && row.first > 0) return;
-  const std::size_t n = evaluate ? results_.size() : std::max<std::size_t>(1, hours.size());
+  const std::size_t n = evaluate ? e.results.size() : std::max<std::size_t>(1, e.hours.size());
+  const auto* present = row.header ? &row.header->fields : nullptr;
   for (std::size_t k = 0; k < n; ++k) {
-    Outcome o;
-    o.scenario = &sc;
-    o.present = row.header ? &row.header->fields : nullptr;
-    o.result = evaluate ? &results_[k] : nullptr;
-    o.hours = k < hours.size() ? hours[k] : kNone;
-    o.reach = settings_.course() ? &reach : nullptr;
-    try {
-      judge(o);
-      if (o.completed() && !notes.empty())
-        o.message += (o.message.empty() ? "" : "; ") + notes;
-    } catch (const std::bad_alloc&) {
-      throw;  // the run ends: memory is not a row's fault
-    } catch (const std::exception& e) {
-      // Nothing else that goes wrong with one row may end the others.
-      o.status = Status::error;
-      o.message = sc.where + ": internal error: " + e.what();
-    }
+    const Outcome o = table::rowoutcome(sc, options_, e, k, present);
     if (o.status == Status::error) job.errors = true;
     writer_.row(job.out, cells_, o);
     ++job.rows;

@@ -10,6 +10,7 @@
 #include "jobs.h"
 #include "output.h"
 #include "pipeline.h"
+#include "views/table/outcomes.h"
 
 namespace korva::batch {
 
@@ -18,7 +19,11 @@ class RowMaker {
  public:
   RowMaker(const std::vector<Input>& inputs, const Writer& w, const RunSettings& s,
            const StopFlags& stop)
-      : inputs_(inputs), writer_(w), settings_(s), stop_(stop) {}
+      : inputs_(inputs), writer_(w), settings_(s), stop_(stop) {
+    options_.timeto = s.timeto;
+    options_.timetomass = s.timetomass;
+    options_.limit = s.limit;
+  }
 
   // The block's rows into job.out; its plot pieces, counts and flags.
   void process(Job& job);
@@ -28,8 +33,7 @@ class RowMaker {
 
   void deckrow(Job& job, const Input& in);
   void emit(Job& job, const Row& row);
-  void withcourse(Job& job, const Row& row, std::vector<double>& hours, std::vector<double>& reach,
-                  std::string& notes);
+  void withcourse(Job& job, const Row& row, std::vector<double>& hours);
 
   const std::vector<Input>& inputs_;
   const Writer& writer_;
@@ -38,7 +42,10 @@ class RowMaker {
   FieldReader split_;
   Fields fields_;
   std::vector<Cell> cells_;
-  std::vector<Result> results_;
+  // The reach and limit settings of the rows (their times are the run's,
+  // set per row through evaluated_.hours), and a scenario's evaluation.
+  table::RowOptions options_;
+  table::Evaluated evaluated_;
 };
 
 }  // namespace korva::batch
