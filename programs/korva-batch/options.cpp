@@ -13,6 +13,7 @@
 
 #include "evaluation/core.h"
 #include "evaluation/timeaxis.h"
+#include "inputs/units.h"
 #include "output.h"
 #include "views/table/choices.h"
 
@@ -37,23 +38,49 @@ separated by commas (or by semicolons or tabs, found from the header row,
 or given with --delimiter). The field names are:
 )";
 
-constexpr const char* kRules = R"(
-in the deck's units. The partition_coefficient K is the concentration in
-the external phase over that in the polymer at equilibrium: the reciprocal
-of the K(P/F) that EU guidance uses. Coded fields take the deck's code or
-the menu's text (polymer_type 3 or LDPE, phase 2 or water, sides 2 or two
-sides). An empty cell, a missing column and 0 mean what 0 means in a deck:
-estimate it, where the model estimates. The module is the module column's,
-else --module's, else the one korva's answers lead to from phase,
-partitioning and mass_transfer (yes/no). A plot's legend takes run_title,
-else a name or id column. Any other column is carried through unchanged;
-one that looks like a field (Diffusivity, thickness_cm, C0) is said on
-standard error, and --strict refuses every column that is none of these.
+constexpr std::string_view kRules = R"(
+in the deck's units (the fields beyond the decks in the units their names
+give, lengths in cm). The partition_coefficient K is the concentration in
+the external phase over that in the polymer at equilibrium;
+partition_coefficient_polymer_food is the K(P/F) that EU guidance uses,
+the polymer's over the food's: its reciprocal (give one of the two). Coded
+fields take the deck's code or the menu's text (polymer_type 3 or LDPE,
+phase 2 or water, sides 2 or two sides); polymer takes a name (LDPE, PET,
+PP, ...) for the diffusion coefficient at temperature_c. An empty cell, a
+missing column and 0 mean what 0 means in a deck: estimate it, where the
+model estimates. The module is the module column's, else --module's, else
+LAMINATE where layer columns are given (layers 1 to N without a gap),
+else the one korva's answers lead to from phase, partitioning and
+mass_transfer (yes/no). A plot's legend takes run_title, else a name or
+id column. Any other column is carried through unchanged; one that looks
+like a field (Diffusivity, thickness_cm, C0) is said on standard error,
+and --strict refuses every column that is none of these.
 A file ending in .INP is a deck of the module its name gives.
 
 Exit status: 0 every row ok or advice, 1 some row error, 2 a wrong command
 line or a file that cannot be read or written (an -o file is then left as
 it was), 130 or 143 interrupted, 141 the output pipe was closed.)";
+
+// The unit aliases, as the footer says them: "thickness_um (thickness in
+// um), ...", wrapped.
+std::string aliaslist() {
+  std::string out = "Unit aliases stand for their field in the unit their name gives (a field\n"
+                    "and its alias together are refused):";
+  std::string line;
+  for (std::size_t i = 0; i < units::kAliases.size(); ++i) {
+    const units::Alias& a = units::kAliases[i];
+    const std::string_view unit = a.name.substr(a.name.rfind('_') + 1);
+    const std::string item = std::string(a.name) + " (" + std::string(a.field) + " in " +
+                             std::string(unit) + ")" +
+                             (i + 1 == units::kAliases.size() ? "." : ",");
+    if (line.size() + 1 + item.size() > 76) {
+      out += "\n " + line;
+      line.clear();
+    }
+    line += " " + item;
+  }
+  return out + "\n " + line;
+}
 
 // The field names, wrapped as the footer's text; a layer's once, for all
 // twenty.
@@ -163,7 +190,9 @@ std::optional<Options> readoptions(int argc, char** argv, int& status) {
   o.jobs = cores();
   CLI::App app{"korva-batch: many KORVA scenarios from CSV files or decks, the results as one table.",
                "korva-batch"};
-  app.footer(std::string(kExamples) + fieldlist() + kRules);
+  const std::size_t exits = kRules.find("\n\nExit");
+  app.footer(std::string(kExamples) + fieldlist() + std::string(kRules.substr(0, exits)) + "\n" +
+             aliaslist() + std::string(kRules.substr(exits)));
   app.set_version_flag("--version", std::string(version()), "Print the version and exit");
   std::string module, delimiter, range, y;
   app.add_option("FILE", o.files,
@@ -229,15 +258,15 @@ std::optional<Options> readoptions(int argc, char** argv, int& status) {
       ->type_name("X")
       ->check(CLI::PositiveNumber);
   app.add_option("--module", module,
-                 "The module (MG23 ... MG29) of decks whose name gives none and of CSV rows "
-                 "with an empty module cell")
+                 "The module (MG23 ... MG29, LAMINATE) of decks whose name gives none and of "
+                 "CSV rows with an empty module cell")
       ->type_name("NAME")
       ->check(CLI::Validator(
           [](std::string& s) -> std::string {
             return findmodule(trimmed(s)) ? ""
                                           : "\"" + s +
                                                 "\" is not a module (MG23, MG26, MG20, MG17, "
-                                                "MG31 or MG29)";
+                                                "MG31, MG29 or LAMINATE)";
           },
           ""));
   app.add_option("--delimiter", delimiter,
