@@ -73,10 +73,12 @@ using Model = std::function<void(std::span<const double> inputs, std::span<doubl
 
 // A block model from f(point, outputs) on one point at a time (spans of
 // `inputs` and `outputs` values).
+// (The points counted by their outputs: a model of no inputs has points
+// too.)
 template <class F>
 Model perpoint(std::size_t inputs, std::size_t outputs, F f) {
   return [=](std::span<const double> x, std::span<double> y) {
-    for (std::size_t i = 0; i * inputs < x.size(); ++i)
+    for (std::size_t i = 0; i * outputs < y.size(); ++i)
       f(x.subspan(i * inputs, inputs), y.subspan(i * outputs, outputs));
   };
 }

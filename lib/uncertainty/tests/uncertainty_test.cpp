@@ -535,6 +535,10 @@ TEST(Uncertainty, InfiniteOutputsAndFixedInputs) {
   EXPECT_EQ(g.outputs[0].percentiles[0].error, 0);
   EXPECT_EQ(g.outputs[0].sensitivity[0].value, 0);
   EXPECT_EQ(g.outputs[0].sensitivity[1].value, 0);  // a geometric sd of 1
+  // No inputs at all: the model still runs at every sample.
+  const u::Figures h = u::run({}, 1, u::perpoint(0, 1, [](auto, auto y) { y[0] = 7; }), s);
+  EXPECT_EQ(h.outputs[0].failed, 0u);
+  EXPECT_EQ(h.outputs[0].percentiles[1].value, 7);
 }
 
 }  // namespace
