@@ -26,6 +26,7 @@
 #include "pipeline.h"
 #include "plot.h"
 #include "signals.h"
+#include "uncertainty/uncertainty.h"
 
 namespace korva::batch {
 
@@ -168,9 +169,33 @@ int run(const Options& o) {
     if (!in.deck) fields |= in.header.fields;
   table::columnsfor(columns, fields);
   settings.limit = columns.limit;
+  if (o.drawn > 0) {
+    SampleSettings& s = settings.sampling;
+    s.samples = o.drawn;
+    s.seed = o.seed;
+    s.percentiles = o.percentiles;
+    s.timeto = settings.timeto;
+    s.food = columns.food;
+    s.limit = columns.limit;
+    s.mass = o.ymass;
+    // The sensitivities' fields: every companion column's, in order.
+    for (const Input& in : inputs)
+      if (!in.deck)
+        for (const table::Column& c : in.header.columns)
+          if (c.role == table::Role::spread &&
+              std::find(s.fields.begin(), s.fields.end(), c.field) == s.fields.end())
+            s.fields.push_back(c.field);
+    if (o.drawn != o.samples)
+      std::cerr << "korva-batch: --samples " << o.samples << ": the samples are "
+                << uncertainty::kDefaultReplicates
+                << " replicates of a power of two points (at least 2 each), so " << o.drawn
+                << " are drawn\n";
+  }
   std::vector<ResultColumn> results = resultcolumns(columns);
+  const std::vector<std::string> numbers = samplecolumns(settings.sampling);
   std::set<std::string> taken;
   for (const auto& c : results) taken.insert(c.name);
+  for (const auto& n : numbers) taken.insert(n);
   std::vector<std::string> names;
   for (const Input& in : inputs)
     for (const std::string& c : in.columns)
@@ -184,7 +209,7 @@ int run(const Options& o) {
       if (const auto at = place.find(in.columns[c]); at != place.end())
         in.pick[at->second] = static_cast<int>(c);
   }
-  const Writer writer(o.json ? Format::json : Format::csv, names, std::move(results));
+  const Writer writer(o.json ? Format::json : Format::csv, names, std::move(results), numbers);
 
   // -o: a new file beside it, in place only when the table is whole.
   std::optional<Replacement> table;

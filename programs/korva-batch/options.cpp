@@ -15,6 +15,8 @@
 #include "evaluation/timeaxis.h"
 #include "inputs/units.h"
 #include "output.h"
+#include "sampling.h"
+#include "uncertainty/uncertainty.h"
 #include "views/table/choices.h"
 
 namespace korva::batch {
@@ -257,6 +259,46 @@ std::optional<Options> readoptions(int argc, char** argv, int& status) {
                  "A horizontal line on the plots at X (a fraction, or mg/dm2 with --y mass)")
       ->type_name("X")
       ->check(CLI::PositiveNumber);
+  CLI::Option* samples =
+      app.add_option("--samples", o.samples,
+                     "Sample each scenario N times over its uncertain inputs (companion columns "
+                     "<field>_gsd: log-normal about the value; <field>_min and <field>_max: "
+                     "log-uniform between them; <field>_sd: normal about the value, cut at 0; "
+                     "independent of each other), on scrambled Sobol points in 16 independent "
+                     "replicates: N is rounded up to 16 times a power of two (said on standard "
+                     "error). Adds per row and time the --percentiles of fm, "
+                     "mass_per_area_mg_dm2 and (with a food) food_concentration_mg_kg "
+                     "(fm_p05, fm_p05_error, ...: the error a 95 % confidence half-width), "
+                     "probability_exceeds_sml (with sml_mg_kg), the --time-to times' "
+                     "percentiles, and sensitivity_<field> per uncertain field (its first-order "
+                     "share of the variance of the food's concentration where food and C0 are "
+                     "given, else of the mass per area where C0 is, else of fm); the other "
+                     "result columns are the scenario's at its inputs' medians")
+          ->type_name("N")
+          ->check(CLI::Range(std::size_t{1}, kMaxSamples));
+  app.add_option("--seed", o.seed,
+                 "The samples' seed (0 to 2^64 - 1, default 0): the same seed, the same bytes "
+                 "on any -j")
+      ->type_name("S")
+      ->needs(samples);
+  app.add_option("--percentiles", o.percentiles,
+                 "The percentiles --samples reports (0 to 100, default 5,50,95): columns "
+                 "_p05, _p50, _p95 (_p2.5 for one that is not whole)")
+      ->delimiter(',')
+      ->allow_extra_args(false)
+      ->check(CLI::Validator(
+          [](std::string& item) -> std::string {
+            item = std::string(trimmed(item));
+            double v = 0;
+            const auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), v);
+            if (item.empty() || ec != std::errc() || end != item.data() + item.size() ||
+                !(v >= 0 && v <= 100))
+              return "\"" + item + "\" is not a percentile from 0 to 100";
+            return "";
+          },
+          ""))
+      ->type_name("LIST")
+      ->needs(samples);
   app.add_option("--module", module,
                  "The module (MG23 ... MG29, LAMINATE) of decks whose name gives none and of "
                  "CSV rows with an empty module cell")
@@ -301,6 +343,21 @@ std::optional<Options> readoptions(int argc, char** argv, int& status) {
   if (repeated(o.timeto, "--time-to", why) || repeated(o.timetomass, "--time-to-mass", why)) {
     usage(why);
     return std::nullopt;
+  }
+  if (o.samples > 0) {
+    if (o.percentiles.empty()) o.percentiles = {5, 50, 95};
+    std::vector<std::string> names;
+    for (double p : o.percentiles) {
+      const std::string n = percentilename(p);
+      if (std::find(names.begin(), names.end(), n) != names.end()) {
+        std::string v;
+        appendnumber(v, p);
+        usage("--percentiles: " + v + " is given twice (" + n + ")");
+        return std::nullopt;
+      }
+      names.push_back(n);
+    }
+    o.drawn = uncertainty::validsamples(o.samples, uncertainty::kDefaultReplicates);
   }
   if (!module.empty()) o.module = findmodule(trimmed(module));
   if (!delimiter.empty()) o.delimiter = delimiter == "," ? ',' : delimiter == ";" ? ';' : '\t';

@@ -91,8 +91,10 @@ void appendjson(std::string& out, std::string_view text) {
   out += '"';
 }
 
-Writer::Writer(Format f, std::vector<std::string> inputs, std::vector<ResultColumn> results)
-    : format_(f), inputs_(std::move(inputs)), results_(std::move(results)) {
+Writer::Writer(Format f, std::vector<std::string> inputs, std::vector<ResultColumn> results,
+               std::vector<std::string> numbers)
+    : format_(f), inputs_(std::move(inputs)), results_(std::move(results)),
+      numbers_(std::move(numbers)) {
   for (const auto& n : inputs_) {
     std::string k;
     appendjson(k, n);
@@ -101,6 +103,11 @@ Writer::Writer(Format f, std::vector<std::string> inputs, std::vector<ResultColu
   for (const auto& c : results_) {
     std::string k;
     appendjson(k, c.name);
+    jsonkeys_.push_back(k + ":");
+  }
+  for (const auto& n : numbers_) {
+    std::string k;
+    appendjson(k, n);
     jsonkeys_.push_back(k + ":");
   }
 }
@@ -118,10 +125,16 @@ void Writer::header(std::string& out) const {
     first = false;
     appendcsv(out, c.name);
   }
+  for (const auto& n : numbers_) {
+    if (!first) out += ',';
+    first = false;
+    appendcsv(out, n);
+  }
   out += '\n';
 }
 
-void Writer::row(std::string& out, std::span<const Cell> cells, const Outcome& o) const {
+void Writer::row(std::string& out, std::span<const Cell> cells, const Outcome& o,
+                 std::span<const double> numbers) const {
   const bool csv = format_ == Format::csv;
   std::size_t k = 0;
   out += csv ? "" : "{";
@@ -155,6 +168,13 @@ void Writer::row(std::string& out, std::span<const Cell> cells, const Outcome& o
     } else {
       appendjson(out, v.text);
     }
+  }
+  for (std::size_t i = 0; i < numbers_.size(); ++i, ++k) {
+    if (k > 0) out += ',';
+    if (!csv) out += jsonkeys_[k];
+    const std::size_t before = out.size();
+    if (i < numbers.size()) appendnumber(out, numbers[i]);
+    if (!csv && out.size() == before) out += "null";
   }
   out += csv ? "\n" : "}\n";
 }

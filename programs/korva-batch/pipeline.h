@@ -20,6 +20,7 @@
 #include "inputfiles.h"
 #include "output.h"
 #include "plot.h"
+#include "sampling.h"
 
 namespace korva::batch {
 
@@ -39,6 +40,7 @@ struct RunSettings {
   int plotpoints = 100;           // times per line without --curve or --times
   PlotOptions plotoptions;        // the axes (--y, --time-range, ...)
   std::optional<Span> range;      // --time-range: the span of --curve and the plots
+  SampleSettings sampling;        // --samples: the uncertainty figures
 
   // The scenario's own course is needed (a time to reach or to the limit, a
   // curve, a plot).

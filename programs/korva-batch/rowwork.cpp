@@ -2,6 +2,11 @@
 // (through one kept model where a course is needed), results to rows.
 #include "rowwork.h"
 
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/partitioner.h>
+#include <oneapi/tbb/task_arena.h>
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -11,6 +16,7 @@
 #include "views/table/outcomes.h"
 #include "inputs/deck.h"
 #include "results/mass.h"
+#include "signals.h"
 
 namespace korva::batch {
 
@@ -43,12 +49,31 @@ std::string deckcell(const Inputs& in, Field f) {
 struct RowMaker::Row {
   const Input* input = nullptr;
   long row = 0;                  // its row in the file (0: a deck)
-  Scenario scenario;
+  Scenario scenario;             // with --samples, at its inputs' medians
+  std::vector<uncertainty::Uncertain> uncertain;  // --samples: from its companions
   const Header* header = nullptr;
   std::string_view legend;       // a name or id cell
   std::string_view owntime;      // with --times: its time_hours cell
   std::size_t first = 0, last = 1;  // its output rows made here
 };
+
+RowMaker::RowMaker(const std::vector<Input>& inputs, const Writer& w, const RunSettings& s,
+                   const StopFlags& stop)
+    : inputs_(inputs), writer_(w), settings_(s), stop_(stop) {
+  options_.timeto = s.timeto;
+  options_.timetomass = s.timetomass;
+  options_.limit = s.limit;
+  // The samples' work on the run's own workers: a small table's few
+  // scenarios keep every worker busy, a large one's scenarios share them.
+  executor_ = [](std::size_t tasks, const std::function<void(std::size_t)>& task) {
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, tasks, 1),
+        [&](const tbb::blocked_range<std::size_t>& r) {
+          for (std::size_t t = r.begin(); t != r.end(); ++t) task(t);
+        },
+        tbb::simple_partitioner());
+  };
+}
 
 void RowMaker::process(Job& job) {
   const Input& in = inputs_[job.input];
@@ -78,6 +103,11 @@ void RowMaker::process(Job& job) {
         continue;
       }
       row.scenario = readrow(in.header, fields_, row.row, rs);
+      if (settings_.sampling.on() && row.scenario.error.empty()) {
+        std::string bad;
+        if (uncertainties(row.scenario, row.uncertain, bad)) atmedians(row.scenario.in, row.uncertain);
+        else row.scenario.error = bad;
+      }
     } else {
       row.scenario = brokenrow(row.row, why, rs);
     }
@@ -98,6 +128,7 @@ void RowMaker::process(Job& job) {
       else cells_[c] = {"", true};
     }
     emit(job, row);
+    if (job.cut) return;
   }
 }
 
@@ -203,6 +234,7 @@ void RowMaker::emit(Job& job, const Row& row) {
   e.notes.clear();
   e.smlhours = kNone;
   const bool evaluate = sc.error.empty() && sc.module;
+  const std::size_t pieces = job.pieces.size();  // a piece this row adds comes after them
   if (evaluate && settings_.course()) {
     withcourse(job, row, hours);
   } else if (evaluate) {
@@ -224,13 +256,85 @@ void RowMaker::emit(Job& job, const Row& row) {
   if (onerow && row.first > 0) return;
   const std::size_t n = evaluate ? e.results.size() : std::max<std::size_t>(1, e.hours.size());
   const auto* present = row.header ? &row.header->fields : nullptr;
-  for (std::size_t k = 0; k < n; ++k) {
-    const Outcome o = table::rowoutcome(sc, options_, e, k, present);
-    if (o.status == Status::error) job.errors = true;
-    writer_.row(job.out, cells_, o);
-    ++job.rows;
+  const SampleSettings& sampling = settings_.sampling;
+  if (!sampling.on()) {
+    for (std::size_t k = 0; k < n; ++k) {
+      const Outcome o = table::rowoutcome(sc, options_, e, k, present);
+      if (o.status == Status::error) job.errors = true;
+      writer_.row(job.out, cells_, o);
+      ++job.rows;
+    }
+  } else {
+    outcomes_.clear();
+    for (std::size_t k = 0; k < n; ++k) outcomes_.push_back(table::rowoutcome(sc, options_, e, k, present));
+    sampled_.cells.clear();
+    sampled_.note.clear();
+    const auto done = std::find_if(outcomes_.begin(), outcomes_.end(),
+                                   [](const Outcome& o) { return o.completed(); });
+    if (done != outcomes_.end() && !sample(job, row, *done, pieces)) {
+      job.cut = true;
+      return;
+    }
+    const std::size_t width = writer_.numbers().size();
+    for (std::size_t k = 0; k < n; ++k) {
+      Outcome& o = outcomes_[k];
+      if (o.completed() && !sampled_.note.empty())
+        o.message += (o.message.empty() ? "" : "; ") + sampled_.note;
+      if (o.status == Status::error) job.errors = true;
+      const std::span<const double> numbers =
+          sampled_.cells.size() >= (k + 1) * width
+              ? std::span<const double>(sampled_.cells).subspan(k * width, width)
+              : std::span<const double>();
+      writer_.row(job.out, cells_, o, numbers);
+      ++job.rows;
+    }
   }
   if (row.first == 0) ++job.scenarios;
+}
+
+bool RowMaker::sample(Job& job, const Row& row, const Outcome& first, std::size_t piece) {
+  const SampleSettings& s = settings_.sampling;
+  SampleRun run;
+  run.module = *row.scenario.module;
+  run.uncertain = row.uncertain;
+  run.fm = first.result->fm.fm;
+  run.resolved = &first.inputs();
+  run.executor = executor_;
+  run.stop = &signalled();
+  // The sampler's base: the scenario at its medians, at the first time
+  // asked (as its result columns were checked).
+  Scenario base = row.scenario;
+  if (!settings_.times.empty()) base.in.time_hours = settings_.times[0];
+  run.nominal = &base;
+  // The plot's band where the line is the rows (--times, --curve);
+  // otherwise the line's own times are sampled apart.
+  PlotLine* line = piece < job.pieces.size() ? &job.pieces[piece].line : nullptr;
+  const bool rowsline = settings_.curve > 0 || !settings_.times.empty();
+  SampleSettings here = s;
+  here.band = line && rowsline;
+  try {
+    // The rows' cells hold every figure whatever the slice: this and no
+    // other tbb work runs on this thread meanwhile, so that a worker holds
+    // one scenario's samples at a time.
+    tbb::this_task_arena::isolate([&] { samplerows(run, here, evaluated_.hours, sampled_); });
+    if (line && !rowsline) {
+      SampleSettings only;
+      only.samples = s.samples;
+      only.seed = s.seed;
+      only.band = true;
+      only.mass = s.mass;
+      tbb::this_task_arena::isolate([&] { samplerows(run, only, line->hours, band_); });
+    }
+  } catch (const uncertainty::Stopped&) {
+    return false;
+  }
+  if (line) {
+    const Sampled& b = rowsline ? sampled_ : band_;
+    line->fm = b.median;
+    line->low = b.low;
+    line->high = b.high;
+  }
+  return true;
 }
 
 }  // namespace korva::batch

@@ -3,6 +3,7 @@
 // to reach and its plot line, and written as output rows.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "jobs.h"
 #include "output.h"
 #include "pipeline.h"
+#include "sampling.h"
 #include "views/table/outcomes.h"
 
 namespace korva::batch {
@@ -18,12 +20,7 @@ namespace korva::batch {
 class RowMaker {
  public:
   RowMaker(const std::vector<Input>& inputs, const Writer& w, const RunSettings& s,
-           const StopFlags& stop)
-      : inputs_(inputs), writer_(w), settings_(s), stop_(stop) {
-    options_.timeto = s.timeto;
-    options_.timetomass = s.timetomass;
-    options_.limit = s.limit;
-  }
+           const StopFlags& stop);
 
   // The block's rows into job.out; its plot pieces, counts and flags.
   void process(Job& job);
@@ -34,6 +31,9 @@ class RowMaker {
   void deckrow(Job& job, const Input& in);
   void emit(Job& job, const Row& row);
   void withcourse(Job& job, const Row& row, std::vector<double>& hours);
+  // --samples: the row's figures (sampled_) and its plot piece's band;
+  // false when the run is to stop.
+  bool sample(Job& job, const Row& row, const Outcome& first, std::size_t piece);
 
   const std::vector<Input>& inputs_;
   const Writer& writer_;
@@ -46,6 +46,9 @@ class RowMaker {
   // set per row through evaluated_.hours), and a scenario's evaluation.
   table::RowOptions options_;
   table::Evaluated evaluated_;
+  std::vector<Outcome> outcomes_;
+  Sampled sampled_, band_;
+  std::function<void(std::size_t, const std::function<void(std::size_t)>&)> executor_;
 };
 
 }  // namespace korva::batch
