@@ -128,8 +128,18 @@ int run(const Options& o) {
     if (const int s = caughtsignal()) return interrupted(s, RunStats{});
     if (!ok) return usage(why);
   }
-  for (const Input& in : inputs)
+  for (const Input& in : inputs) {
     for (const std::string& note : in.notes) std::cerr << "korva-batch: " << note << "\n";
+    // Spreads are for --samples alone.
+    if (o.samples > 0 || in.deck) continue;
+    std::string spreads;
+    for (const table::Column& c : in.header.columns)
+      if (c.role == table::Role::spread) spreads += (spreads.empty() ? "" : ", ") + c.name;
+    if (!spreads.empty())
+      std::cerr << "korva-batch: " << in.name << ": " << spreads
+                << (spreads.find(',') == std::string::npos ? " gives a spread" : " give spreads")
+                << " that only --samples uses\n";
+  }
   // Plot files are named after their inputs; inputs of the same name (in
   // different folders) are told apart by their place on the command line.
   for (std::size_t i = 0; i < inputs.size(); ++i) {

@@ -304,10 +304,12 @@ TEST(Samples, TheCommandLinesChecks) {
     EXPECT_EQ(r.err.substr(0, std::string(c.err).size()), c.err) << r.err;
     EXPECT_EQ(r.out, "");
   }
-  // Without --samples the table is as it was: no column of theirs.
+  // Without --samples the table is as it was: no column of theirs; the
+  // companion is said to wait for --samples.
   const auto plain = run(dir.path(), {"s.csv"});
   EXPECT_EQ(plain.out.find("_p50"), std::string::npos);
   EXPECT_EQ(plain.out.find("sensitivity_"), std::string::npos);
+  EXPECT_EQ(plain.err, "korva-batch: s.csv: diffusivity_gsd gives a spread that only --samples uses\n");
 }
 
 }  // namespace
