@@ -176,7 +176,8 @@ std::string delimitername(char d) {
   }
 }
 
-FieldReader::FieldReader(char delimiter) : parser_(new csv_parser), delimiter_(delimiter) {
+FieldReader::FieldReader(char delimiter, bool direct)
+    : parser_(new csv_parser), delimiter_(delimiter), direct_(direct) {
   start();
 }
 
@@ -202,6 +203,33 @@ FieldReader::~FieldReader() {
 
 bool FieldReader::split(std::string_view record, Fields& out, std::string& why) {
   out.clear();
+  plain_ = false;
+  if (direct_ && !record.empty()) {
+    // Without quoting to read, the cells between the separators (an empty
+    // record has none); one pass, given up at a quote or a line break.
+    const char* cell = record.data();
+    const char* const end = cell + record.size();
+    const char d = delimiter_;
+    bool plain = true;
+    for (const char* p = cell; p != end; ++p) {
+      const char c = *p;
+      if (c == d) {
+        out.add(cell, static_cast<std::size_t>(p - cell));
+        cell = p + 1;
+      } else if (c == '"' || c == '\r' || c == '\n') {
+        plain = false;
+        break;
+      }
+    }
+    if (plain) {
+      out.add(cell, static_cast<std::size_t>(end - cell));
+      plain_ = true;
+      return true;
+    }
+    out.clear();
+  } else if (direct_) {
+    return true;
+  }
   bool ok = csv_parse(parser_, record.data(), record.size(), onfield, nullptr, &out) ==
             record.size();
   // csv_fini ends the last field and makes the parser ready for the next.

@@ -2,6 +2,7 @@
 #include "output.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -15,9 +16,14 @@ void appendnumber(std::string& out, double v) {
 }
 
 void appendcsv(std::string& out, std::string_view text) {
-  const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
-    return c == ',' || c == '"' || c == '\r' || c == '\n';
-  });
+  // The bytes that make a field quoted, by a table look-up per byte.
+  static constexpr auto kQuoted = [] {
+    std::array<bool, 256> t{};
+    t[','] = t['"'] = t['\r'] = t['\n'] = true;
+    return t;
+  }();
+  bool plain = true;
+  for (const char c : text) plain &= !kQuoted[static_cast<unsigned char>(c)];
   if (plain) {
     out += text;
     return;
@@ -134,11 +140,18 @@ void Writer::header(std::string& out) const {
 }
 
 void Writer::row(std::string& out, std::span<const Cell> cells, const Outcome& o,
-                 std::span<const double> numbers) const {
+                 std::span<const double> numbers, std::span<const std::string_view> joined) const {
   const bool csv = format_ == Format::csv;
   std::size_t k = 0;
   out += csv ? "" : "{";
-  for (std::size_t i = 0; i < inputs_.size(); ++i, ++k) {
+  if (csv && !joined.empty()) {
+    for (std::size_t i = 0; i < joined.size(); ++i) {
+      if (i > 0) out += ',';
+      out += joined[i];
+    }
+    k = inputs_.size();
+  }
+  for (std::size_t i = k; i < inputs_.size(); ++i, ++k) {
     if (k > 0) out += ',';
     const Cell c = i < cells.size() ? cells[i] : Cell{};
     if (csv) {

@@ -88,6 +88,19 @@ void RowMaker::process(Job& job) {
   row.first = job.first;
   row.last = std::min(per, job.first + job.count);
   std::string why;
+  // The output's input columns as runs of this file's (none where they
+  // are not some of its columns in its order).
+  runs_.clear();
+  bool inorder = in.delimiter == ',' && writer_.csv() && !in.pick.empty();
+  for (std::size_t c = 0; inorder && c < in.pick.size(); ++c) {
+    const int p = in.pick[c];
+    inorder = p >= 0 && (c == 0 || p > in.pick[c - 1]);
+    if (!inorder) break;
+    const auto f = static_cast<std::size_t>(p);
+    if (!runs_.empty() && runs_.back().second + 1 == f) runs_.back().second = f;
+    else runs_.emplace_back(f, f);
+  }
+  if (!inorder) runs_.clear();
   for (std::size_t r = 0; r < job.records.size(); ++r) {
     if (stop_.stopping()) {
       job.cut = true;
@@ -120,6 +133,21 @@ void RowMaker::process(Job& job) {
     for (int c : in.legendcolumns)
       if (row.legend.empty()) row.legend = trimmed(cell(c));
     row.owntime = cell(in.timecolumn);
+    joined_.clear();
+    if (!runs_.empty() && ok && split_.plain() && fields_.size() == in.columns.size()) {
+      // Where each cell begins in the record: after the cells before it
+      // and their commas.
+      const std::string_view text = job.records.text(r);
+      std::size_t at = 0, f = 0;
+      for (const auto& [first, last] : runs_) {
+        for (; f < first; ++f) at += fields_[f].size() + 1;
+        std::size_t end = at;
+        for (std::size_t g = first; g <= last; ++g) end += fields_[g].size() + 1;
+        joined_.push_back(text.substr(at, end - at - 1));
+        at = end;
+        f = last + 1;
+      }
+    }
     for (std::size_t c = 0; c < cells_.size(); ++c) {
       const int p = in.pick[c];
       if (p < 0 || !ok) cells_[c] = Cell{};
@@ -133,6 +161,7 @@ void RowMaker::process(Job& job) {
 }
 
 void RowMaker::deckrow(Job& job, const Input& in) {
+  joined_.clear();
   Row row;
   row.input = &in;
   row.first = job.first;
@@ -261,7 +290,7 @@ void RowMaker::emit(Job& job, const Row& row) {
     for (std::size_t k = 0; k < n; ++k) {
       const Outcome o = table::rowoutcome(sc, options_, e, k, present);
       if (o.status == Status::error) job.errors = true;
-      writer_.row(job.out, cells_, o);
+      writer_.row(job.out, cells_, o, {}, joined_);
       ++job.rows;
     }
   } else {
@@ -285,7 +314,7 @@ void RowMaker::emit(Job& job, const Row& row) {
           sampled_.cells.size() >= (k + 1) * width
               ? std::span<const double>(sampled_.cells).subspan(k * width, width)
               : std::span<const double>();
-      writer_.row(job.out, cells_, o, numbers);
+      writer_.row(job.out, cells_, o, numbers, joined_);
       ++job.rows;
     }
   }

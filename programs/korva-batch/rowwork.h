@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "inputfiles.h"
@@ -42,6 +43,13 @@ class RowMaker {
   FieldReader split_;
   Fields fields_;
   std::vector<Cell> cells_;
+  // A CSV output whose input columns are some of this one comma file's, in
+  // its order (the module column, replaced by the result's, left out):
+  // the runs of them, as first and last column; and for a record of the
+  // header's width without quoting, those runs of its text, written as
+  // they stand (its cells need no quoting).
+  std::vector<std::pair<std::size_t, std::size_t>> runs_;
+  std::vector<std::string_view> joined_;
   // The reach and limit settings of the rows (their times are the run's,
   // set per row through evaluated_.hours), and a scenario's evaluation.
   table::RowOptions options_;

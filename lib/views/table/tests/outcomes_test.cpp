@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "evaluation/core.h"
+#include "numerics/printed.h"
 
 namespace korva::table {
 namespace {
@@ -119,6 +121,37 @@ TEST(Outcomes, ARowThatCannotBeReadIsAnErrorAtEveryTime) {
     EXPECT_EQ(row.message, s.error);
     EXPECT_EQ(row.result, nullptr);
   }
+}
+
+// fm_printed's text is fmttrim's, the listing's own formatter, on random
+// values over every decade a double has, on values next to and exactly at
+// halfway between two printed forms, and on the ends of the range.
+TEST(PrintedFm, TheListingsTextForEveryValue) {
+  std::uint64_t state = 0x9E3779B97F4A7C15u;  // xorshift64
+  auto next = [&] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  std::vector<double> values{0.125, 1.125, 0.0625, 0.1235, 1.0, 0.5, 1e-100, 9.995e-101,
+                             9.995, 9.9949999999, 1e-300, 4.9e-324, 2.2250738585072014e-308,
+                             1.7976931348623157e308, 1e100, 0.999, 0.9995, 0.99949999999999994};
+  for (int i = 0; i < 200000; ++i) {
+    const double mantissa = 1 + static_cast<double>(next() >> 11) * 0x1.0p-53 * 9;
+    const int decade = static_cast<int>(next() % 600) - 320;
+    values.push_back(mantissa * std::pow(10.0, decade));
+    // d.dd5 in decimal, rounded to the nearest double, and its neighbours.
+    const double half = (100 + static_cast<double>(next() % 900) + 0.5) / 100 *
+                        std::pow(10.0, static_cast<int>(next() % 40) - 20);
+    values.insert(values.end(), {half, std::nextafter(half, 0.0), std::nextafter(half, 1e300)});
+  }
+  for (double v : values) {
+    if (!(v > 0) || !std::isfinite(v)) continue;
+    ASSERT_EQ(printedfm(v), fmttrim(v)) << std::hexfloat << v;
+  }
+  EXPECT_EQ(printedfm(0.0), "0.00E+00");
+  EXPECT_EQ(printedfm(kNone), "");
 }
 
 }  // namespace
