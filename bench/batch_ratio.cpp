@@ -5,11 +5,12 @@
 // alternating order, each with its output to /dev/null. Prints the median
 // wall time of each, per row, and their ratio.
 //
-//   batch_ratio [rows] [rounds] [cpu]
+//   batch_ratio [rows] [rounds] [cpu] [program]
 //
 // rows: random scenarios of all six modules (korva-batch-scenarios ROWS
 // 11; default 100000); rounds: default 21; cpu: both programs pinned to
-// that core (default: not pinned).
+// that core (default, or -1: not pinned); program: another korva-batch to
+// time (an earlier build, to set beside this one).
 #include <fcntl.h>
 #include <sched.h>
 #include <spawn.h>
@@ -64,8 +65,9 @@ int main(int argc, char** argv) {
   const long rows = argc > 1 ? std::atol(argv[1]) : 100000;
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 21;
   const int cpu = argc > 3 ? std::atoi(argv[3]) : -1;
+  const std::string program = argc > 4 ? argv[4] : KORVA_BIN_DIR "/korva-batch";
   if (rows < 1 || rounds < 1) {
-    std::fprintf(stderr, "usage: batch_ratio [rows] [rounds] [cpu]\n");
+    std::fprintf(stderr, "usage: batch_ratio [rows] [rounds] [cpu] [program]\n");
     return 2;
   }
   if (cpu >= 0) {
@@ -86,7 +88,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   // korva-batch exits with 1: some random rows are errors.
-  const std::vector<std::string> batch{KORVA_BIN_DIR "/korva-batch", "-j", "1", "--no-progress", csv};
+  const std::vector<std::string> batch{program, "-j", "1", "--no-progress", csv};
   const std::vector<std::string> yard{KORVA_YARDSTICK, csv};
   std::vector<double> b, y;
   int failures = 0;

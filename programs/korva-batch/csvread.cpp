@@ -204,31 +204,25 @@ FieldReader::~FieldReader() {
 bool FieldReader::split(std::string_view record, Fields& out, std::string& why) {
   out.clear();
   plain_ = false;
-  if (direct_ && !record.empty()) {
+  if (direct_) {
     // Without quoting to read, the cells between the separators (an empty
-    // record has none); one pass, given up at a quote or a line break.
+    // record has none), each found by memchr.
+    if (record.empty()) return true;
     const char* cell = record.data();
-    const char* const end = cell + record.size();
-    const char d = delimiter_;
-    bool plain = true;
-    for (const char* p = cell; p != end; ++p) {
-      const char c = *p;
-      if (c == d) {
-        out.add(cell, static_cast<std::size_t>(p - cell));
-        cell = p + 1;
-      } else if (c == '"' || c == '\r' || c == '\n') {
-        plain = false;
-        break;
+    const std::size_t n = record.size();
+    if (!std::memchr(cell, '"', n) && !std::memchr(cell, '\r', n) && !std::memchr(cell, '\n', n)) {
+      const char* const end = cell + n;
+      for (;;) {
+        const auto* d = static_cast<const char*>(
+            std::memchr(cell, delimiter_, static_cast<std::size_t>(end - cell)));
+        if (!d) break;
+        out.add(cell, static_cast<std::size_t>(d - cell));
+        cell = d + 1;
       }
-    }
-    if (plain) {
       out.add(cell, static_cast<std::size_t>(end - cell));
       plain_ = true;
       return true;
     }
-    out.clear();
-  } else if (direct_) {
-    return true;
   }
   bool ok = csv_parse(parser_, record.data(), record.size(), onfield, nullptr, &out) ==
             record.size();
