@@ -107,6 +107,7 @@ void RowMaker::process(Job& job) {
       return;
     }
     row.row = job.records.row(r);
+    row.uncertain.clear();
     bool ok = false;
     if (job.records.toolong(r)) {
       row.scenario = brokenrow(row.row, toolongtext(), rs);
