@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <thread>
 #include <cmath>
 #include <map>
 #include <string>
@@ -273,6 +276,25 @@ TEST(Samples, CompanionsThatMakeNoDistributionNameTheirColumns) {
     EXPECT_EQ(t[1][column(t, "message")], c.message);
     EXPECT_EQ(t[1][column(t, "fm_p50")], "");
   }
+}
+
+// SIGINT stops a scenario's samples between blocks: a run of 4 million
+// samples of MG26 on one worker (some seconds) ends soon with 130 and no
+// row of it.
+TEST(Samples, AnInterruptStopsTheSamples) {
+  TempDir dir("batch-samples");
+  writefile(dir / "s.csv",
+            "module,diffusivity,thickness,time_hours,phase,phase_volume,surface_area,"
+            "partition_coefficient,partition_coefficient_gsd\nMG26,1e-9,0.1,24,2,1e-3,600,1,10\n");
+  const pid_t pid = testing::start(dir.path(), {"s.csv", "--samples", "4194304", "-j", "1"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  const auto sent = std::chrono::steady_clock::now();
+  kill(pid, SIGINT);
+  const auto r = testing::finish(dir.path(), pid);
+  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+  EXPECT_EQ(r.status, 130) << r.err;
+  EXPECT_LT(waited, 3.0);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;  // the header alone
 }
 
 TEST(Samples, TheCommandLinesChecks) {
