@@ -26,12 +26,19 @@ constexpr std::size_t kBlock = 256;
 
 std::string count(std::size_t n) { return std::to_string(n); }
 
+unsigned threadcount(unsigned asked) {
+  if (asked > 0) return asked;
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // fn(task) for every task in 0 .. tasks - 1, on up to `threads` threads
-// (the caller's among them); each task wherever a thread is free. The
-// exception of the lowest task that throws is rethrown after all end.
+// (the caller's among them), or through the settings' executor; each task
+// wherever a thread is free. The exception of the lowest task that throws
+// is rethrown after all end.
 template <class Fn>
-void parallel(unsigned threads, std::size_t tasks, Fn&& fn) {
+void parallel(const Settings& s, std::size_t tasks, Fn&& fn) {
   if (tasks == 0) return;
+  const unsigned threads = threadcount(s.threads);
   std::atomic<std::size_t> next{0};
   std::mutex guard;
   std::optional<std::size_t> failedtask;
@@ -49,6 +56,21 @@ void parallel(unsigned threads, std::size_t tasks, Fn&& fn) {
       }
     }
   };
+  if (s.executor) {
+    s.executor(tasks, [&](std::size_t t) {
+      try {
+        fn(t);
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(guard);
+        if (!failedtask || t < *failedtask) {
+          failedtask = t;
+          failure = std::current_exception();
+        }
+      }
+    });
+    if (failure) std::rethrow_exception(failure);
+    return;
+  }
   const std::size_t helpers = std::min<std::size_t>(threads, tasks) - 1;
   std::vector<std::thread> pool;
   pool.reserve(helpers);
@@ -56,11 +78,6 @@ void parallel(unsigned threads, std::size_t tasks, Fn&& fn) {
   work();
   for (auto& t : pool) t.join();
   if (failure) std::rethrow_exception(failure);
-}
-
-unsigned threadcount(unsigned asked) {
-  if (asked > 0) return asked;
-  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 // What the samples are made of: the inputs with spread and a scramble per
@@ -178,7 +195,6 @@ Figures run(std::span<const Distribution> inputs, std::size_t outputs, const Mod
   Figures f;
   f.issues = check(inputs, outputs, s);
   if (!f.issues.empty()) return f;
-  const unsigned threads = threadcount(s.threads);
   const Design design(inputs, s);
   const std::size_t total = s.samples, rep = s.replicates, n = design.n;
   const std::size_t d = inputs.size(), du = design.uncertain.size(), mo = outputs;
@@ -191,7 +207,7 @@ Figures run(std::span<const Distribution> inputs, std::size_t outputs, const Mod
   std::vector<std::uint32_t> cls(du * total);  // the classes, rows of du
   if (s.keep) f.inputs.resize(d * total);
   const std::size_t block = std::min(kBlock, n);
-  parallel(threads, total / block, [&](std::size_t b) {
+  parallel(s, total / block, [&](std::size_t b) {
     thread_local std::vector<double> x, y;
     thread_local std::vector<std::uint64_t> points;
     const std::size_t first = b * block;
@@ -228,7 +244,7 @@ Figures run(std::span<const Distribution> inputs, std::size_t outputs, const Mod
   // Each replicate of each output sorted with its own figures, and each
   // uncertain input's sensitivity: one task apiece.
   const std::size_t sorttasks = mo * rep;
-  parallel(threads, sorttasks + mo * du, [&](std::size_t t) {
+  parallel(s, sorttasks + mo * du, [&](std::size_t t) {
     if (t < sorttasks) {
       const std::size_t o = t / rep, r = t % rep;
       if (f.outputs[o].failed > 0) return;
@@ -259,7 +275,7 @@ Figures run(std::span<const Distribution> inputs, std::size_t outputs, const Mod
   });
 
   // The pooled figures, an output apiece.
-  parallel(threads, mo, [&](std::size_t o) {
+  parallel(s, mo, [&](std::size_t o) {
     OutputFigures& out = f.outputs[o];
     for (std::size_t j = 0; j < d; ++j)
       if (!spread(inputs[j]) && out.failed == 0) out.sensitivity[j] = {0, 0};

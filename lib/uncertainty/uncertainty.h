@@ -73,10 +73,12 @@ using Model = std::function<void(std::span<const double> inputs, std::span<doubl
 
 // A block model from f(point, outputs) on one point at a time (spans of
 // `inputs` and `outputs` values).
+// (The points counted by their outputs: a model of no inputs has points
+// too.)
 template <class F>
 Model perpoint(std::size_t inputs, std::size_t outputs, F f) {
   return [=](std::span<const double> x, std::span<double> y) {
-    for (std::size_t i = 0; i * inputs < x.size(); ++i)
+    for (std::size_t i = 0; i * outputs < y.size(); ++i)
       f(x.subspan(i * inputs, inputs), y.subspan(i * outputs, outputs));
   };
 }
@@ -95,6 +97,14 @@ struct Settings {
   std::vector<Limit> limits;
   unsigned threads = 0;  // 0: every core; 1: the caller's thread alone
   bool keep = false;     // return the samples (Figures::inputs, values)
+  // Where set, the run's work goes through it instead of threads of the
+  // run's own (threads is then not used): it must call task(0) ..
+  // task(tasks - 1), each once, on any threads, and return when all have
+  // ended (task does not throw). For a caller with a scheduler of its own
+  // (korva-batch's oneTBB arena), so that runs nested in its work share
+  // its threads instead of each starting as many again. The figures do not
+  // depend on it.
+  std::function<void(std::size_t tasks, const std::function<void(std::size_t)>& task)> executor;
 };
 
 // A setting refused, as data: which one, and why.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cerrno>
 #include <csignal>
 #include <cmath>
@@ -25,6 +26,7 @@
 #include "pipeline.h"
 #include "plot.h"
 #include "signals.h"
+#include "uncertainty/uncertainty.h"
 
 namespace korva::batch {
 
@@ -126,8 +128,18 @@ int run(const Options& o) {
     if (const int s = caughtsignal()) return interrupted(s, RunStats{});
     if (!ok) return usage(why);
   }
-  for (const Input& in : inputs)
+  for (const Input& in : inputs) {
     for (const std::string& note : in.notes) std::cerr << "korva-batch: " << note << "\n";
+    // Spreads are for --samples alone.
+    if (o.samples > 0 || in.deck) continue;
+    std::string spreads;
+    for (const table::Column& c : in.header.columns)
+      if (c.role == table::Role::spread) spreads += (spreads.empty() ? "" : ", ") + c.name;
+    if (!spreads.empty())
+      std::cerr << "korva-batch: " << in.name << ": " << spreads
+                << (spreads.find(',') == std::string::npos ? " gives a spread" : " give spreads")
+                << " that only --samples uses\n";
+  }
   // Plot files are named after their inputs; inputs of the same name (in
   // different folders) are told apart by their place on the command line.
   for (std::size_t i = 0; i < inputs.size(); ++i) {
@@ -160,9 +172,40 @@ int run(const Options& o) {
   for (double f : settings.timeto) columns.reach.push_back("time_to_" + shortest(f) + "_hours");
   for (double m : settings.timetomass)
     columns.reach.push_back("time_to_" + shortest(m) + "_mg_dm2_hours");
+  // The laminate's, the food's and the limit's columns where any input has
+  // their fields (a deck has none of them).
+  std::bitset<kFieldCount> fields;
+  for (const Input& in : inputs)
+    if (!in.deck) fields |= in.header.fields;
+  table::columnsfor(columns, fields);
+  settings.limit = columns.limit;
+  if (o.drawn > 0) {
+    SampleSettings& s = settings.sampling;
+    s.samples = o.drawn;
+    s.seed = o.seed;
+    s.percentiles = o.percentiles;
+    s.timeto = settings.timeto;
+    s.food = columns.food;
+    s.limit = columns.limit;
+    s.mass = o.ymass;
+    // The sensitivities' fields: every companion column's, in order.
+    for (const Input& in : inputs)
+      if (!in.deck)
+        for (const table::Column& c : in.header.columns)
+          if (c.role == table::Role::spread &&
+              std::find(s.fields.begin(), s.fields.end(), c.field) == s.fields.end())
+            s.fields.push_back(c.field);
+    if (o.drawn != o.samples)
+      std::cerr << "korva-batch: --samples " << o.samples << ": the samples are "
+                << uncertainty::kDefaultReplicates
+                << " replicates of a power of two points (at least 2 each), so " << o.drawn
+                << " are drawn\n";
+  }
   std::vector<ResultColumn> results = resultcolumns(columns);
+  const std::vector<std::string> numbers = samplecolumns(settings.sampling);
   std::set<std::string> taken;
   for (const auto& c : results) taken.insert(c.name);
+  for (const auto& n : numbers) taken.insert(n);
   std::vector<std::string> names;
   for (const Input& in : inputs)
     for (const std::string& c : in.columns)
@@ -176,7 +219,7 @@ int run(const Options& o) {
       if (const auto at = place.find(in.columns[c]); at != place.end())
         in.pick[at->second] = static_cast<int>(c);
   }
-  const Writer writer(o.json ? Format::json : Format::csv, names, std::move(results));
+  const Writer writer(o.json ? Format::json : Format::csv, names, std::move(results), numbers);
 
   // -o: a new file beside it, in place only when the table is whole.
   std::optional<Replacement> table;

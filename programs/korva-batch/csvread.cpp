@@ -176,7 +176,8 @@ std::string delimitername(char d) {
   }
 }
 
-FieldReader::FieldReader(char delimiter) : parser_(new csv_parser), delimiter_(delimiter) {
+FieldReader::FieldReader(char delimiter, bool direct)
+    : parser_(new csv_parser), delimiter_(delimiter), direct_(direct) {
   start();
 }
 
@@ -202,6 +203,27 @@ FieldReader::~FieldReader() {
 
 bool FieldReader::split(std::string_view record, Fields& out, std::string& why) {
   out.clear();
+  plain_ = false;
+  if (direct_) {
+    // Without quoting to read, the cells between the separators (an empty
+    // record has none), each found by memchr.
+    if (record.empty()) return true;
+    const char* cell = record.data();
+    const std::size_t n = record.size();
+    if (!std::memchr(cell, '"', n) && !std::memchr(cell, '\r', n) && !std::memchr(cell, '\n', n)) {
+      const char* const end = cell + n;
+      for (;;) {
+        const auto* d = static_cast<const char*>(
+            std::memchr(cell, delimiter_, static_cast<std::size_t>(end - cell)));
+        if (!d) break;
+        out.add(cell, static_cast<std::size_t>(d - cell));
+        cell = d + 1;
+      }
+      out.add(cell, static_cast<std::size_t>(end - cell));
+      plain_ = true;
+      return true;
+    }
+  }
   bool ok = csv_parse(parser_, record.data(), record.size(), onfield, nullptr, &out) ==
             record.size();
   // csv_fini ends the last field and makes the parser ready for the next.

@@ -179,7 +179,10 @@ std::string delimitername(char d);
 // Splits records into fields; one per thread.
 class FieldReader {
  public:
-  explicit FieldReader(char delimiter = ',');
+  // direct: a record without quotes or line breaks is split at its
+  // separators here, as libcsv splits it, without the parser's per-byte
+  // calls (false: every record through libcsv, for the tests).
+  explicit FieldReader(char delimiter = ',', bool direct = true);
   ~FieldReader();
   FieldReader(const FieldReader&) = delete;
   FieldReader& operator=(const FieldReader&) = delete;
@@ -190,11 +193,16 @@ class FieldReader {
   // The fields of one record (replacing out's); false and the reason when
   // its quoting breaks the rules.
   bool split(std::string_view record, Fields& out, std::string& why);
+  // The last record split had no quoting: its fields joined by the
+  // separator are the record itself.
+  bool plain() const { return plain_; }
 
  private:
   void start();
   csv_parser* parser_;
   char delimiter_;
+  bool direct_;
+  bool plain_ = false;
 };
 
 // Every field blank: a row of empty cells, as a spreadsheet writes below

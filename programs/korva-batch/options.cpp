@@ -13,7 +13,10 @@
 
 #include "evaluation/core.h"
 #include "evaluation/timeaxis.h"
+#include "inputs/units.h"
 #include "output.h"
+#include "sampling.h"
+#include "uncertainty/uncertainty.h"
 #include "views/table/choices.h"
 
 namespace korva::batch {
@@ -37,23 +40,49 @@ separated by commas (or by semicolons or tabs, found from the header row,
 or given with --delimiter). The field names are:
 )";
 
-constexpr const char* kRules = R"(
-in the deck's units. The partition_coefficient K is the concentration in
-the external phase over that in the polymer at equilibrium: the reciprocal
-of the K(P/F) that EU guidance uses. Coded fields take the deck's code or
-the menu's text (polymer_type 3 or LDPE, phase 2 or water, sides 2 or two
-sides). An empty cell, a missing column and 0 mean what 0 means in a deck:
-estimate it, where the model estimates. The module is the module column's,
-else --module's, else the one korva's answers lead to from phase,
-partitioning and mass_transfer (yes/no). A plot's legend takes run_title,
-else a name or id column. Any other column is carried through unchanged;
-one that looks like a field (Diffusivity, thickness_cm, C0) is said on
-standard error, and --strict refuses every column that is none of these.
+constexpr std::string_view kRules = R"(
+in the deck's units (the fields beyond the decks in the units their names
+give, lengths in cm). The partition_coefficient K is the concentration in
+the external phase over that in the polymer at equilibrium;
+partition_coefficient_polymer_food is the K(P/F) that EU guidance uses,
+the polymer's over the food's: its reciprocal (give one of the two). Coded
+fields take the deck's code or the menu's text (polymer_type 3 or LDPE,
+phase 2 or water, sides 2 or two sides); polymer takes a name (LDPE, PET,
+PP, ...) for the diffusion coefficient at temperature_c. An empty cell, a
+missing column and 0 mean what 0 means in a deck: estimate it, where the
+model estimates. The module is the module column's, else --module's, else
+LAMINATE where layer columns are given (layers 1 to N without a gap),
+else the one korva's answers lead to from phase, partitioning and
+mass_transfer (yes/no). A plot's legend takes run_title, else a name or
+id column. Any other column is carried through unchanged; one that looks
+like a field (Diffusivity, thickness_cm, C0) is said on standard error,
+and --strict refuses every column that is none of these.
 A file ending in .INP is a deck of the module its name gives.
 
 Exit status: 0 every row ok or advice, 1 some row error, 2 a wrong command
 line or a file that cannot be read or written (an -o file is then left as
 it was), 130 or 143 interrupted, 141 the output pipe was closed.)";
+
+// The unit aliases, as the footer says them: "thickness_um (thickness in
+// um), ...", wrapped.
+std::string aliaslist() {
+  std::string out = "Unit aliases stand for their field in the unit their name gives (a field\n"
+                    "and its alias together are refused):";
+  std::string line;
+  for (std::size_t i = 0; i < units::kAliases.size(); ++i) {
+    const units::Alias& a = units::kAliases[i];
+    const std::string_view unit = a.name.substr(a.name.rfind('_') + 1);
+    const std::string item = std::string(a.name) + " (" + std::string(a.field) + " in " +
+                             std::string(unit) + ")" +
+                             (i + 1 == units::kAliases.size() ? "." : ",");
+    if (line.size() + 1 + item.size() > 76) {
+      out += "\n " + line;
+      line.clear();
+    }
+    line += " " + item;
+  }
+  return out + "\n " + line;
+}
 
 // The field names, wrapped as the footer's text; a layer's once, for all
 // twenty.
@@ -163,7 +192,9 @@ std::optional<Options> readoptions(int argc, char** argv, int& status) {
   o.jobs = cores();
   CLI::App app{"korva-batch: many KORVA scenarios from CSV files or decks, the results as one table.",
                "korva-batch"};
-  app.footer(std::string(kExamples) + fieldlist() + kRules);
+  const std::size_t exits = kRules.find("\n\nExit");
+  app.footer(std::string(kExamples) + fieldlist() + std::string(kRules.substr(0, exits)) + "\n" +
+             aliaslist() + std::string(kRules.substr(exits)));
   app.set_version_flag("--version", std::string(version()), "Print the version and exit");
   std::string module, delimiter, range, y;
   app.add_option("FILE", o.files,
@@ -228,16 +259,56 @@ std::optional<Options> readoptions(int argc, char** argv, int& status) {
                  "A horizontal line on the plots at X (a fraction, or mg/dm2 with --y mass)")
       ->type_name("X")
       ->check(CLI::PositiveNumber);
+  CLI::Option* samples =
+      app.add_option("--samples", o.samples,
+                     "Sample each scenario N times over its uncertain inputs (companion columns "
+                     "<field>_gsd: log-normal about the value; <field>_min and <field>_max: "
+                     "log-uniform between them; <field>_sd: normal about the value, cut at 0; "
+                     "independent of each other), on scrambled Sobol points in 16 independent "
+                     "replicates: N is rounded up to 16 times a power of two (said on standard "
+                     "error). Adds per row and time the --percentiles of fm, "
+                     "mass_per_area_mg_dm2 and (with a food) food_concentration_mg_kg "
+                     "(fm_p05, fm_p05_error, ...: the error a 95 % confidence half-width), "
+                     "probability_exceeds_sml (with sml_mg_kg), the --time-to times' "
+                     "percentiles, and sensitivity_<field> per uncertain field (its first-order "
+                     "share of the variance of the food's concentration where food and C0 are "
+                     "given, else of the mass per area where C0 is, else of fm); the other "
+                     "result columns are the scenario's at its inputs' medians")
+          ->type_name("N")
+          ->check(CLI::Range(std::size_t{1}, kMaxSamples));
+  app.add_option("--seed", o.seed,
+                 "The samples' seed (0 to 2^64 - 1, default 0): the same seed, the same bytes "
+                 "on any -j")
+      ->type_name("S")
+      ->needs(samples);
+  app.add_option("--percentiles", o.percentiles,
+                 "The percentiles --samples reports (0 to 100, default 5,50,95): columns "
+                 "_p05, _p50, _p95 (_p2.5 for one that is not whole)")
+      ->delimiter(',')
+      ->allow_extra_args(false)
+      ->check(CLI::Validator(
+          [](std::string& item) -> std::string {
+            item = std::string(trimmed(item));
+            double v = 0;
+            const auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), v);
+            if (item.empty() || ec != std::errc() || end != item.data() + item.size() ||
+                !(v >= 0 && v <= 100))
+              return "\"" + item + "\" is not a percentile from 0 to 100";
+            return "";
+          },
+          ""))
+      ->type_name("LIST")
+      ->needs(samples);
   app.add_option("--module", module,
-                 "The module (MG23 ... MG29) of decks whose name gives none and of CSV rows "
-                 "with an empty module cell")
+                 "The module (MG23 ... MG29, LAMINATE) of decks whose name gives none and of "
+                 "CSV rows with an empty module cell")
       ->type_name("NAME")
       ->check(CLI::Validator(
           [](std::string& s) -> std::string {
             return findmodule(trimmed(s)) ? ""
                                           : "\"" + s +
                                                 "\" is not a module (MG23, MG26, MG20, MG17, "
-                                                "MG31 or MG29)";
+                                                "MG31, MG29 or LAMINATE)";
           },
           ""));
   app.add_option("--delimiter", delimiter,
@@ -272,6 +343,21 @@ std::optional<Options> readoptions(int argc, char** argv, int& status) {
   if (repeated(o.timeto, "--time-to", why) || repeated(o.timetomass, "--time-to-mass", why)) {
     usage(why);
     return std::nullopt;
+  }
+  if (o.samples > 0) {
+    if (o.percentiles.empty()) o.percentiles = {5, 50, 95};
+    std::vector<std::string> names;
+    for (double p : o.percentiles) {
+      const std::string n = percentilename(p);
+      if (std::find(names.begin(), names.end(), n) != names.end()) {
+        std::string v;
+        appendnumber(v, p);
+        usage("--percentiles: " + v + " is given twice (" + n + ")");
+        return std::nullopt;
+      }
+      names.push_back(n);
+    }
+    o.drawn = uncertainty::validsamples(o.samples, uncertainty::kDefaultReplicates);
   }
   if (!module.empty()) o.module = findmodule(trimmed(module));
   if (!delimiter.empty()) o.delimiter = delimiter == "," ? ',' : delimiter == ";" ? ';' : '\t';

@@ -2,6 +2,7 @@
 // ranges, options that exclude each other) and --help, as one record.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,11 @@ struct Options {
   bool ymass = false;              // --y mass: mg/dm2 instead of the fraction
   double limit = kNone;            // --limit: a horizontal line there
   double rangefrom = kNone, rangeto = kNone;  // --time-range, hours
+  // Uncertainty: --samples as asked (0: none) and as drawn (16 replicates
+  // of a power of two), --seed, --percentiles (5, 50, 95 unless given).
+  std::size_t samples = 0, drawn = 0;
+  std::uint64_t seed = 0;
+  std::vector<double> percentiles;
 
   bool plot() const { return !svg.empty() || !svgdir.empty(); }
 };
@@ -41,6 +47,9 @@ unsigned cores();
 // with `status` (0 after --help or --version, 2 for a wrong command line,
 // said in one line on standard error).
 std::optional<Options> readoptions(int argc, char** argv, int& status);
+
+// The most samples --samples takes (16 replicates of 2^20 points).
+inline constexpr std::size_t kMaxSamples = std::size_t{16} << 20;
 
 // A duration with its unit ("1h", "30 min", "2y", "1e-3"; hours without
 // one): hours, or nullopt.

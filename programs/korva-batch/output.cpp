@@ -2,6 +2,7 @@
 #include "output.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -15,9 +16,14 @@ void appendnumber(std::string& out, double v) {
 }
 
 void appendcsv(std::string& out, std::string_view text) {
-  const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
-    return c == ',' || c == '"' || c == '\r' || c == '\n';
-  });
+  // The bytes that make a field quoted, by a table look-up per byte.
+  static constexpr auto kQuoted = [] {
+    std::array<bool, 256> t{};
+    t[','] = t['"'] = t['\r'] = t['\n'] = true;
+    return t;
+  }();
+  bool plain = true;
+  for (const char c : text) plain &= !kQuoted[static_cast<unsigned char>(c)];
   if (plain) {
     out += text;
     return;
@@ -91,8 +97,10 @@ void appendjson(std::string& out, std::string_view text) {
   out += '"';
 }
 
-Writer::Writer(Format f, std::vector<std::string> inputs, std::vector<ResultColumn> results)
-    : format_(f), inputs_(std::move(inputs)), results_(std::move(results)) {
+Writer::Writer(Format f, std::vector<std::string> inputs, std::vector<ResultColumn> results,
+               std::vector<std::string> numbers)
+    : format_(f), inputs_(std::move(inputs)), results_(std::move(results)),
+      numbers_(std::move(numbers)) {
   for (const auto& n : inputs_) {
     std::string k;
     appendjson(k, n);
@@ -101,6 +109,11 @@ Writer::Writer(Format f, std::vector<std::string> inputs, std::vector<ResultColu
   for (const auto& c : results_) {
     std::string k;
     appendjson(k, c.name);
+    jsonkeys_.push_back(k + ":");
+  }
+  for (const auto& n : numbers_) {
+    std::string k;
+    appendjson(k, n);
     jsonkeys_.push_back(k + ":");
   }
 }
@@ -118,14 +131,27 @@ void Writer::header(std::string& out) const {
     first = false;
     appendcsv(out, c.name);
   }
+  for (const auto& n : numbers_) {
+    if (!first) out += ',';
+    first = false;
+    appendcsv(out, n);
+  }
   out += '\n';
 }
 
-void Writer::row(std::string& out, std::span<const Cell> cells, const Outcome& o) const {
+void Writer::row(std::string& out, std::span<const Cell> cells, const Outcome& o,
+                 std::span<const double> numbers, std::span<const std::string_view> joined) const {
   const bool csv = format_ == Format::csv;
   std::size_t k = 0;
   out += csv ? "" : "{";
-  for (std::size_t i = 0; i < inputs_.size(); ++i, ++k) {
+  if (csv && !joined.empty()) {
+    for (std::size_t i = 0; i < joined.size(); ++i) {
+      if (i > 0) out += ',';
+      out += joined[i];
+    }
+    k = inputs_.size();
+  }
+  for (std::size_t i = k; i < inputs_.size(); ++i, ++k) {
     if (k > 0) out += ',';
     const Cell c = i < cells.size() ? cells[i] : Cell{};
     if (csv) {
@@ -155,6 +181,13 @@ void Writer::row(std::string& out, std::span<const Cell> cells, const Outcome& o
     } else {
       appendjson(out, v.text);
     }
+  }
+  for (std::size_t i = 0; i < numbers_.size(); ++i, ++k) {
+    if (k > 0) out += ',';
+    if (!csv) out += jsonkeys_[k];
+    const std::size_t before = out.size();
+    if (i < numbers.size()) appendnumber(out, numbers[i]);
+    if (!csv && out.size() == before) out += "null";
   }
   out += csv ? "\n" : "}\n";
 }

@@ -32,20 +32,32 @@ enum class Format : std::uint8_t { csv, json };
 
 class Writer {
  public:
-  Writer(Format f, std::vector<std::string> inputs, std::vector<ResultColumn> results);
+  // numbers: columns of numbers after the result columns (--samples'), their
+  // values given with each row.
+  Writer(Format f, std::vector<std::string> inputs, std::vector<ResultColumn> results,
+         std::vector<std::string> numbers = {});
 
   const std::vector<std::string>& inputs() const { return inputs_; }
   const std::vector<ResultColumn>& results() const { return results_; }
+  const std::vector<std::string>& numbers() const { return numbers_; }
+  bool csv() const { return format_ == Format::csv; }
 
   // The CSV header line (nothing for JSON Lines).
   void header(std::string& out) const;
-  // One row: a cell per input column, then the result columns.
-  void row(std::string& out, std::span<const Cell> cells, const Outcome& o) const;
+  // One row: a cell per input column, then the result columns, then the
+  // number columns (numbers: one per column, NaN empty; none: all empty).
+  // joined: the input cells as CSV text already, in pieces to be joined by
+  // commas (runs of a record's cells that stand as they were read),
+  // written instead of cells in a CSV row; empty: the cells.
+  void row(std::string& out, std::span<const Cell> cells, const Outcome& o,
+           std::span<const double> numbers = {},
+           std::span<const std::string_view> joined = {}) const;
 
  private:
   Format format_;
   std::vector<std::string> inputs_;
   std::vector<ResultColumn> results_;
+  std::vector<std::string> numbers_;
   std::vector<std::string> jsonkeys_;  // "\"name\":" for every column
 };
 

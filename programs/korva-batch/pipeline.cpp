@@ -7,6 +7,7 @@
 #include <oneapi/tbb/parallel_pipeline.h>
 #include <oneapi/tbb/task_arena.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -50,15 +51,27 @@ class Pool {
   std::vector<Job*> free_;
 };
 
+// The memory the samples of the scenarios in flight may take (each block
+// samples one scenario at a time).
+constexpr std::size_t kSampleMemory = std::size_t{256} << 20;
+
 // Blocks in flight: room for the other workers to go on while one block is
 // slow; for blocks of more rows than kBlockRows, fewer, so that the rows in
-// flight stay as many.
+// flight stay as many; with --samples, no more than the samples' memory
+// holds (at least two: one sampled while the next is read).
 std::size_t tokens(const RunSettings& s) {
   const std::size_t threads = std::max(1u, s.threads);
   const std::size_t blocks = 16 * threads + 16;
   const std::size_t per = s.rowsperscenario();
   const std::size_t rows = per <= kBlockRows ? kBlockRows : std::min(per, kSliceRows);
-  return std::max(2 * threads + 2, blocks * kBlockRows / rows);
+  const std::size_t n = std::max(2 * threads + 2, blocks * kBlockRows / rows);
+  if (!s.sampling.on()) return n;
+  // A scenario's samples: each output's values twice (as drawn and
+  // sorted), a class per uncertain field, a few fields assumed.
+  const std::size_t slice = std::min(per, kSliceRows);
+  const std::size_t outputs = 3 * slice + s.sampling.timeto.size();
+  const std::size_t bytes = s.sampling.samples * (16 * outputs + 4 * (s.sampling.fields.size() + 4));
+  return std::clamp<std::size_t>(kSampleMemory / std::max<std::size_t>(1, bytes), 2, n);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "inputfiles.h"
 #include "output.h"
 #include "plot.h"
+#include "sampling.h"
 
 namespace korva::batch {
 
@@ -30,6 +31,7 @@ struct RunSettings {
   bool progress = false;          // draw the progress bar on standard error
   std::vector<double> timeto;     // --time-to: fractions
   std::vector<double> timetomass; // --time-to-mass: mg/dm2
+  bool limit = false;             // the limit's columns: the time to it (time_to_sml_hours)
   int curve = 0;                  // --curve N: rows at N times over the span
   // The plot: none, the lines of the first kPlotLines scenarios kept in
   // RunStats (--svg), or one file per scenario in plotdir (--svg-dir).
@@ -38,10 +40,12 @@ struct RunSettings {
   int plotpoints = 100;           // times per line without --curve or --times
   PlotOptions plotoptions;        // the axes (--y, --time-range, ...)
   std::optional<Span> range;      // --time-range: the span of --curve and the plots
+  SampleSettings sampling;        // --samples: the uncertainty figures
 
-  // The scenario's own course is needed (a time to reach, a curve, a plot).
+  // The scenario's own course is needed (a time to reach or to the limit, a
+  // curve, a plot).
   bool course() const {
-    return !timeto.empty() || !timetomass.empty() || curve > 0 || plot != Plot::none;
+    return !timeto.empty() || !timetomass.empty() || limit || curve > 0 || plot != Plot::none;
   }
   // The output rows of one scenario that can be evaluated.
   std::size_t rowsperscenario() const {

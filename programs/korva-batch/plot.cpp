@@ -122,9 +122,12 @@ std::string svgplot(std::span<const PlotLine> all, const PlotOptions& opt) {
     to = std::max(to, hours);
     largest = std::max(largest, v);
   };
+  bool bands = false;
   for (const PlotLine& l : lines) {
     for (std::size_t i = 0; i < l.hours.size() && i < l.fm.size(); ++i) take(l.hours[i], l.fm[i]);
+    for (std::size_t i = 0; i < l.hours.size() && i < l.high.size(); ++i) take(l.hours[i], l.high[i]);
     take(l.own_hours, l.own_fm);
+    bands = bands || !l.high.empty();
   }
   const bool ranged = opt.from_hours > 0 && opt.to_hours > opt.from_hours;
   if (ranged) {
@@ -227,6 +230,31 @@ std::string svgplot(std::span<const PlotLine> all, const PlotOptions& opt) {
   s += "<g clip-path=\"url(#plot-area)\">\n";
   s += "<g id=\"curves\" transform=\"matrix(" + num(sx) + " 0 0 " + num(-sy) + " " +
        num(kLeft - lfrom * sx) + " " + num(kBottom) + ")\">\n";
+  // The bands first, under every line: from the low values forward to
+  // the high ones back, broken where a point has no value.
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const PlotLine& l = lines[i];
+    const std::size_t n = std::min({l.hours.size(), l.low.size(), l.high.size()});
+    for (std::size_t k = 0; k < n;) {
+      const auto has = [&](std::size_t j) {
+        return l.hours[j] > 0 && std::isfinite(l.low[j]) && std::isfinite(l.high[j]);
+      };
+      if (!has(k)) {
+        ++k;
+        continue;
+      }
+      std::size_t end = k;
+      while (end < n && has(end)) ++end;
+      std::string points;
+      for (std::size_t j = k; j < end; ++j)
+        points += (points.empty() ? "" : " ") + num(std::log10(l.hours[j])) + "," + num(l.low[j]);
+      for (std::size_t j = end; j-- > k;)
+        points += " " + num(std::log10(l.hours[j])) + "," + num(l.high[j]);
+      s += "<polygon class=\"band\" data-line=\"" + std::to_string(i + 1) + "\" fill=\"" +
+           kColours[i] + "\" fill-opacity=\"0.2\" stroke=\"none\" points=\"" + points + "\"/>\n";
+      k = end;
+    }
+  }
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const PlotLine& l = lines[i];
     std::string style = "fill=\"none\" stroke=\"" + std::string(kColours[i]) +
@@ -287,6 +315,10 @@ std::string svgplot(std::span<const PlotLine> all, const PlotOptions& opt) {
     s += "<text x=\"" + px(kLegend) + "\" y=\"" +
          px(kTop + 10 + 24 * static_cast<double>(lines.size()) + 8) +
          "\" font-size=\"11\" fill=\"#555\">\u25CF the scenario's own time</text>\n";
+  if (!lines.empty() && bands)
+    s += "<text x=\"" + px(kLegend) + "\" y=\"" +
+         px(kTop + 10 + 24 * static_cast<double>(lines.size()) + 24) +
+         "\" font-size=\"11\" fill=\"#555\">lines: the samples' median; shaded: 5 to 95 %</text>\n";
   s += "</g>\n";
   s += "</svg>\n";
   return s;

@@ -22,6 +22,9 @@ struct PlotLine {
   std::vector<double> fm;     // the value at each (fraction, or mg/dm2); NaN: no point
   double own_hours = kNone;   // the scenario's own time, marked on the line
   double own_fm = kNone;
+  // A band shaded about the line (--samples: fm is the median, these the
+  // 5th and 95th percentiles), at the line's times; empty: none.
+  std::vector<double> low, high;
 };
 
 struct PlotOptions {

@@ -12,12 +12,15 @@ namespace korva::batch {
 namespace {
 
 std::atomic<int> caught{0};
+std::atomic<bool> flagged{false};
 static_assert(std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<bool>::is_always_lock_free);
 int wake[2] = {-1, -1};
 struct sigaction oldint {}, oldterm {}, oldpipe {}, oldfsize {};
 
 extern "C" void onsignal(int s) {
   caught.store(s);
+  flagged.store(true);
   const char byte = 1;
   // Full (many signals) is as good as written.
   [[maybe_unused]] const auto n = ::write(wake[1], &byte, 1);
@@ -27,6 +30,7 @@ extern "C" void onsignal(int s) {
 
 Signals::Signals() {
   caught.store(0);
+  flagged.store(false);
   if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) wake[0] = wake[1] = -1;
   struct sigaction sa {};
   sa.sa_handler = onsignal;
@@ -55,5 +59,6 @@ Signals::~Signals() {
 
 int caughtsignal() { return caught.load(); }
 int stopfd() { return wake[0]; }
+const std::atomic<bool>& signalled() { return flagged; }
 
 }  // namespace korva::batch

@@ -6,6 +6,8 @@
 // and a write beyond a file-size limit one (EFBIG) the run can say.
 #pragma once
 
+#include <atomic>
+
 namespace korva::batch {
 
 class Signals {
@@ -21,5 +23,8 @@ int caughtsignal();
 // A descriptor that becomes readable when a signal is caught (-1 outside a
 // Signals' lifetime).
 int stopfd();
+// True once a signal is caught (for work that looks at a flag of its own:
+// an uncertainty run's samples).
+const std::atomic<bool>& signalled();
 
 }  // namespace korva::batch

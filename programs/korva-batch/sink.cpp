@@ -67,6 +67,8 @@ bool Sink::plot(Job& job) {
     } else {
       line_.hours.insert(line_.hours.end(), p.line.hours.begin(), p.line.hours.end());
       line_.fm.insert(line_.fm.end(), p.line.fm.begin(), p.line.fm.end());
+      line_.low.insert(line_.low.end(), p.line.low.begin(), p.line.low.end());
+      line_.high.insert(line_.high.end(), p.line.high.begin(), p.line.high.end());
     }
     if (!p.last) continue;
     ++stats_.plotted;

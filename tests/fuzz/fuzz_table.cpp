@@ -6,7 +6,8 @@
 // failure:
 //   rows numbered out of order;
 //   a record's fields that, written back quoted, do not split into the same
-//     fields;
+//     fields, or that libcsv alone would split otherwise (a record without
+//     quoting is split without it);
 //   a row read without error that has no module, a message that does not
 //     begin with the row's place;
 //   an output row that is not one CSV record of the table's width, or a
@@ -99,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const char delimiter = given ? given : finddelimiter(records.text(0));
-  FieldReader split(delimiter);
+  FieldReader split(delimiter), slow(delimiter, false);
   Fields names;
   std::string why;
   if (!split.split(records.text(0), names, why)) return 0;
@@ -136,6 +137,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       last = records.row(i);
       Scenario sc;
       const bool ok = !records.toolong(i) && split.split(records.text(i), fields, why);
+      if (!records.toolong(i)) {
+        std::string whyslow;
+        const bool slowok = slow.split(records.text(i), again, whyslow);
+        check(slowok == ok);
+        if (ok) check(fieldsof(again) == fieldsof(fields));
+      }
       if (ok) {
         check(split.split(quotedrecord(fields, delimiter), again, why));
         check(fieldsof(again) == fieldsof(fields));

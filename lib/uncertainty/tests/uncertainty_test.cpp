@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <numbers>
 #include <random>
 #include <span>
@@ -371,6 +372,34 @@ TEST(Uncertainty, SameSeedSameBytesOnAnyThreadCount) {
     s.threads = t;
     EXPECT_TRUE(samebytes(u::run(kMG26, 2, kMG26Model, s), one)) << t << " threads";
   }
+  // A caller's executor, here every task in reverse order on this thread,
+  // each counted: the same bytes, every task once.
+  std::vector<int> ran;
+  s.executor = [&ran](std::size_t tasks, const std::function<void(std::size_t)>& task) {
+    ran.assign(tasks, 0);
+    for (std::size_t t = tasks; t-- > 0;) {
+      ++ran[t];
+      task(t);
+    }
+  };
+  EXPECT_TRUE(samebytes(u::run(kMG26, 2, kMG26Model, s), one)) << "executor";
+  EXPECT_TRUE(std::all_of(ran.begin(), ran.end(), [](int n) { return n == 1; }));
+  // A model that throws through the executor: the lowest block's
+  // exception, after every task has run.
+  const u::Model throws = [](std::span<const double> x, std::span<double>) {
+    throw std::runtime_error(x[0] < 0.05 ? "low" : "high");
+  };
+  try {
+    u::run(kMG26, 2, throws, s);
+    ADD_FAILURE() << "no exception";
+  } catch (const std::runtime_error& e) {
+    // Block 0 begins with sample 0; every task ran, the last one (in this
+    // order) being block 0.
+    EXPECT_EQ(ran.front(), 1);
+    const std::vector<double> x0 = u::draw(kMG26, s, 0);
+    EXPECT_STREQ(e.what(), x0[0] < 0.05 ? "low" : "high");
+  }
+  s.executor = nullptr;
   // A different seed: other samples, the figures within their errors.
   s.seed = 2025;
   const u::Figures other = u::run(kMG26, 2, kMG26Model, s);
@@ -506,6 +535,10 @@ TEST(Uncertainty, InfiniteOutputsAndFixedInputs) {
   EXPECT_EQ(g.outputs[0].percentiles[0].error, 0);
   EXPECT_EQ(g.outputs[0].sensitivity[0].value, 0);
   EXPECT_EQ(g.outputs[0].sensitivity[1].value, 0);  // a geometric sd of 1
+  // No inputs at all: the model still runs at every sample.
+  const u::Figures h = u::run({}, 1, u::perpoint(0, 1, [](auto, auto y) { y[0] = 7; }), s);
+  EXPECT_EQ(h.outputs[0].failed, 0u);
+  EXPECT_EQ(h.outputs[0].percentiles[1].value, 7);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
-// One course per scenario when times to reach are asked for (the kept
-// model answers every time and every search), else the plain evaluation.
+// One course per scenario when times to reach (or to the limit) are asked
+// for (the kept model answers every time and every search), else the plain
+// evaluation.
 #include "views/table/outcomes.h"
 
 #include <charconv>
 #include <cmath>
 #include <exception>
+#include <new>
 
+#include "evaluation/conditions.h"
 #include "evaluation/core.h"
 #include "evaluation/curve.h"
 #include "results/mass.h"
@@ -44,22 +47,35 @@ void evaluaterows(const Scenario& s, const RowOptions& o, Evaluated& e) {
   e.results.clear();
   e.reach.clear();
   e.notes.clear();
+  e.smlhours = kNone;
+  e.hours.clear();
   if (!s.error.empty() || !s.module) return;
   Inputs at = s.in;
   if (!o.times.empty()) at.time_hours = o.times[0];
-  if (!o.reaches()) {
+  if (!o.course()) {
     e.results.assign(o.rows(), Result{});
     if (o.times.empty()) e.results[0] = evaluate(*s.module, s.in);
     else evaluateat(*s.module, at, o.times, e.results);
     return;
   }
-  const Course c = course(*s.module, at);
-  if (o.times.empty()) e.results.assign(1, c.result);
-  else e.results = curve(c, o.times);
+  evaluatecourse(course(*s.module, at), o, o.times, e);
+}
+
+void evaluatecourse(const Course& c, const RowOptions& o, std::span<const double> hours,
+                    Evaluated& e) {
+  e.reach.clear();
+  e.notes.clear();
+  e.smlhours = kNone;
+  if (hours.empty()) e.results.assign(1, c.result);
+  else e.results = curve(c, hours);
   for (double f : o.timeto) e.reach.push_back(reached(c, f, shortest(f), e.notes));
   for (double mass : o.timetomass) {
-    const double f = massfraction(s.in, mass);
+    const double f = massfraction(c.inputs, mass);
     e.reach.push_back(std::isnan(f) ? kNone : reached(c, f, shortest(mass) + " mg/dm2", e.notes));
+  }
+  if (o.limit) {
+    const double f = smlfraction(c.inputs);
+    if (!std::isnan(f)) e.smlhours = reached(c, f, "the limit (sml_mg_kg)", e.notes);
   }
 }
 
@@ -69,12 +85,15 @@ Outcome rowoutcome(const Scenario& s, const RowOptions& o, const Evaluated& e, s
   out.scenario = &s;
   out.present = present;
   out.result = k < e.results.size() ? &e.results[k] : nullptr;
-  out.hours = k < o.times.size() ? o.times[k] : kNone;
+  out.hours = k < e.hours.size() ? e.hours[k] : k < o.times.size() ? o.times[k] : kNone;
   out.reach = o.reaches() ? &e.reach : nullptr;
+  out.smlhours = e.smlhours;
   try {
     judge(out);
     if (out.completed() && !e.notes.empty())
       out.message += (out.message.empty() ? "" : "; ") + e.notes;
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception& x) {
     out.status = Status::error;
     out.message = s.where + ": internal error: " + x.what();

@@ -205,16 +205,19 @@ Scenario readrow(const Header& h, const Cells& cells, long row, const RowSetting
         else (c.role == Role::partitioning ? partitioning : masstransfer) = *yes;
         break;
       }
-      case Role::field:
+      case Role::field: {
         if (c.field == Field::time_hours && s.times) break;
+        // A layer's empty cell (or 0) makes no layer: a table of one-layer
+        // rows and walls leaves the walls' columns empty in the others.
+        const bool layer = layerof(c.field).has_value();
         switch (fieldkind(c.field)) {
           case Kind::text:
             if (c.field == Field::run_title) sc.in.title = decktitle(cell);
-            else settext(sc.in, c.field, trimmed(cell));
+            else if (!layer || !trimmed(cell).empty()) settext(sc.in, c.field, trimmed(cell));
             break;
           case Kind::code:
             if (const auto code = choicecode(c.field, cell)) {
-              setcode(sc.in, c.field, *code);
+              if (!layer || *code != 0) setcode(sc.in, c.field, *code);
             } else {
               const std::string codes = codelist(c.field);
               addproblem(error, c.name,
@@ -225,12 +228,15 @@ Scenario readrow(const Header& h, const Cells& cells, long row, const RowSetting
           case Kind::real:
             // A blank where 0 is a value (a temperature) is none.
             if (fieldzeroisvalue(c.field) && trimmed(cell).empty()) break;
-            if (const auto v = readreal(cell, why, fieldsigned(c.field)))
-              setreal(sc.in, c.field, *v * c.factor);
-            else addproblem(error, c.name, why);
+            if (const auto v = readreal(cell, why, fieldsigned(c.field))) {
+              if (!layer || *v != 0) setreal(sc.in, c.field, *v * c.factor);
+            } else {
+              addproblem(error, c.name, why);
+            }
             break;
         }
         break;
+      }
     }
   }
   if (given) {

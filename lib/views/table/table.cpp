@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -84,10 +85,29 @@ std::string_view statusname(Status s) {
   return names[static_cast<std::size_t>(s)];
 }
 
+namespace {
+
+// The fields on each module's deck, as a set (deckline(m, f) != 0).
+const std::bitset<kFieldCount>& deckfields(Module m) {
+  static const auto sets = [] {
+    std::array<std::bitset<kFieldCount>, kModels.size()> out{};
+    for (Module k : kModels)
+      for (Field f : decklayout(k)) out[static_cast<std::size_t>(k)].set(static_cast<std::size_t>(f));
+    return out;
+  }();
+  return sets[static_cast<std::size_t>(m)];
+}
+
+}  // namespace
+
 std::vector<Field> unusedfields(Module m, const Inputs& in) {
   std::vector<Field> out;
   const auto uses = describe(m).uses;
-  for (int i = 0; i < kFieldCount; ++i) {
+  const std::bitset<kFieldCount>& deck = deckfields(m);
+  // A layer's fields beyond the layers there are not given: not looked at.
+  const int last = static_cast<int>(Field::first_layer_field) +
+                   static_cast<int>(in.layers.size()) * kLayerFieldCount;
+  for (int i = 0; i < last; ++i) {
     const Field f = static_cast<Field>(i);
     if (uses) {
       const bool condition = i >= kDeckFieldCount && f < Field::first_layer_field;
@@ -97,7 +117,7 @@ std::vector<Field> unusedfields(Module m, const Inputs& in) {
     // The phase chose the module even where its deck has no line for it;
     // the conditions of use and the food apply to every model (a solid
     // receiver's thickness only to a laminate's).
-    if (deckline(m, f) != 0 || f == Field::phase) continue;
+    if (deck.test(static_cast<std::size_t>(i)) || f == Field::phase) continue;
     if (i >= kDeckFieldCount && f < Field::first_layer_field && f != Field::phase_thickness)
       continue;
     if (f != Field::run_title && isgiven(in, f)) out.push_back(f);
@@ -174,7 +194,22 @@ void judge(Outcome& o) {
 
 std::string printedfm(double fm) {
   if (!std::isfinite(fm)) return "";
-  return fmttrim(fm);
+  // fmttrim's text without its two passes of printf where no halfway case
+  // can arise: a value whose four-digit rounding does not end in 5 is not
+  // d.dd5 exactly, and there std::to_chars's three digits (the exact
+  // value correctly rounded, as printf's) are fmttrim's. The rest, zero and
+  // values below it go to fmttrim itself.
+  char four[32], three[32];
+  const auto a = std::to_chars(four, four + sizeof four, fm, std::chars_format::scientific, 3);
+  if (!(fm > 0) || a.ec != std::errc() || four[4] == '5') return fmttrim(fm);
+  const auto b = std::to_chars(three, three + sizeof three, fm, std::chars_format::scientific, 2);
+  if (b.ec != std::errc()) return fmttrim(fm);
+  // d.dde±xx: the exponent in capitals; one of three digits without its E.
+  std::string out(three, b.ptr);
+  const std::size_t e = out.find('e');
+  if (out.size() - e - 2 > 2) out.erase(e, 1);
+  else out[e] = 'E';
+  return out;
 }
 
 std::vector<ResultColumn> resultcolumns(const ColumnOptions& opt) {

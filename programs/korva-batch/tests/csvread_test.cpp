@@ -197,3 +197,43 @@ TEST(CsvRead, RecordsBeforeARecordWithoutEndAreHandedOutFirst) {
 
 }  // namespace
 }  // namespace korva::batch
+
+namespace korva::batch {
+namespace {
+
+// A record without quotes or line breaks is split directly, not by
+// libcsv: on random records over the bytes that matter (each separator,
+// blanks, a NUL, letters, a high byte), empty ones among them, both give
+// the same fields; a record with a quote, CR or LF still goes to libcsv
+// (its refusals stay).
+TEST(CsvRead, RecordsWithoutQuotesSplitAsLibcsvSplitsThem) {
+  const std::string alphabet(",;\t a1.e\0\xC3-", 12);
+  std::uint64_t state = 88172645463325252u;  // xorshift64
+  auto next = [&] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  Fields direct, parsed;
+  std::string why;
+  for (char d : {',', ';', '\t'}) {
+    FieldReader fast(d), slow(d, false);
+    for (int i = 0; i < 20000; ++i) {
+      std::string rec(next() % 40, ' ');
+      for (char& c : rec) c = alphabet[next() % alphabet.size()];
+      ASSERT_TRUE(fast.split(rec, direct, why));
+      ASSERT_TRUE(slow.split(rec, parsed, why)) << why;
+      ASSERT_EQ(direct.size(), parsed.size()) << '"' << rec << '"';
+      for (std::size_t k = 0; k < direct.size(); ++k) ASSERT_EQ(direct[k], parsed[k]) << rec;
+    }
+  }
+  FieldReader fast;
+  EXPECT_FALSE(fast.split("a,b\"c", direct, why));
+  EXPECT_TRUE(fast.split("\"a,b\",c", direct, why));
+  ASSERT_EQ(direct.size(), 2u);
+  EXPECT_EQ(direct[0], "a,b");
+}
+
+}  // namespace
+}  // namespace korva::batch

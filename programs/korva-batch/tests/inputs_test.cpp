@@ -12,6 +12,7 @@
 
 #include "golden.h"
 #include "inputfiles.h"
+#include "inputs/units.h"
 #include "program.h"
 
 namespace korva::batch {
@@ -243,13 +244,21 @@ TEST(Columns, NearMissesSaidOnceAndStrictRefusesUnknownOnes) {
   writefile(dir / "d.csv", "id,name,thickness,diffusivity,time_hours,polymer_type,fm\nx,y,0.1,1e-9,24,3,1\n");
   EXPECT_EQ(run(dir.path(), {"d.csv", "--strict"}).status, 0);
   // --help names the columns that are read, says the rest are carried
-  // through, and which way the partition coefficient goes.
+  // through, which way each partition coefficient goes, and every unit
+  // alias with its field.
   const auto h = run(dir.path(), {"--help"});
   for (const char* text : {"run_title,", "phase_diffusivity,", "module, partitioning, mass_transfer",
+                           "sml_mg_kg,", "layerN_thickness,", "(N 1 to 20)",
                            "carried through unchanged", "--strict",
-                           "the concentration in\nthe external phase over that in the polymer at "
-                           "equilibrium: the reciprocal\nof the K(P/F) that EU guidance uses"})
+                           "The partition_coefficient K is the concentration in\nthe external "
+                           "phase over that in the polymer at equilibrium;\n"
+                           "partition_coefficient_polymer_food is the K(P/F) that EU guidance "
+                           "uses,\nthe polymer's over the food's: its reciprocal"})
     EXPECT_NE(h.out.find(text), std::string::npos) << text;
+  for (const units::Alias& a : units::kAliases)
+    EXPECT_NE(h.out.find(std::string(a.name) + " (" + std::string(a.field) + " in "),
+              std::string::npos)
+        << a.name;
 }
 
 TEST(Columns, WhatIsNearAField) {

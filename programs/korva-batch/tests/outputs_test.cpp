@@ -191,3 +191,40 @@ TEST(Memory, RunningOutIsOneLineAndExit2) {
 
 }  // namespace
 }  // namespace korva::batch
+
+namespace korva::batch {
+namespace {
+
+// Records whose cells go out as they came are copied from their text, in
+// runs between the columns the output leaves out (module, replaced by the
+// result's): the same cells as each written alone, for a record that is
+// plain, one with quoting, one short of cells and one of blanks and empty
+// cells; and the same rows through a second file, which copies nothing.
+TEST(OutputRows, InputCellsCopiedAsEachWrittenAlone) {
+  TempDir dir("batch-cells");
+  writefile(dir / "a.csv",
+            "id,module,diffusivity,time_hours,note,thickness,fm\n"
+            "1,MG23,1e-9,24,plain text,0.1,7\n"
+            "2,MG23,1e-9,24,\"a, quoted \"\"note\"\"\",0.1,7\n"
+            "3,MG23,1e-9,24\n"
+            "4,MG23,1e-9,24, ,,\n");
+  writefile(dir / "b.csv", "id,module,diffusivity,time_hours,note,thickness,fm\n");
+  const auto one = run(dir.path(), {"a.csv"});
+  const auto two = run(dir.path(), {"b.csv", "a.csv"});
+  EXPECT_EQ(one.status, 1) << one.err;  // row 4 has no thickness
+  EXPECT_EQ(one.out, two.out);
+  const auto t = table(one.out);
+  ASSERT_EQ(t.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(t[0].begin(), t[0].begin() + 6),
+            (std::vector<std::string>{"id", "diffusivity", "time_hours", "note", "thickness", "module"}));
+  const std::vector<std::vector<std::string>> inputs{
+      {"1", "1e-9", "24", "plain text", "0.1"},
+      {"2", "1e-9", "24", "a, quoted \"note\"", "0.1"},
+      {"3", "1e-9", "24", "", ""},
+      {"4", "1e-9", "24", " ", ""}};
+  for (std::size_t i = 0; i < inputs.size(); ++i)
+    EXPECT_EQ(std::vector<std::string>(t[i + 1].begin(), t[i + 1].begin() + 5), inputs[i]) << i;
+}
+
+}  // namespace
+}  // namespace korva::batch

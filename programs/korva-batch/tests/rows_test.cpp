@@ -99,6 +99,19 @@ TEST(Rows, FieldsBeyondTheDecks) {
     EXPECT_FALSE(findfield(name)) << name;
   EXPECT_EQ(fieldname(layerfield(12, LayerField::partition_coefficient)),
             "layer12_partition_coefficient");
+  // Empty layer cells (and 0) make no layer: a one-layer row of a table
+  // that also holds walls is routed as it would be alone.
+  const Scenario sheet = firstrow(
+      "thickness,diffusivity,time_hours,layer1_thickness,layer1_polymer_type,layer1_polymer,"
+      "layer2_diffusivity",
+      "0.1,1e-9,24,,0,,0");
+  ASSERT_EQ(sheet.error, "");
+  EXPECT_TRUE(sheet.in.layers.empty());
+  EXPECT_EQ(sheet.module, Module::MG23);
+  // The highest layer with a value sets the count.
+  EXPECT_EQ(firstrow("layer1_thickness,layer2_thickness,layer3_thickness", "0.1,0.1,")
+                .in.layers.size(),
+            2u);
 }
 
 // A code its menu does not offer is a row error naming the choices, never

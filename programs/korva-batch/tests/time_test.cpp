@@ -21,12 +21,15 @@
 #include "output.h"
 #include "plot.h"
 #include "program.h"
+#include "svgread.h"
 
 namespace korva::batch {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::column;
+using testing::linesof;
+using testing::parsesvg;
 using testing::run;
 using testing::table;
 using testkit::readfile;
@@ -203,47 +206,6 @@ TEST(Curve, RowsAtLogSpacedTimesOverEachScenariosSpan) {
   const auto both = run(dir.path(), {"s.csv", "--curve", "7", "--times", "1,2"});
   EXPECT_EQ(both.status, 2);
   EXPECT_EQ(both.out, "");
-}
-
-// The plot as Python's ElementTree reads it: every polyline's points, the
-// legend's names and every text, one per line.
-std::string parsesvg(const fs::path& dir, const fs::path& svg) {
-  writefile(dir / "read.py",
-            "import sys, xml.etree.ElementTree as ET\n"
-            "S = '{http://www.w3.org/2000/svg}'\n"
-            "root = ET.parse(sys.argv[1]).getroot()\n"
-            "print('root', root.tag == S + 'svg', root.get('viewBox'))\n"
-            "for p in root.iter(S + 'polyline'):\n"
-            "    print('points', p.get('data-line'), p.get('points'))\n"
-            "for g in root.iter(S + 'g'):\n"
-            "    if g.get('id') == 'legend':\n"
-            "        for t in g.iter(S + 'text'):\n"
-            "            print('legend', t.text)\n"
-            "for t in root.iter(S + 'text'):\n"
-            "    print('text', t.text)\n"
-            "for g in root.iter(S + 'g'):\n"
-            "    if g.get('id') == 'time-axis':\n"
-            "        for t in g.iter(S + 'text'):\n"
-            "            if t.get('y') == '520.00':\n"
-            "                print('tick', t.get('x'), t.text)\n"
-            "for c in root.iter(S + 'circle'):\n"
-            "    print('mark', c.get('cx'), c.find(S + 'title').text)\n");
-  const std::string cmd = "/usr/bin/python3 " + (dir / "read.py").string() + " " + svg.string() + " 2>&1";
-  std::FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  for (std::size_t n; p && (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  const int status = p ? pclose(p) : -1;
-  EXPECT_EQ(status, 0) << out;
-  return out;
-}
-
-std::vector<std::string> linesof(const std::string& text, const std::string& head) {
-  std::vector<std::string> out;
-  std::istringstream s(text);
-  for (std::string l; std::getline(s, l);)
-    if (l.rfind(head + " ", 0) == 0) out.push_back(l.substr(head.size() + 1));
-  return out;
 }
 
 // A curve of more times than a block holds is made in slices: the same
