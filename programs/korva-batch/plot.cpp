@@ -246,10 +246,15 @@ std::string svgplot(std::span<const PlotLine> all, const PlotOptions& opt) {
       std::size_t end = k;
       while (end < n && has(end)) ++end;
       std::string points;
-      for (std::size_t j = k; j < end; ++j)
-        points += (points.empty() ? "" : " ") + num(std::log10(l.hours[j])) + "," + num(l.low[j]);
-      for (std::size_t j = end; j-- > k;)
-        points += " " + num(std::log10(l.hours[j])) + "," + num(l.high[j]);
+      // The band's lower edge left to right, then its upper edge back.
+      auto point = [&](std::size_t j, double y) {
+        if (!points.empty()) points += ' ';
+        points += num(std::log10(l.hours[j]));
+        points += ',';
+        points += num(y);
+      };
+      for (std::size_t j = k; j < end; ++j) point(j, l.low[j]);
+      for (std::size_t j = end; j-- > k;) point(j, l.high[j]);
       s += "<polygon class=\"band\" data-line=\"" + std::to_string(i + 1) + "\" fill=\"" +
            kColours[i] + "\" fill-opacity=\"0.2\" stroke=\"none\" points=\"" + points + "\"/>\n";
       k = end;
