@@ -43,31 +43,22 @@ void parallel(const Settings& s, std::size_t tasks, Fn&& fn) {
   std::mutex guard;
   std::optional<std::size_t> failedtask;
   std::exception_ptr failure;
-  auto work = [&] {
-    for (std::size_t t; (t = next.fetch_add(1)) < tasks;) {
-      try {
-        fn(t);
-      } catch (...) {
-        std::lock_guard<std::mutex> lock(guard);
-        if (!failedtask || t < *failedtask) {
-          failedtask = t;
-          failure = std::current_exception();
-        }
+  auto one = [&](std::size_t t) {
+    try {
+      fn(t);
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(guard);
+      if (!failedtask || t < *failedtask) {
+        failedtask = t;
+        failure = std::current_exception();
       }
     }
   };
+  auto work = [&] {
+    for (std::size_t t; (t = next.fetch_add(1)) < tasks;) one(t);
+  };
   if (s.executor) {
-    s.executor(tasks, [&](std::size_t t) {
-      try {
-        fn(t);
-      } catch (...) {
-        std::lock_guard<std::mutex> lock(guard);
-        if (!failedtask || t < *failedtask) {
-          failedtask = t;
-          failure = std::current_exception();
-        }
-      }
-    });
+    s.executor(tasks, one);
     if (failure) std::rethrow_exception(failure);
     return;
   }

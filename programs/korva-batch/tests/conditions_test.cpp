@@ -17,18 +17,12 @@ namespace korva::batch {
 namespace {
 
 using testing::column;
+using testing::text;
+using testing::num;
 using testing::run;
 using testing::table;
 using testkit::TempDir;
 using testkit::writefile;
-
-double num(const std::string& cell) { return cell.empty() ? NAN : std::stod(cell); }
-
-std::string text(double v) {
-  std::string s;
-  appendnumber(s, v);
-  return s;
-}
 
 // The guide's examples: LDPE, 0.01 cm, one side, 6 dm2 on 1 kg of olive
 // oil (1 l), K(P/F) 1, 5000 mg/kg in a polymer of density 0.945, 10 days

@@ -22,6 +22,7 @@ namespace korva::batch {
 namespace {
 
 using testing::column;
+using testing::num;
 using testing::linesof;
 using testing::parsesvg;
 using testing::run;
@@ -66,8 +67,6 @@ Result at(std::size_t r, double hours) {
   s.in.time_hours = hours;
   return evaluate(*s.module, s.in);
 }
-
-double num(const std::string& cell) { return cell.empty() ? NAN : std::stod(cell); }
 
 TEST(LaminateRows, AtEachTimeTheCoresOwnAndTheirClosedForms) {
   TempDir dir("batch-laminate");

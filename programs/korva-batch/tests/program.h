@@ -9,12 +9,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "csvread.h"
+#include "output.h"
 #include "golden.h"
 
 namespace korva::batch::testing {
@@ -134,6 +136,16 @@ inline std::size_t column(const std::vector<std::vector<std::string>>& t, const 
     if (t[0][i] == name) return i;
   ADD_FAILURE() << "no column " << name;
   return 0;
+}
+
+// A result cell as a number (an empty cell: NaN).
+inline double num(const std::string& cell) { return cell.empty() ? NAN : std::stod(cell); }
+
+// A number as korva-batch writes it in a result cell.
+inline std::string text(double v) {
+  std::string s;
+  appendnumber(s, v);
+  return s;
 }
 
 }  // namespace korva::batch::testing

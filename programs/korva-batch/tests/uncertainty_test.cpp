@@ -29,20 +29,14 @@ namespace {
 
 namespace u = korva::uncertainty;
 using testing::column;
+using testing::text;
+using testing::num;
 using testing::linesof;
 using testing::parsesvg;
 using testing::run;
 using testing::table;
 using testkit::TempDir;
 using testkit::writefile;
-
-double num(const std::string& cell) { return cell.empty() ? NAN : std::stod(cell); }
-
-std::string text(double v) {
-  std::string s;
-  appendnumber(s, v);
-  return s;
-}
 
 // The standard normal quantiles at 5 % and 95 % (30 digits, mpmath's
 // erfinv), and the normal distribution function from the C library.
