@@ -29,7 +29,12 @@ using F = Field;
   std::vector<Field> fields;
   if (const auto f = findfield(p.field)) fields.push_back(*f);
   std::string what = p.why;
-  if (p.step > 0) what = "step " + std::to_string(p.step) + " of the history: " + what;
+  // The history's own messages mostly begin with their step; name it once.
+  if (p.step > 0) {
+    const std::string step = "step " + std::to_string(p.step);
+    if (what.rfind(step + ' ', 0) != 0 && what.rfind(step + ':', 0) != 0)
+      what = step + " of the history: " + what;
+  }
   if (p.layer > 0) what = "layer " + std::to_string(p.layer) + ": " + what;
   fail(std::move(fields), std::move(what));
 }

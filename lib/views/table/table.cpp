@@ -57,7 +57,9 @@ std::string place(const Outcome& o, Module m, std::span<const Field> fields, boo
     return o.scenario->where + ", " + columnsof(named, o.present);
   }
   // In the order of the module's deck (the order its lines are named in),
-  // each once; a field that is none of the module's is not its concern.
+  // each once; a deck field that is none of the module's is not its
+  // concern. Then the fields no deck has (the conditions of use, the food,
+  // the layers), as they come: every module takes those.
   const auto layout = decklayout(m);
   std::vector<int> lines;
   for (Field f : fields)
@@ -68,6 +70,10 @@ std::string place(const Outcome& o, Module m, std::span<const Field> fields, boo
   }
   std::vector<Field> named;
   for (int n : lines) named.push_back(layout[static_cast<std::size_t>(n - 1)]);
+  for (Field f : fields)
+    if (static_cast<int>(f) >= kDeckFieldCount &&
+        std::find(named.begin(), named.end(), f) == named.end())
+      named.push_back(f);
   if (named.empty()) return o.scenario->where;
   return o.scenario->where + ", " + columnsof(named, o.present);
 }

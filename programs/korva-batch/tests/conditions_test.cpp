@@ -182,5 +182,35 @@ TEST(Conditions, ColumnsFromTheFieldsOfEveryInput) {
   EXPECT_FALSE(t[3][column(t, "time_to_sml_hours")].empty());
 }
 
+// A condition that cannot be met names its own column, after the row, as a
+// deck field's error does: the conditions are no deck's fields, and once
+// were left out of the place.
+TEST(Conditions, AConditionThatCannotBeMetNamesItsColumn) {
+  TempDir dir("batch-conditions-errors");
+  std::string pex = guide("polymer", 531);
+  pex.replace(pex.find(",LDPE,"), 6, ",PEX,");
+  const struct {
+    std::string row;
+    const char* message;
+  } cases[] = {
+      {pex, "row 2, column polymer: no polymer \"PEX\"; the names are LDPE,"},
+      {guide("zero", 531, "", "", "2@95;0@25"),
+       "row 2, column temperature_history: step 2 lasts \"0\" hours"},
+      {guide("cold", 531, "", "", "2@95;4@-300"),
+       "row 2, column temperature_history: step 2 is at \"-300\" C"},
+      {guide("frozen", 531, "-300"), "row 2, column temperature_c: "},
+  };
+  for (const auto& c : cases) {
+    writefile(dir / "c.csv", std::string(kHeader) + "\n" + c.row);
+    const auto r = run(dir.path(), {"c.csv"});
+    ASSERT_EQ(r.status, 1) << r.err;  // a row is an error
+    const auto t = table(r.out);
+    ASSERT_EQ(t.size(), 2u) << c.row;
+    EXPECT_EQ(t[1][column(t, "status")], "error") << c.row;
+    EXPECT_EQ(t[1][column(t, "message")].find(std::string("c.csv ") + c.message), 0u)
+        << c.row << ": " << t[1][column(t, "message")];
+  }
+}
+
 }  // namespace
 }  // namespace korva::batch
