@@ -64,7 +64,7 @@ double spreadvalue(const std::string& field, const std::string& key, py::handle 
 
 // One field's distribution from its entry in `distributions` and its value
 // in the scenario.
-unc::Uncertain uncertainof(const std::string& name, py::handle spec, const korva::Inputs& in) {
+unc::Uncertain uncertainof(const std::string& name, py::handle given, const korva::Inputs& in) {
   const auto f = korva::findfield(name);
   if (!f) {
     if (const korva::units::Alias* a = korva::units::findalias(name))
@@ -75,11 +75,11 @@ unc::Uncertain uncertainof(const std::string& name, py::handle spec, const korva
   }
   if (korva::fieldkind(*f) != korva::Kind::real)
     fault(name, "is no real value (a " + std::string(korva::fieldunit(*f)) + "), so it has no spread");
-  if (!PyDict_Check(spec.ptr()))
+  if (!PyDict_Check(given.ptr()))
     fault(name, "a spread is a dict, " + std::string(kForms) + ", not " +
-                    py::repr(spec).cast<std::string>());
+                    py::repr(given).cast<std::string>());
   unc::SpreadOf s{.field = *f};
-  for (const auto& [key, value] : py::reinterpret_borrow<py::dict>(spec)) {
+  for (const auto& [key, value] : py::reinterpret_borrow<py::dict>(given)) {
     const std::string k = py::str(key).cast<std::string>();
     double* at = k == "gsd" ? &s.gsd : k == "min" ? &s.min : k == "max" ? &s.max : k == "sd" ? &s.sd
                                                                                          : nullptr;
@@ -150,9 +150,9 @@ py::dict uncertainty(py::handle module, const py::dict& distributions, std::uint
                      {"distributions"}};
   std::vector<unc::Uncertain> uncertain;
   std::vector<std::string> names;
-  for (const auto& [key, spec] : distributions) {
+  for (const auto& [key, given] : distributions) {
     names.push_back(py::str(key).cast<std::string>());
-    uncertain.push_back(uncertainof(names.back(), spec, s.in));
+    uncertain.push_back(uncertainof(names.back(), given, s.in));
   }
 
   // The scenario at its medians first: a field it cannot take raises as in
