@@ -226,10 +226,35 @@ std::string svgplot(std::span<const PlotLine> all, const PlotOptions& opt) {
          (opt.mass ? "No scenario gave a mass migrated" : "No scenario gave a fraction migrated") +
          "</text>\n";
 
-  // The lines, in (log10 hours, value) coordinates.
+  // The lines and bands: drawn in plot coordinates, as every renderer
+  // draws them (a stroke under a scaling transform needs vector-effect,
+  // which librsvg and others ignore, so the lines came out decades wide);
+  // the computed values themselves, (log10 hours, value), in data-points.
   s += "<g clip-path=\"url(#plot-area)\">\n";
-  s += "<g id=\"curves\" transform=\"matrix(" + num(sx) + " 0 0 " + num(-sy) + " " +
-       num(kLeft - lfrom * sx) + " " + num(kBottom) + ")\">\n";
+  s += "<g id=\"curves\">\n";
+  struct Points {
+    std::string drawn, data;
+    void add(double hours, double v, double x, double y) {
+      // Far outside the clipped area a point only sets a segment's slope;
+      // held within 1.0E+05 px it keeps its digits few.
+      constexpr double kFar = 1.0e5;
+      x = std::clamp(x, -kFar, kFar);
+      y = std::clamp(y, -kFar, kFar);
+      if (!data.empty()) {
+        drawn += ' ';
+        data += ' ';
+      }
+      drawn += px(x);
+      drawn += ',';
+      drawn += px(y);
+      data += num(std::log10(hours));
+      data += ',';
+      data += num(v);
+    }
+    std::string attributes() const {
+      return "points=\"" + drawn + "\" data-points=\"" + data + "\"";
+    }
+  };
   // The bands first, under every line: from the low values forward to
   // the high ones back, broken where a point has no value.
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -245,41 +270,38 @@ std::string svgplot(std::span<const PlotLine> all, const PlotOptions& opt) {
       }
       std::size_t end = k;
       while (end < n && has(end)) ++end;
-      std::string points;
+      Points points;
       // The band's lower edge left to right, then its upper edge back.
-      auto point = [&](std::size_t j, double y) {
-        if (!points.empty()) points += ' ';
-        points += num(std::log10(l.hours[j]));
-        points += ',';
-        points += num(y);
+      auto point = [&](std::size_t j, double v) {
+        points.add(l.hours[j], v, xof(l.hours[j]), yof(v));
       };
       for (std::size_t j = k; j < end; ++j) point(j, l.low[j]);
       for (std::size_t j = end; j-- > k;) point(j, l.high[j]);
       s += "<polygon class=\"band\" data-line=\"" + std::to_string(i + 1) + "\" fill=\"" +
-           kColours[i] + "\" fill-opacity=\"0.2\" stroke=\"none\" points=\"" + points + "\"/>\n";
+           kColours[i] + "\" fill-opacity=\"0.2\" stroke=\"none\" " + points.attributes() +
+           "/>\n";
       k = end;
     }
   }
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const PlotLine& l = lines[i];
     std::string style = "fill=\"none\" stroke=\"" + std::string(kColours[i]) +
-                        "\" stroke-width=\"2\" vector-effect=\"non-scaling-stroke\"";
+                        "\" stroke-width=\"2\" stroke-linejoin=\"round\"";
     if (i >= 6) style += " stroke-dasharray=\"7 4\"";
     // A point without a value breaks the line.
-    std::string points;
+    Points points;
     auto flush = [&] {
-      if (!points.empty())
+      if (!points.data.empty())
         s += "<polyline class=\"curve\" data-line=\"" + std::to_string(i + 1) + "\" " + style +
-             " points=\"" + points + "\"/>\n";
-      points.clear();
+             " " + points.attributes() + "/>\n";
+      points = {};
     };
     for (std::size_t k = 0; k < l.hours.size() && k < l.fm.size(); ++k) {
       if (!(l.hours[k] > 0) || !std::isfinite(l.fm[k])) {
         flush();
         continue;
       }
-      if (!points.empty()) points += ' ';
-      points += num(std::log10(l.hours[k])) + "," + num(l.fm[k]);
+      points.add(l.hours[k], l.fm[k], xof(l.hours[k]), yof(l.fm[k]));
     }
     flush();
   }

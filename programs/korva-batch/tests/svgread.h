@@ -14,9 +14,9 @@
 
 namespace korva::batch::testing {
 
-// The plot as Python's ElementTree reads it: every polyline's points, the
-// shaded bands' (polygons), the legend's names and every text, one per
-// line.
+// The plot as Python's ElementTree reads it: every polyline's values
+// (data-points) and the points it is drawn at, the shaded bands' (polygons)
+// the same, the legend's names and every text, one per line.
 inline std::string parsesvg(const std::filesystem::path& dir, const std::filesystem::path& svg) {
   testkit::writefile(dir / "read.py",
             "import sys, xml.etree.ElementTree as ET\n"
@@ -24,9 +24,11 @@ inline std::string parsesvg(const std::filesystem::path& dir, const std::filesys
             "root = ET.parse(sys.argv[1]).getroot()\n"
             "print('root', root.tag == S + 'svg', root.get('viewBox'))\n"
             "for p in root.iter(S + 'polyline'):\n"
-            "    print('points', p.get('data-line'), p.get('points'))\n"
+            "    print('points', p.get('data-line'), p.get('data-points'))\n"
+            "    print('drawn', p.get('data-line'), p.get('points'))\n"
             "for p in root.iter(S + 'polygon'):\n"
-            "    print('band', p.get('data-line'), p.get('points'))\n"
+            "    print('band', p.get('data-line'), p.get('data-points'))\n"
+            "    print('drawnband', p.get('data-line'), p.get('points'))\n"
             "for g in root.iter(S + 'g'):\n"
             "    if g.get('id') == 'legend':\n"
             "        for t in g.iter(S + 'text'):\n"
@@ -38,6 +40,10 @@ inline std::string parsesvg(const std::filesystem::path& dir, const std::filesys
             "        for t in g.iter(S + 'text'):\n"
             "            if t.get('y') == '520.00':\n"
             "                print('tick', t.get('x'), t.text)\n"
+            "for g in root.iter(S + 'g'):\n"
+            "    if g.get('id') == 'limit':\n"
+            "        for l in g.iter(S + 'line'):\n"
+            "            print('limitline', l.get('y1'))\n"
             "for c in root.iter(S + 'circle'):\n"
             "    print('mark', c.get('cx'), c.find(S + 'title').text)\n");
   const std::string cmd = "/usr/bin/python3 " + (dir / "read.py").string() + " " + svg.string() + " 2>&1";

@@ -347,31 +347,59 @@ std::vector<std::string> tokens(const std::string& text) {
   return out;
 }
 
-// The README's plot, made again from its scenarios: the same text, and the
-// same numbers to 1.0E-09 (plot positions, written to 0.01, to that): the
-// models' last digits may move, the plot may not.
-TEST(Svg, TheReadmesExampleIsWhatTheProgramWrites) {
-  TempDir dir("batch-example");
+// The README's plots, made again from their scenarios by the commands the
+// README gives: the same text, and the same numbers to 1.0E-09 (plot
+// positions, written to 0.01, to that): the models' last digits may move,
+// the plot may not.
+TEST(Svg, TheReadmesExamplesAreWhatTheProgramWrites) {
   const fs::path examples = fs::path(KORVA_SOURCE_DIR) / "programs/korva-batch/examples";
-  const auto r = run(dir.path(), {(examples / "curves.csv").string(), "--svg", "curves.svg", "-o",
-                                  "out.csv"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  const auto made = tokens(readfile(dir / "curves.svg"));
-  const auto approved = tokens(readfile(examples / "curves.svg"));
-  ASSERT_EQ(made.size(), approved.size()) << "re-approve programs/korva-batch/examples/curves.svg if the change is meant";
-  int differ = 0;
-  for (std::size_t i = 0; i < made.size() && differ < 5; ++i) {
-    if (made[i] == approved[i]) continue;
-    char* end = nullptr;
-    const double a = std::strtod(made[i].c_str(), &end), b = std::strtod(approved[i].c_str(), nullptr);
-    const bool number = end && *end == '\0' && !made[i].empty();
-    const std::size_t point = made[i].find('.');
-    const bool position = point != std::string::npos && made[i].size() - point == 3;
-    if (number && std::abs(a - b) <= (position ? 0.011 : 1e-9 * std::max(std::abs(a), std::abs(b))))
-      continue;
-    ++differ;
-    ADD_FAILURE() << "token " << i << ": " << made[i] << " where the example has " << approved[i]
-                  << " (re-approve programs/korva-batch/examples/curves.svg if the change is meant)";
+  const std::string readme = readfile(fs::path(KORVA_SOURCE_DIR) / "programs/korva-batch/README.md");
+  const struct {
+    const char* plot;
+    std::vector<std::string> args;  // after the input file, as the README has them
+  } plots[] = {
+      {"curves.svg", {"--svg", "curves.svg"}},
+      {"barrier.svg",
+       {"--svg", "barrier.svg", "--y", "mass", "--limit", "0.00167", "--time-range", "1d,10y",
+        "--title", "Recycled PET core behind virgin PET skins, 40 C"}},
+      {"uncertain.svg",
+       {"--samples", "4096", "--seed", "1", "--svg", "uncertain.svg", "--y", "mass",
+        "--time-range", "1h,1y", "--title", "EU example 1, D to a factor of 3, K(P/F) to a decade"}},
+  };
+  for (const auto& p : plots) {
+    TempDir dir("batch-example");
+    const std::string input = std::string(p.plot).substr(0, std::string(p.plot).find('.')) + ".csv";
+    // The command as the README shows it.
+    std::string shown = "korva-batch examples/" + input;
+    for (const std::string& a : p.args)
+      shown += " " + (a == p.plot                       ? "examples/" + a
+                      : a.find(' ') == std::string::npos ? a
+                                                         : "\"" + a + "\"");
+    EXPECT_NE(readme.find(shown), std::string::npos) << shown;
+    std::vector<std::string> args{(examples / input).string()};
+    args.insert(args.end(), p.args.begin(), p.args.end());
+    args.insert(args.end(), {"-o", "out.csv"});
+    const auto r = run(dir.path(), args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto made = tokens(readfile(dir / p.plot));
+    const auto approved = tokens(readfile(examples / p.plot));
+    const std::string reapprove =
+        std::string(" (re-approve programs/korva-batch/examples/") + p.plot + " if the change is meant)";
+    ASSERT_EQ(made.size(), approved.size()) << reapprove;
+    int differ = 0;
+    for (std::size_t i = 0; i < made.size() && differ < 5; ++i) {
+      if (made[i] == approved[i]) continue;
+      char* end = nullptr;
+      const double a = std::strtod(made[i].c_str(), &end), b = std::strtod(approved[i].c_str(), nullptr);
+      const bool number = end && *end == '\0' && !made[i].empty();
+      const std::size_t point = made[i].find('.');
+      const bool position = point != std::string::npos && made[i].size() - point == 3;
+      if (number && std::abs(a - b) <= (position ? 0.011 : 1e-9 * std::max(std::abs(a), std::abs(b))))
+        continue;
+      ++differ;
+      ADD_FAILURE() << p.plot << " token " << i << ": " << made[i] << " where the example has "
+                    << approved[i] << reapprove;
+    }
   }
 }
 
@@ -391,8 +419,9 @@ TEST(Svg, WithTimesTheLineIsTheRowsAndEachOwnTimeIsMarked) {
     std::string points;
     for (int k = 0; k < 4; ++k) {
       const auto& row = t[1 + 4 * line + k];
-      points += (k ? " " : "") + shortest(std::log10(std::stod(row[column(t, "time_hours")]))) +
-                "," + row[column(t, "fm")];
+      if (k) points += ' ';
+      points += shortest(std::log10(std::stod(row[column(t, "time_hours")])));
+      points += "," + row[column(t, "fm")];
     }
     want.push_back(std::to_string(line + 1) + " " + points);
   }
@@ -433,7 +462,9 @@ TEST(Svg, RangeTitleMassAndLimit) {
   for (std::size_t i = 1; i < t.size(); ++i) {
     const std::string mass = t[i][column(t, "mass_per_area_mg_dm2")];
     if (t[i][time].empty() || mass.empty()) continue;
-    points += (points.empty() ? "" : " ") + shortest(std::log10(std::stod(t[i][time]))) + "," + mass;
+    if (!points.empty()) points += ' ';
+    points += shortest(std::log10(std::stod(t[i][time])));
+    points += "," + mass;
     if (t[i][time] == t[20][time]) {
       want.push_back(std::to_string(want.size() + 1) + " " + points);
       points.clear();
@@ -449,6 +480,36 @@ TEST(Svg, RangeTitleMassAndLimit) {
   for (const char* text : {"Trays & films", "Mass migrated per exposed area (mg/dm\u00B2)",
                            "limit 10 mg/dm\u00B2"})
     EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
+  // Each line is drawn where the axes put its values, in the plot's own
+  // coordinates (no transform a renderer could get wrong): x from 1 h at
+  // 90 px to 2 years at 680 px on log10 hours, y from 0 at 500 px on the
+  // scale the limit line is drawn at.
+  const auto limit = linesof(parsed, "limitline");
+  ASSERT_EQ(limit.size(), 1u);
+  const double perunit = (500 - std::stod(limit[0])) / 10;  // px per mg/dm2
+  const auto data = linesof(parsed, "points");
+  const auto drawn = linesof(parsed, "drawn");
+  ASSERT_EQ(data.size(), drawn.size());
+  const auto pairs = [](const std::string& line) {
+    std::vector<std::pair<double, double>> out;
+    std::istringstream in(line.substr(line.find(' ') + 1));
+    for (std::string p; in >> p;)
+      out.emplace_back(std::stod(p.substr(0, p.find(','))), std::stod(p.substr(p.find(',') + 1)));
+    return out;
+  };
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    const auto values = pairs(data[i]);
+    const auto at = pairs(drawn[i]);
+    ASSERT_EQ(values.size(), at.size()) << data[i];
+    for (std::size_t k = 0; k < values.size(); ++k) {
+      const auto [loghours, mass] = values[k];
+      EXPECT_NEAR(at[k].first, 90 + 590 * loghours / std::log10(2 * kHoursPerYear), 0.006);
+      // The limit line's 0.005 px of rounding, scaled from 10 to this value.
+      EXPECT_NEAR(at[k].second, 500 - mass * perunit, 0.006 + 0.0005 * mass) << data[i];
+    }
+  }
+  // Nothing left to a renderer's support of non-scaling strokes.
+  EXPECT_EQ(readfile(dir / "p.svg").find("vector-effect"), std::string::npos);
 }
 
 // Without a range, the axis ends on round times that carry their labels;
