@@ -261,7 +261,8 @@ std::optional<Options> readoptions(int argc, char** argv, int& status) {
       ->check(CLI::PositiveNumber);
   CLI::Option* samples =
       app.add_option("--samples", o.samples,
-                     "Sample each scenario N times over its uncertain inputs (companion columns "
+                     "Sample each scenario N times (N left out: 4096) over its uncertain inputs "
+                     "(companion columns "
                      "<field>_gsd: log-normal about the value; <field>_min and <field>_max: "
                      "log-uniform between them; <field>_sd: normal about the value, cut at 0; "
                      "independent of each other), on scrambled Sobol points in 16 independent "
@@ -274,7 +275,19 @@ std::optional<Options> readoptions(int argc, char** argv, int& status) {
                      "share of the variance of the food's concentration where food and C0 are "
                      "given, else of the mass per area where C0 is, else of fm); the other "
                      "result columns are the scenario's at its inputs' medians")
-          ->type_name("N")
+          ->type_name("[N]")
+          ->expected(0, 1)
+          ->default_str(std::to_string(uncertainty::kDefaultSamples))
+          // A bare --samples before the files takes the first for its N.
+          ->check(CLI::Validator(
+              [](std::string& item) -> std::string {
+                if (!item.empty() && item.find_first_not_of("0123456789") == std::string::npos)
+                  return "";
+                return "\"" + item + "\" is not a count of samples (a bare --samples draws " +
+                       std::to_string(uncertainty::kDefaultSamples) +
+                       ": give it after the files)";
+              },
+              ""))
           ->check(CLI::Range(std::size_t{1}, kMaxSamples));
   app.add_option("--seed", o.seed,
                  "The samples' seed (0 to 2^64 - 1, default 0): the same seed, the same bytes "

@@ -320,6 +320,18 @@ TEST(Samples, TheCommandLinesChecks) {
     EXPECT_EQ(r.err.substr(0, std::string(c.err).size()), c.err) << r.err;
     EXPECT_EQ(r.out, "");
   }
+  // N left out is 4096, the same bytes as given; a file right after a bare
+  // --samples is taken for its N, and the message says how to give it.
+  const auto bare = run(dir.path(), {"s.csv", "--samples"});
+  EXPECT_EQ(bare.status, 0) << bare.err;
+  EXPECT_NE(bare.out.find("_p50"), std::string::npos);
+  EXPECT_EQ(bare.out, run(dir.path(), {"s.csv", "--samples", "4096"}).out);
+  const auto before = run(dir.path(), {"--samples", "s.csv"});
+  EXPECT_EQ(before.status, 2);
+  EXPECT_EQ(before.err.rfind("korva-batch: --samples: \"s.csv\" is not a count of samples (a bare "
+                             "--samples draws 4096: give it after the files)", 0),
+            0u)
+      << before.err;
   // Without --samples the table is as it was: no column of theirs; the
   // companion is said to wait for --samples.
   const auto plain = run(dir.path(), {"s.csv"});
