@@ -124,6 +124,13 @@ std::vector<Field> unusedfields(Module m, const Inputs& in) {
     // the conditions of use and the food apply to every model (a solid
     // receiver's thickness only to a laminate's).
     if (deck.test(static_cast<std::size_t>(i)) || f == Field::phase) continue;
+    // The EU's K(P/F) is the deck's partition coefficient the other way up:
+    // of no use where the deck has none.
+    if (f == Field::partition_coefficient_polymer_food) {
+      if (isgiven(in, f) && !deck.test(static_cast<std::size_t>(Field::partition_coefficient)))
+        out.push_back(f);
+      continue;
+    }
     if (i >= kDeckFieldCount && f < Field::first_layer_field && f != Field::phase_thickness)
       continue;
     if (f != Field::run_title && isgiven(in, f)) out.push_back(f);

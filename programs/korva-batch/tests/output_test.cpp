@@ -183,6 +183,16 @@ TEST(Output, ValuesTheModelDoesNotUseAreNamed) {
   EXPECT_EQ(nopart.outcome.message,
             "phase_volume, surface_area, partition_coefficient and mass_transfer_coefficient are "
             "not used by MG23 (phase Water, neither partitioning nor mass transfer)");
+  // The EU's K(P/F) is a partition coefficient too: unused where the
+  // deck has none, used where it has one.
+  const std::string eu = "phase,phase_volume_l,surface_area_dm2,partition_coefficient_polymer_food,"
+                         "polymer_type,molecular_weight,time_hours,thickness,sides";
+  const Judged kpf = judged(eu, "2,1,6,1,3,250,24,0.1,1");
+  EXPECT_EQ(kpf.outcome.result->module, Module::MG23);
+  EXPECT_EQ(kpf.outcome.message,
+            "phase_volume, surface_area and partition_coefficient_polymer_food are not used by "
+            "MG23 (phase Water, neither partitioning nor mass transfer)");
+  EXPECT_EQ(judged("module," + eu, "MG26,2,1,6,1,3,250,24,0.1,1").outcome.message, "");
 }
 
 TEST(Output, AColumnTheFileLacksIsSaidSo) {
