@@ -19,6 +19,7 @@
 #include "inputs/deck.h"
 #include "run.h"
 #include "views/listing/sections.h"
+#include "fmreference.h"
 #include "golden.h"
 #include "reports.h"
 #include "views/listing/listing.h"
@@ -647,8 +648,6 @@ TEST(ExactFm, SeriesAndInversionAgreeWhereBothApply) {
   for (int i = 0; i < 3000; ++i) {
     const double tau = std::pow(10.0, lt(gen)), a = std::pow(10.0, la(gen)),
                  g = std::pow(10.0, lg(gen));
-    (void)a;
-    (void)g;
     mg17::Model m({.alpha = a, .beta = korva::kNone, .gamma = g});
     const double series = m.exact(tau), inversion = mg17::exactfm(g, a, tau);
     ASSERT_NEAR(series, inversion, 2e-14 * inversion)
@@ -661,10 +660,8 @@ TEST(ExactFm, SeriesAndInversionAgreeWhereBothApply) {
 // header gives, at 40 digits by de Hoog's method, each value checked against
 // mpmath's Talbot method to 1.0E-30 (`lib/models/fmreference.py MG17 160 40`).
 // Rows: TAU, ALPHA, BETA, GAMMA (kN where the model has none), FM.
-struct ReferenceFm {
-  double tau, alpha, beta, gamma, fm;
-};
-constexpr double kN = std::numeric_limits<double>::quiet_NaN();
+using korva::testkit::kN;
+using korva::testkit::ReferenceFm;
 const ReferenceFm kReferenceFm[] = {
     // in the test ranges
     {15.95, 0.07731, kN, 38.55, 7.1762074054821735109e-2},
@@ -871,17 +868,9 @@ const ReferenceFm kReferenceFm[] = {
 };
 
 TEST(ExactFm, WithinE13OfTheReference) {
-  double worst = 0;
-  for (const ReferenceFm& r : kReferenceFm) {
-    SCOPED_TRACE(testing::Message() << "ALPHA " << r.alpha << " GAMMA " << r.gamma << " TAU " << r.tau);
-    const double tolerance = std::fmax(1e-13 * r.fm, 1e-300);
-    const double model = mg17::Model({.alpha = r.alpha, .beta = korva::kNone, .gamma = r.gamma}).at(r.tau).fm;
-    EXPECT_NEAR(model, r.fm, tolerance);
-    EXPECT_NEAR(mg17::exactfm(r.gamma, r.alpha, r.tau), r.fm, tolerance);
-    if (r.fm > 1e-300) worst = std::fmax(worst, std::fabs(model / r.fm - 1));
-  }
-  std::printf("MG17 exact fm: worst relative error %.2e in %zu cases\n", worst,
-              std::size(kReferenceFm));
+  korva::testkit::expectreferencefm(
+      "MG17", kReferenceFm, [](const ReferenceFm& r) { return mg17::Model({.alpha = r.alpha, .beta = korva::kNone, .gamma = r.gamma}).at(r.tau).fm; },
+      [](const ReferenceFm& r) { return mg17::exactfm(r.gamma, r.alpha, r.tau); });
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "inputs/deck.h"
 #include "run.h"
 #include "views/listing/sections.h"
+#include "fmreference.h"
 #include "golden.h"
 #include "reports.h"
 #include "models/mg20/mg20.h"
@@ -655,12 +656,9 @@ TEST(Mg20, ExtremeDecksPrintTheirFraction) {
 // sum (measured 7E-15 at most in 100,000 random cases during development).
 TEST(ExactFm, SeriesAndInversionAgreeWhereBothApply) {
   std::mt19937 gen(2020);
-  std::uniform_real_distribution<double> lt(-1.7, 3), la(-3, 6), lg(-4, 6);
+  std::uniform_real_distribution<double> lt(-1.7, 3), lg(-4, 6);
   for (int i = 0; i < 3000; ++i) {
-    const double tau = std::pow(10.0, lt(gen)), a = std::pow(10.0, la(gen)),
-                 g = std::pow(10.0, lg(gen));
-    (void)a;
-    (void)g;
+    const double tau = std::pow(10.0, lt(gen)), g = std::pow(10.0, lg(gen));
     mg20::Model m({.gamma = g});
     const double series = m.exact(tau), inversion = mg20::exactfm(g, tau);
     ASSERT_NEAR(series, inversion, 2e-14 * inversion)
@@ -673,10 +671,8 @@ TEST(ExactFm, SeriesAndInversionAgreeWhereBothApply) {
 // header gives, at 40 digits by de Hoog's method, each value checked against
 // mpmath's Talbot method to 1.0E-30 (`lib/models/fmreference.py MG20 160 40`).
 // Rows: TAU, ALPHA, BETA, GAMMA (kN where the model has none), FM.
-struct ReferenceFm {
-  double tau, alpha, beta, gamma, fm;
-};
-constexpr double kN = std::numeric_limits<double>::quiet_NaN();
+using korva::testkit::kN;
+using korva::testkit::ReferenceFm;
 const ReferenceFm kReferenceFm[] = {
     // in the test ranges
     {8.78e-05, kN, kN, 146.1, 6.0858203144485677214e-3},
@@ -883,17 +879,9 @@ const ReferenceFm kReferenceFm[] = {
 };
 
 TEST(ExactFm, WithinE13OfTheReference) {
-  double worst = 0;
-  for (const ReferenceFm& r : kReferenceFm) {
-    SCOPED_TRACE(testing::Message() << "GAMMA " << r.gamma << " TAU " << r.tau);
-    const double tolerance = std::fmax(1e-13 * r.fm, 1e-300);
-    const double model = mg20::Model({.gamma = r.gamma}).at(r.tau).fm;
-    EXPECT_NEAR(model, r.fm, tolerance);
-    EXPECT_NEAR(mg20::exactfm(r.gamma, r.tau), r.fm, tolerance);
-    if (r.fm > 1e-300) worst = std::fmax(worst, std::fabs(model / r.fm - 1));
-  }
-  std::printf("MG20 exact fm: worst relative error %.2e in %zu cases\n", worst,
-              std::size(kReferenceFm));
+  korva::testkit::expectreferencefm(
+      "MG20", kReferenceFm, [](const ReferenceFm& r) { return mg20::Model({.gamma = r.gamma}).at(r.tau).fm; },
+      [](const ReferenceFm& r) { return mg20::exactfm(r.gamma, r.tau); });
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "fmreference.h"
 #include "evaluation/checks.h"
 #include "inputs/deck.h"
 #include "views/listing/sections.h"
@@ -255,10 +256,8 @@ TEST(FmLaplace, WithinItsBoundOfTheEarlyForm) {
 // header gives, at 40 digits by de Hoog's method, each value checked against
 // mpmath's Talbot method to 1.0E-30 (`lib/models/fmreference.py MG23 160 40`).
 // Rows: TAU, ALPHA, BETA, GAMMA (kN where the model has none), FM.
-struct ReferenceFm {
-  double tau, alpha, beta, gamma, fm;
-};
-constexpr double kN = std::numeric_limits<double>::quiet_NaN();
+using korva::testkit::kN;
+using korva::testkit::ReferenceFm;
 const ReferenceFm kReferenceFm[] = {
     // in the test ranges
     {0.4107, kN, kN, kN, 7.0575613055476526497e-1},
@@ -465,17 +464,9 @@ const ReferenceFm kReferenceFm[] = {
 };
 
 TEST(ExactFm, WithinE13OfTheReference) {
-  double worst = 0;
-  for (const ReferenceFm& r : kReferenceFm) {
-    SCOPED_TRACE(testing::Message() << "TAU " << r.tau);
-    const double tolerance = std::fmax(1e-13 * r.fm, 1e-300);
-    const double model = mg23::Model({}).at(r.tau).fm;
-    EXPECT_NEAR(model, r.fm, tolerance);
-    EXPECT_NEAR(mg23::exactfm(r.tau), r.fm, tolerance);
-    if (r.fm > 1e-300) worst = std::fmax(worst, std::fabs(model / r.fm - 1));
-  }
-  std::printf("MG23 exact fm: worst relative error %.2e in %zu cases\n", worst,
-              std::size(kReferenceFm));
+  korva::testkit::expectreferencefm(
+      "MG23", kReferenceFm, [](const ReferenceFm& r) { return mg23::Model({}).at(r.tau).fm; },
+      [](const ReferenceFm& r) { return mg23::exactfm(r.tau); });
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "inputs/deck.h"
 #include "run.h"
 #include "views/listing/sections.h"
+#include "fmreference.h"
 #include "golden.h"
 #include "reports.h"
 #include "models/mg26/mg26.h"
@@ -665,12 +666,9 @@ TEST(Mg26, ExtremeDecksPrintTheirFraction) {
 // sum (measured 7E-15 at most in 100,000 random cases during development).
 TEST(ExactFm, SeriesAndInversionAgreeWhereBothApply) {
   std::mt19937 gen(2020);
-  std::uniform_real_distribution<double> lt(-1.7, 3), la(-3, 6), lg(-4, 6);
+  std::uniform_real_distribution<double> lt(-1.7, 3), la(-3, 6);
   for (int i = 0; i < 3000; ++i) {
-    const double tau = std::pow(10.0, lt(gen)), a = std::pow(10.0, la(gen)),
-                 g = std::pow(10.0, lg(gen));
-    (void)a;
-    (void)g;
+    const double tau = std::pow(10.0, lt(gen)), a = std::pow(10.0, la(gen));
     mg26::Model m({.alpha = a});
     const double series = m.exact(tau), inversion = mg26::exactfm(a, tau);
     ASSERT_NEAR(series, inversion, 2e-14 * inversion)
@@ -683,10 +681,8 @@ TEST(ExactFm, SeriesAndInversionAgreeWhereBothApply) {
 // header gives, at 40 digits by de Hoog's method, each value checked against
 // mpmath's Talbot method to 1.0E-30 (`lib/models/fmreference.py MG26 160 40`).
 // Rows: TAU, ALPHA, BETA, GAMMA (kN where the model has none), FM.
-struct ReferenceFm {
-  double tau, alpha, beta, gamma, fm;
-};
-constexpr double kN = std::numeric_limits<double>::quiet_NaN();
+using korva::testkit::kN;
+using korva::testkit::ReferenceFm;
 const ReferenceFm kReferenceFm[] = {
     // in the test ranges
     {0.6599, 0.3881, kN, kN, 2.7653378084704452957e-1},
@@ -893,17 +889,9 @@ const ReferenceFm kReferenceFm[] = {
 };
 
 TEST(ExactFm, WithinE13OfTheReference) {
-  double worst = 0;
-  for (const ReferenceFm& r : kReferenceFm) {
-    SCOPED_TRACE(testing::Message() << "ALPHA " << r.alpha << " TAU " << r.tau);
-    const double tolerance = std::fmax(1e-13 * r.fm, 1e-300);
-    const double model = mg26::Model({.alpha = r.alpha}).at(r.tau).fm;
-    EXPECT_NEAR(model, r.fm, tolerance);
-    EXPECT_NEAR(mg26::exactfm(r.alpha, r.tau), r.fm, tolerance);
-    if (r.fm > 1e-300) worst = std::fmax(worst, std::fabs(model / r.fm - 1));
-  }
-  std::printf("MG26 exact fm: worst relative error %.2e in %zu cases\n", worst,
-              std::size(kReferenceFm));
+  korva::testkit::expectreferencefm(
+      "MG26", kReferenceFm, [](const ReferenceFm& r) { return mg26::Model({.alpha = r.alpha}).at(r.tau).fm; },
+      [](const ReferenceFm& r) { return mg26::exactfm(r.alpha, r.tau); });
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "inputs/deck.h"
 #include "run.h"
 #include "views/listing/sections.h"
+#include "fmreference.h"
 #include "golden.h"
 #include "reports.h"
 #include "models/mg29/mg29.h"
@@ -949,10 +950,8 @@ TEST(Mg29FastPath, AgreesAtTheCutOffEdgeAndAtRoundingBoundaries) {
 // header gives, at 40 digits by de Hoog's method, each value checked against
 // mpmath's Talbot method to 1.0E-30 (`lib/models/fmreference.py MG29 160 40`).
 // Rows: TAU, ALPHA, BETA, GAMMA (kN where the model has none), FM.
-struct ReferenceFm {
-  double tau, alpha, beta, gamma, fm;
-};
-constexpr double kN = std::numeric_limits<double>::quiet_NaN();
+using korva::testkit::kN;
+using korva::testkit::ReferenceFm;
 const ReferenceFm kReferenceFm[] = {
     // in the test ranges
     {237.1, 0.4187, 27.76, kN, 2.9513142403942169497e-1},
@@ -1159,17 +1158,9 @@ const ReferenceFm kReferenceFm[] = {
 };
 
 TEST(ExactFm, WithinE13OfTheReference) {
-  double worst = 0;
-  for (const ReferenceFm& r : kReferenceFm) {
-    SCOPED_TRACE(testing::Message() << "BETA " << r.beta << " ALPHA " << r.alpha << " TAU " << r.tau);
-    const double tolerance = std::fmax(1e-13 * r.fm, 1e-300);
-    const double model = mg29::Model({.alpha = r.alpha, .beta = r.beta}).at(r.tau).fm;
-    EXPECT_NEAR(model, r.fm, tolerance);
-    EXPECT_NEAR(mg29::exactfm(r.beta, r.alpha, r.tau), r.fm, tolerance);
-    if (r.fm > 1e-300) worst = std::fmax(worst, std::fabs(model / r.fm - 1));
-  }
-  std::printf("MG29 exact fm: worst relative error %.2e in %zu cases\n", worst,
-              std::size(kReferenceFm));
+  korva::testkit::expectreferencefm(
+      "MG29", kReferenceFm, [](const ReferenceFm& r) { return mg29::Model({.alpha = r.alpha, .beta = r.beta}).at(r.tau).fm; },
+      [](const ReferenceFm& r) { return mg29::exactfm(r.beta, r.alpha, r.tau); });
 }
 
 }  // namespace

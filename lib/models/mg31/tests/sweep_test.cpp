@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "evaluation/core.h"
+#include "fmreference.h"
 #include "golden.h"
 #include "reports.h"
 #include "evaluation/checks.h"
@@ -410,10 +411,8 @@ TEST(FastPath, AgreesAtTheCutOffEdgeAndAtRoundingBoundaries) {
 // mpmath's Talbot method to 1.0E-30 (`lib/models/fmreference.py MG31 160 40`),
 // with 60 more at the long end of the series of images.
 // Rows: TAU, ALPHA, BETA, GAMMA (kN where the model has none), FM.
-struct ReferenceFm {
-  double tau, alpha, beta, gamma, fm;
-};
-constexpr double kN = std::numeric_limits<double>::quiet_NaN();
+using korva::testkit::kN;
+using korva::testkit::ReferenceFm;
 const ReferenceFm kReferenceFm[] = {
     // in the test ranges
     {0.6526, kN, 5575.0, kN, 8.3787656339295235663e-1},
@@ -681,17 +680,9 @@ const ReferenceFm kReferenceFm[] = {
 };
 
 TEST(ExactFm, WithinE13OfTheReference) {
-  double worst = 0;
-  for (const ReferenceFm& r : kReferenceFm) {
-    SCOPED_TRACE(testing::Message() << "BETA " << r.beta << " TAU " << r.tau);
-    const double tolerance = std::fmax(1e-13 * r.fm, 1e-300);
-    const double model = mg31::Model({.beta = r.beta}).at(r.tau).fm;
-    EXPECT_NEAR(model, r.fm, tolerance);
-    EXPECT_NEAR(mg31::exactfm(r.beta, r.tau), r.fm, tolerance);
-    if (r.fm > 1e-300) worst = std::fmax(worst, std::fabs(model / r.fm - 1));
-  }
-  std::printf("MG31 exact fm: worst relative error %.2e in %zu cases\n", worst,
-              std::size(kReferenceFm));
+  korva::testkit::expectreferencefm(
+      "MG31", kReferenceFm, [](const ReferenceFm& r) { return mg31::Model({.beta = r.beta}).at(r.tau).fm; },
+      [](const ReferenceFm& r) { return mg31::exactfm(r.beta, r.tau); });
 }
 
 }  // namespace
