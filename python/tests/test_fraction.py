@@ -193,14 +193,21 @@ def test_the_same_result_on_any_number_of_threads(model):
 def test_the_gil_is_released():
     # One thread computes for a while on one core; the main thread must run
     # all the time meanwhile, with no gap anywhere near the computation's length.
-    tau = np.full(200_000, 1e-6)  # the slowest MG23 points
-    started = time.perf_counter()
-    _korva.fraction_migrated("MG23", tau[:2000], None, None, None, 1)
-    per_point = (time.perf_counter() - started) / 2000
-    n = int(0.4 / per_point)
+    # MG29 points cost microseconds each (an inversion apiece); the count is
+    # doubled until one call takes 0.1 s on this machine, then made four times that.
+    def run(n):
+        ones = np.ones(n)
+        return _korva.fraction_migrated("MG29", np.full(n, 0.1), ones, ones, None, 1)
+    n = 1000
+    while True:
+        started = time.perf_counter()
+        run(n)
+        if time.perf_counter() - started > 0.1:
+            break
+        n *= 2
+    n *= 4
     done = []
-    worker = threading.Thread(
-        target=lambda: done.append(_korva.fraction_migrated("MG23", np.full(n, 1e-6), None, None, None, 1)))
+    worker = threading.Thread(target=lambda: done.append(run(n)))
     last = time.perf_counter()
     gap = 0.0
     worker.start()
