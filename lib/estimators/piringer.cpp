@@ -52,10 +52,10 @@ bool sameletters(std::string_view a, std::string_view b) {
   return true;
 }
 
-double kelvin(double c) { return c + kZeroCelsius; }
+double kelvin(double c) { return c + units::kZeroCelsiusK; }
 
 std::optional<Problem> temperature(const char* field, double c) {
-  if (c > -kZeroCelsius) return std::nullopt;
+  if (c > -units::kZeroCelsiusK) return std::nullopt;
   return Problem{field, 0,
                  "the temperature " + numbertext(c) +
                      " C is at or below absolute zero (-273.15 C)"};

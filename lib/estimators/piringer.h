@@ -24,11 +24,11 @@
 #include <string_view>
 
 #include "inputs/problem.h"
+#include "inputs/units.h"
 
 namespace korva {
 
 inline constexpr double kGasConstant = 8.314462618;  // J/(mol K)
-inline constexpr double kZeroCelsius = 273.15;       // K
 
 // Where no activation energy is given.
 inline constexpr double kNoActivation = std::numeric_limits<double>::quiet_NaN();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "inputs/problem.h"
+#include "inputs/units.h"
 
 namespace korva {
 
@@ -18,7 +19,7 @@ inline constexpr std::string_view kHistoryField = "temperature_history";
 // More steps than this is taken for a mistake (a pasted column).
 inline constexpr int kMaxHistorySteps = 1000;
 // Absolute zero in Celsius: a temperature at or below it has no kelvin.
-inline constexpr double kAbsoluteZeroC = -273.15;
+inline constexpr double kAbsoluteZeroC = -units::kZeroCelsiusK;
 
 struct Step {
   double hours = 0;          // > 0

@@ -172,18 +172,22 @@ Complex qminustanh(Complex q, Complex t) {
   return sum * q2 * q;
 }
 
-std::complex<double> qminustanh(std::complex<double> q, std::complex<double> t) {
-  if (normx(q) >= 0.04) return q - t;
+std::complex<double> tanhdefect(std::complex<double> z) {
   static constexpr double c[] = {
       1.0 / 3,         -2.0 / 15,
       17.0 / 315,      -62.0 / 2835,
       1382.0 / 155925, -21844.0 / 6081075,
       929569.0 / 638512875, -6404582.0 / 10854718875.0,
       443861162.0 / 1856156927625.0};
-  const std::complex<double> q2 = q * q;
+  const std::complex<double> z2 = z * z;
   std::complex<double> sum = 0.0;
-  for (int i = 8; i >= 0; --i) sum = sum * q2 + c[i];
-  return sum * q2 * q;
+  for (int i = 8; i >= 0; --i) sum = sum * z2 + c[i];
+  return sum * z2;
+}
+
+std::complex<double> qminustanh(std::complex<double> q, std::complex<double> t) {
+  if (normx(q) >= 0.04) return q - t;
+  return tanhdefect(q) * q;
 }
 
 const std::vector<SqrtNode>& sqrtnodes(int m) {

@@ -121,6 +121,8 @@ inline std::complex<double> ctanhx(std::complex<double> z) { return ctanh(z); }
 // falling by 0.016 each), where the difference would cancel; t is tanh q.
 Complex qminustanh(Complex q, Complex t);
 std::complex<double> qminustanh(std::complex<double> q, std::complex<double> t);
+// 1 - tanh(z)/z by that series (for |z| below 0.2).
+std::complex<double> tanhdefect(std::complex<double> z);
 
 // Whether every value lies within 1.0E-100 .. 1.0E+100 of 1 in size (the
 // nodes in double then stay within the range of doubles).

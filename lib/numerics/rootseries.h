@@ -10,16 +10,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "inputs/inputs.h"
 #include "numerics/constants.h"
 #include "numerics/printed.h"
 #include "numerics/series.h"
-#include "results/result.h"
 
 namespace korva {
 

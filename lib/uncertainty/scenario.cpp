@@ -33,12 +33,6 @@ std::string shortest(double v) {
 
 }  // namespace
 
-std::string_view spreadsuffix(Spread s) {
-  for (const auto& [k, suffix] : kSuffixes)
-    if (k == s) return suffix;
-  return "";
-}
-
 std::optional<Companion> findcompanion(std::string_view column) {
   for (const auto& [k, suffix] : kSuffixes) {
     if (column.size() <= suffix.size() || !column.ends_with(suffix)) continue;

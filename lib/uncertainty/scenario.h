@@ -31,7 +31,6 @@ namespace korva::uncertainty {
 
 // A companion column's kind, after the field's name.
 enum class Spread : std::uint8_t { gsd, min, max, sd };
-std::string_view spreadsuffix(Spread s);  // "_gsd"
 
 // "diffusivity_gsd": the real field and the kind of spread; nullopt for any
 // other name.

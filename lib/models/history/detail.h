@@ -15,7 +15,6 @@ namespace korva::history::detail {
 // derivative matrix D(i, j) = L_j'(x_i) and the stiffness of the reference
 // element, K(a, b) = sum_j w_j L'_a(x_j) L'_b(x_j), both row-major.
 struct Gll {
-  int p = 0;
   std::vector<double> x, w, derivative, stiffness;
 };
 const Gll& gll(int p);

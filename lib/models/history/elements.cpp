@@ -5,7 +5,6 @@
 #include <limits>
 #include <map>
 #include <mutex>
-#include <numeric>
 
 #include <Eigen/Dense>
 
@@ -38,7 +37,6 @@ void legendre(int p, double x, double& pp, double& dp) {
 
 Gll makegll(int p) {
   Gll g;
-  g.p = p;
   g.x.assign(p + 1, 0);
   g.w.assign(p + 1, 0);
   g.x[0] = -1;

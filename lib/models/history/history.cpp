@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <string>
 
 #include "estimators/piringer.h"
 #include "evaluation/core.h"
-#include "inputs/deck.h"
 #include "inputs/units.h"
 #include "models/history/detail.h"
 #include "models/mg29/mg29.h"

@@ -19,14 +19,14 @@
 #include "models/history/detail.h"
 
 #include "numerics/constants.h"
+#include "numerics/laplace.h"
 
 namespace korva::history::detail {
 
 namespace {
 
 using C = std::complex<double>;
-// Talbot nodes: the contour of numerics/laplace.h.
-constexpr int kNodes = 24;
+// Talbot nodes: the contour of numerics/laplace.h, kTalbotNodes of them.
 
 // The Neumann wall on [0, 1] graded toward the face, diagonalised: its
 // eigenvalues, the surface vector z = Q^T e_0 / sqrt(M_0) and the uniform
@@ -81,17 +81,17 @@ struct Node {
 };
 
 // The fixed Talbot contour at time t (Abate and Valko; numerics/laplace.h).
-std::array<Node, kNodes> talbotnodes(double t) {
+std::array<Node, kTalbotNodes> talbotnodes(double t) {
   const double pi = kPi;
-  const double r = 2.0 * kNodes / (5.0 * t);
-  std::array<Node, kNodes> n;
-  n[0] = {C(r, 0), C(0.5 * std::exp(r * t) * r / kNodes, 0)};
-  for (int k = 1; k < kNodes; ++k) {
-    const double theta = k * pi / kNodes;
+  const double r = 2.0 * kTalbotNodes / (5.0 * t);
+  std::array<Node, kTalbotNodes> n;
+  n[0] = {C(r, 0), C(0.5 * std::exp(r * t) * r / kTalbotNodes, 0)};
+  for (int k = 1; k < kTalbotNodes; ++k) {
+    const double theta = k * pi / kTalbotNodes;
     const double cot = 1.0 / std::tan(theta);
     const C s(r * theta * cot, r * theta);
     const double sigma = theta + (theta * cot - 1.0) * cot;
-    n[k] = {s, std::exp(t * s) * C(1.0, sigma) * (r / kNodes)};
+    n[k] = {s, std::exp(t * s) * C(1.0, sigma) * (r / kTalbotNodes)};
   }
   return n;
 }

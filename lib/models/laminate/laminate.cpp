@@ -4,6 +4,7 @@
 #include "models/laminate/laminate.h"
 
 #include "numerics/constants.h"
+#include "numerics/laplace.h"
 
 #include <algorithm>
 #include <array>
@@ -81,7 +82,6 @@ constexpr double kMaxRho0 = 26;
 // what is left. The shift keeps 2 below the crossing, where FM-final/sigma
 // and FM's transform would cancel.
 constexpr double kLateRate = 3;
-constexpr int kTalbotNodes = 24;
 constexpr double kTalbotCrossing = 0.4 * kTalbotNodes;
 constexpr double kLeftShift = 0.2 * kTalbotNodes;
 constexpr double kLeftGap = 2;

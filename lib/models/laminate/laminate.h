@@ -148,7 +148,6 @@ class Model {
   double left(double seconds) const;
 
   double final_fraction() const { return final_; }
-  double initial_mass() const { return mass0_; }  // g/cm2 of contact area
   // The slowest decay rate of what is left (1/s), to 1.0E-04 relative; 0
   // where the decay is slower than any exponential (a semi-infinite solid).
   double slowest_rate() const { return lambda1_; }

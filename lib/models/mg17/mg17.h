@@ -68,7 +68,6 @@
 
 #include <cstdint>
 #include <limits>
-#include <span>
 #include <vector>
 
 #include "evaluation/model.h"

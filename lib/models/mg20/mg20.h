@@ -62,7 +62,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <vector>
 
 #include "evaluation/model.h"

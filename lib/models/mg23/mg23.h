@@ -37,7 +37,6 @@
 #pragma once
 
 #include <optional>
-#include <span>
 
 #include "evaluation/model.h"
 #include "inputs/inputs.h"

@@ -54,7 +54,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <vector>
 
 #include "evaluation/model.h"

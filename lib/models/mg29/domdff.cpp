@@ -521,16 +521,7 @@ TanhRatio tanhratio(std::complex<double> z) {
     const std::complex<double> t = ctanh(z) / z;
     return {t, 1.0 - t};
   }
-  static constexpr double c[] = {
-      1.0 / 3,         -2.0 / 15,
-      17.0 / 315,      -62.0 / 2835,
-      1382.0 / 155925, -21844.0 / 6081075,
-      929569.0 / 638512875, -6404582.0 / 10854718875.0,
-      443861162.0 / 1856156927625.0};
-  const std::complex<double> z2 = z * z;
-  std::complex<double> sum = 0.0;
-  for (int i = 8; i >= 0; --i) sum = sum * z2 + c[i];
-  const std::complex<double> defect = sum * z2;
+  const std::complex<double> defect = korva::tanhdefect(z);
   return {1.0 - defect, defect};
 }
 

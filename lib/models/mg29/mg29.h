@@ -67,7 +67,6 @@
 #include <complex>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 

@@ -401,8 +401,6 @@ constexpr double kHermite[20][2] = {
     {8.09876113925085, 2.591043713847034e-29},
 };
 
-constexpr double kRootPiExact = korva::kSqrtPi;
-
 // FM = F0 (1 - sum_n P_n g(n/sqrt TAU)), P_n = (2b/(1+b)) q^(n-1),
 // g(x) = exp(-x^2) - sqrt(pi) x erfc(x), with the true BETA (1 too: q = 0
 // leaves one term) and erfc to its last bits, summed while
@@ -419,10 +417,10 @@ double imagefm(double beta, double tau) {
   for (int n = 1; n <= 200; ++n) {
     const double x = n / rt, e = std::exp(-x * x);
     if (!(std::fabs(p) * e > 1.0e-19)) break;
-    sum += p * (e - kRootPiExact * x * std::erfc(x));
+    sum += p * (e - korva::kSqrtPi * x * std::erfc(x));
     p *= q;
   }
-  return ratio * rt / kRootPiExact * (1 - sum);
+  return ratio * rt / korva::kSqrtPi * (1 - sum);
 }
 
 // What is left, 1 - FM, as the integral over the spectrum of the solid
@@ -498,13 +496,16 @@ bool manyterms(double beta, double tau) {
   return termsize(k, kFewTerms) > k.limit * std::min(1.0, 1.0 / k.f0);
 }
 
-// The series' outcome decided from the inverted value FL = F0 S (S the
-// series' limit) and term 999 alone (decide). FL agrees with F0 S within
-// kAgree relative plus the series' own rounding, which grows with F0 (1E-12
-// of the terms' sum, near 1, against S near FM/F0): measured 5.6E-09 at F0
-// near 7000. (The listed value in fm.)
 namespace {
 
+// DOMDFI's outcome from the inverted transform and term 999 alone: the
+// value (FL where the series converges and prints FL's digits, the
+// reference's own cut-off value where it is cut off), or nothing where
+// that cannot be decided. The outcome is decided from the inverted value
+// FL = F0 S (S the series' limit) and term 999 (decide). FL agrees with
+// F0 S within kAgree relative plus the series' own rounding, which grows
+// with F0 (1E-12 of the terms' sum, near 1, against S near FM/F0):
+// measured 5.6E-09 at F0 near 7000. (The listed value in fm.)
 std::optional<korva::Fm> fastlisted(double beta, double tau) {
   const Series k = seriesof(beta, tau);
   const double fl = domdfilaplace(k.b, tau);
@@ -534,12 +535,6 @@ std::optional<korva::Fm> fastlisted(double beta, double tau) {
 }
 
 }  // namespace
-
-std::optional<korva::Fm> fastdomdfi(double beta, double tau) {
-  std::optional<korva::Fm> f = fastlisted(beta, tau);
-  if (f) *f = korva::withexact(*f, exactfm(beta, tau));
-  return f;
-}
 
 korva::Fm fraction(double beta, double tau) {
   checkdomain(beta, tau);

@@ -57,7 +57,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -102,7 +101,7 @@ inline constexpr double kSpectralScale = 30;
 // integral where it applies, and between them the transform inverted in
 // extended precision (korva::talbotexactfm); within 0 and 1. BETA 0 gives 0.
 double exactfm(double beta, double tau);
-// The same after the domain check of DOMDFI (RunError outside it).
+// The same after the domain check of DOMDFI (a Failure outside it).
 double exactchecked(double beta, double tau);
 
 // Terms the series may need before the inversion is the cheaper way.
@@ -113,11 +112,6 @@ inline constexpr double kAgree = 1.0e-9;
 
 // The series needs more than kFewTerms terms (judged from term kFewTerms).
 bool manyterms(double beta, double tau);
-// DOMDFI's outcome from the inverted transform and term 999 alone: the
-// value (FL where the series converges and prints FL's digits, the
-// reference's own cut-off value where it is cut off), or nothing where
-// that cannot be decided.
-std::optional<korva::Fm> fastdomdfi(double beta, double tau);
 // What the Model gives: the fast path where the series needs many terms and
 // it decides, else DOMDFI. The same printed digits, cut-off flag and advice
 // as DOMDFI.
