@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <bitset>
-#include <cerrno>
 #include <csignal>
 #include <cmath>
 #include <cstring>
@@ -142,15 +141,20 @@ int run(const Options& o) {
   }
   // Plot files are named after their inputs; inputs of the same name (in
   // different folders) are told apart by their place on the command line.
-  for (std::size_t i = 0; i < inputs.size(); ++i) {
-    Input& in = inputs[i];
-    in.plotname = in.path == "-" ? "stdin" : std::filesystem::path(in.path).stem().string();
-    for (std::size_t k = 0; k < inputs.size(); ++k)
-      if (k != i && inputs[k].path != "-" &&
-          std::filesystem::path(inputs[k].path).stem() == std::filesystem::path(in.path).stem()) {
-        in.plotname.append("-").append(std::to_string(i + 1));
-        break;
-      }
+  // (Counted by name: comparing each with each took seconds for thousands.)
+  if (settings.plot == RunSettings::Plot::files) {
+    std::vector<std::string> stems;
+    std::unordered_map<std::string, std::size_t> named;  // files (not -) of each name
+    for (const Input& in : inputs) {
+      stems.push_back(std::filesystem::path(in.path).stem().string());
+      if (in.path != "-") ++named[stems.back()];
+    }
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      const bool file = inputs[i].path != "-";
+      inputs[i].plotname = file ? stems[i] : "stdin";
+      if (named[stems[i]] > (file ? 1u : 0u))
+        inputs[i].plotname.append("-").append(std::to_string(i + 1));
+    }
   }
   if (settings.plot == RunSettings::Plot::one &&
       countscenarios(inputs, kPlotLines) > kPlotLines)
@@ -233,14 +237,7 @@ int run(const Options& o) {
   // Not over rows written to the same terminal.
   settings.progress = !o.noprogress && ::isatty(2) && (fd != 1 || !::isatty(1));
 
-  std::string head;
-  writer.header(head);
-  RunStats stats;
-  if (!head.empty() && ::write(fd, head.data(), head.size()) != static_cast<ssize_t>(head.size())) {
-    if (errno == EPIPE) return 128 + SIGPIPE;
-    return usage("the output cannot be written: " + std::string(std::strerror(errno)) + kept);
-  }
-  stats = runbatch(inputs, writer, settings, fd);
+  const RunStats stats = runbatch(inputs, writer, settings, fd);
 
   if (stats.signal) {
     // The rows written stand: a table cut at a row boundary, as said.

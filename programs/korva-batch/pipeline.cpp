@@ -80,6 +80,13 @@ RunStats runbatch(std::vector<Input>& inputs, const Writer& w, const RunSettings
   StopFlags stop;
   Producer producer(inputs, s, stop);
   Sink sink(s, fd, inputs.size(), stop);
+  std::string head;
+  w.header(head);
+  if (!head.empty() && !sink.writeall(head)) {
+    RunStats stats = std::move(sink.stats());
+    stats.signal = caughtsignal();
+    return stats;
+  }
   std::uint64_t total = 0;
   bool sized = true;
   for (const Input& in : inputs) {

@@ -17,6 +17,9 @@ class Sink {
   Sink(const RunSettings& s, int fd, std::size_t inputs, StopFlags& stop);
 
   void take(Job& job);
+  // Everything of s, or false with the reason in stats() (a closed pipe,
+  // a failed write), as for the rows.
+  bool writeall(const std::string& s);
 
   RunStats& stats() { return stats_; }
   // For the progress bar, from any thread.
@@ -24,7 +27,6 @@ class Sink {
   std::uint64_t bytesdone() const { return bytesdone_.load(std::memory_order_relaxed); }
 
  private:
-  bool writeall(const std::string& s);
   bool plot(Job& job);
   bool plotfile(const PlotLine& line, const std::string& file);
   void fail(std::string why);

@@ -101,6 +101,11 @@ TEST(OutputFile, AFailedRunLeavesTheOldFileAsItWas) {
   EXPECT_EQ(full.status, 2);
   EXPECT_EQ(full.err, "korva-batch: the output cannot be written: File too large; out.csv is left "
                       "as it was\n");
+  // The same where the limit falls inside the header (over 200 bytes),
+  // which is written as the rows are.
+  const auto header = limited(dir.path(), {"s.csv", "-o", "out.csv"}, RLIMIT_FSIZE, 100);
+  EXPECT_EQ(header.status, 2);
+  EXPECT_EQ(header.err, full.err);
   // A file that cannot be read to its end (a quote never closed).
   std::string open = rows(300) + "\"" + std::string((16u << 20) + 10, 'x');
   writefile(dir / "open.csv", open);

@@ -318,6 +318,20 @@ TEST(Svg, OneFilePerScenarioInAFolder) {
   }
   EXPECT_EQ(linesof(parsesvg(dir.path(), dir / "plots" / "s-row6.svg"), "legend").front(),
             "s.csv row 6");
+  // Inputs of one name in two folders are told apart by their place on the
+  // command line; standard input is "stdin".
+  const std::string one = "polymer_type,molecular_weight,time_hours,thickness,sides\n3,250,24,0.1,1\n";
+  fs::create_directories(dir / "a");
+  fs::create_directories(dir / "b");
+  writefile(dir / "a" / "t.csv", one);
+  writefile(dir / "b" / "t.csv", one);
+  writefile(dir / "u.csv", one);
+  ASSERT_EQ(run(dir.path(), {"a/t.csv", "b/t.csv", "u.csv", "-", "--svg-dir", "same"}, "u.csv").status, 0);
+  names.clear();
+  for (const auto& e : fs::directory_iterator(dir / "same")) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"stdin-row2.svg", "t-1-row2.svg", "t-2-row2.svg",
+                                             "u-row2.svg"}));
   // A folder that cannot be made.
   writefile(dir / "file", "x");
   EXPECT_EQ(run(dir.path(), {"s.csv", "--svg-dir", "file"}).status, 2);
