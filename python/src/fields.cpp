@@ -13,6 +13,7 @@
 #include "inputs/units.h"
 #include "views/table/choices.h"
 #include "views/table/rows.h"
+#include "views/table/table.h"
 
 namespace korvapy {
 
@@ -287,17 +288,9 @@ korva::Module deckmoduleof(py::handle name, const char* argument) {
   return *m;
 }
 
-bool usedby(korva::Module m, korva::Field f) {
-  if (usedbyevery(f)) return true;
-  if (const auto uses = korva::describe(m).uses) return uses(f);
-  return korva::deckline(m, f) != 0;
-}
+bool usedby(korva::Module m, korva::Field f) { return korva::table::takes(m, f); }
 
-bool usedbyevery(korva::Field f) {
-  const int i = static_cast<int>(f);
-  return i >= korva::kDeckFieldCount && f < korva::Field::first_layer_field &&
-         f != korva::Field::phase_thickness;
-}
+bool usedbyevery(korva::Field f) { return korva::table::takenbyevery(f); }
 
 korva::Inputs inputsof(korva::Module m, const py::dict& fields) {
   korva::Inputs in;

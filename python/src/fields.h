@@ -33,9 +33,8 @@ korva::Module moduleof(py::handle name, const char* argument = "module");
 // The same for a module with a deck: the laminate refused, as it has none.
 korva::Module deckmoduleof(py::handle name, const char* argument = "module");
 
-// Module m takes field f: a field of its deck (or of the model's own list,
-// for the laminate), or one of the conditions of use and the food, which
-// every model takes (usedbyevery).
+// Module m takes field f, as the table view judges it (korva::table::takes;
+// usedbyevery: the conditions of use and the food).
 bool usedby(korva::Module m, korva::Field f);
 bool usedbyevery(korva::Field f);
 

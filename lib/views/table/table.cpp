@@ -106,34 +106,29 @@ const std::bitset<kFieldCount>& deckfields(Module m) {
 
 }  // namespace
 
+bool takenbyevery(Field f) {
+  const int i = static_cast<int>(f);
+  return i >= kDeckFieldCount && f < Field::first_layer_field && f != Field::phase_thickness &&
+         f != Field::partition_coefficient_polymer_food;
+}
+
+bool takes(Module m, Field f) {
+  // The EU's K(P/F) is the partition coefficient the other way up.
+  if (f == Field::partition_coefficient_polymer_food) return takes(m, Field::partition_coefficient);
+  if (f == Field::run_title || takenbyevery(f)) return true;
+  if (const auto uses = describe(m).uses) return f == Field::phase_thickness || uses(f);
+  return deckfields(m).test(static_cast<std::size_t>(f));
+}
+
 std::vector<Field> unusedfields(Module m, const Inputs& in) {
   std::vector<Field> out;
-  const auto uses = describe(m).uses;
-  const std::bitset<kFieldCount>& deck = deckfields(m);
   // A layer's fields beyond the layers there are not given: not looked at.
   const int last = static_cast<int>(Field::first_layer_field) +
                    static_cast<int>(in.layers.size()) * kLayerFieldCount;
   for (int i = 0; i < last; ++i) {
     const Field f = static_cast<Field>(i);
-    if (uses) {
-      const bool condition = i >= kDeckFieldCount && f < Field::first_layer_field;
-      if (!uses(f) && !condition && isgiven(in, f) && f != Field::run_title) out.push_back(f);
-      continue;
-    }
-    // The phase chose the module even where its deck has no line for it;
-    // the conditions of use and the food apply to every model (a solid
-    // receiver's thickness only to a laminate's).
-    if (deck.test(static_cast<std::size_t>(i)) || f == Field::phase) continue;
-    // The EU's K(P/F) is the deck's partition coefficient the other way up:
-    // of no use where the deck has none.
-    if (f == Field::partition_coefficient_polymer_food) {
-      if (isgiven(in, f) && !deck.test(static_cast<std::size_t>(Field::partition_coefficient)))
-        out.push_back(f);
-      continue;
-    }
-    if (i >= kDeckFieldCount && f < Field::first_layer_field && f != Field::phase_thickness)
-      continue;
-    if (f != Field::run_title && isgiven(in, f)) out.push_back(f);
+    // The phase chose the module even where its deck has no line for it.
+    if (f != Field::phase && !takes(m, f) && isgiven(in, f)) out.push_back(f);
   }
   return out;
 }

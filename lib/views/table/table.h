@@ -39,9 +39,14 @@ struct Scenario {
   std::vector<uncertainty::SpreadOf> spreads;
 };
 
-// The fields a row gives (not 0) that the module's model has no use for:
-// those its deck does not carry (but the phase, which chose the module, and
-// the conditions of use and the food, which every model takes).
+// The conditions of use and the food, which every model takes.
+bool takenbyevery(Field f);
+// The module's model takes the field: on its deck (or, without a deck, in
+// its description's list), the title, the conditions of use and the food;
+// the EU's K(P/F) where the model takes a partition coefficient.
+bool takes(Module m, Field f);
+// The fields a row gives (not 0) that the module's model does not take,
+// but the phase, which chose the module.
 std::vector<Field> unusedfields(Module m, const Inputs& in);
 // "phase_volume and surface_area are not used by MG23 (no phase given)";
 // empty when every field given is used.

@@ -193,6 +193,14 @@ TEST(Output, ValuesTheModelDoesNotUseAreNamed) {
             "phase_volume, surface_area and partition_coefficient_polymer_food are not used by "
             "MG23 (phase Water, neither partitioning nor mass transfer)");
   EXPECT_EQ(judged("module," + eu, "MG26,2,1,6,1,3,250,24,0.1,1").outcome.message, "");
+  // A wall's K are its layers' own: the EU's K(P/F) is no more its than
+  // partition_coefficient is (it was taken silently).
+  const Judged wall = judged("layer1_thickness,layer1_diffusivity,layer1_initial_concentration,"
+                             "time_hours,partition_coefficient_polymer_food",
+                             "0.1,1e-9,0.01,24,2");
+  EXPECT_EQ(wall.outcome.result->module, Module::LAMINATE);
+  EXPECT_EQ(wall.outcome.message,
+            "partition_coefficient_polymer_food is not used by LAMINATE (layers given)");
 }
 
 TEST(Output, AColumnTheFileLacksIsSaidSo) {
