@@ -9,11 +9,12 @@
 #include <cmath>
 
 #include "inputs/inputs.h"
+#include "inputs/units.h"
 #include "results/result.h"
 
 namespace korva {
 
-inline constexpr double kMgPerDm2PerGPerCm2 = 1.0e5;
+using units::kMgPerDm2PerGPerCm2;
 
 // A laminate's initial mass per contact area, sum c0_i l_i (g/cm2), in
 // the laminate's order of summation; NaN for a one-layer scenario.

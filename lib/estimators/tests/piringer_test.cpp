@@ -7,9 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "estimators/piringer.h"
-#include "evaluation/compliance.h"
+#include "evaluation/conditions.h"
 #include "inputs/units.h"
 #include "models/mg26/mg26.h"
+#include "results/mass.h"
 
 namespace korva {
 namespace {
@@ -123,9 +124,10 @@ TEST(Piringer, PracticalGuideExamples) {
   const Example examples[] = {{531, 2.8140891426981609, 2.81}, {214, 4.6968181498212432, 4.70}};
   const PiringerPolymer ldpe = *findpiringer("ldpe");
   const double l = 0.01, seconds = 10 * units::kHoursPerDay * units::kSecondsPerHour;
-  FoodContact food;
+  Inputs food;
   food.initial_concentration = units::mgkgtogcm3(5000, 0.945);
   food.thickness = l;
+  food.sides = 1;
   for (const Example& e : examples) {
     const double d = *piringerdiffusivity(ldpe, e.molar_mass, 5);
     for (double volume : {1000.0, 1000.0 / 0.92}) {
@@ -141,12 +143,12 @@ TEST(Piringer, PracticalGuideExamples) {
       }
     }
   }
-  // Example 1 in the food, by the 6 dm2/kg convention: 16.9 mg/kg against
-  // Irganox 1076's SML of 6 mg/kg.
-  const Compliance c = *compliance(fractionof(examples[0].mg_per_dm2, food), food, 6);
-  EXPECT_NEAR(c.food_concentration_mg_kg, 6 * examples[0].mg_per_dm2, 1e-12);
-  EXPECT_EQ(c.verdict, Verdict::exceeds);
-  EXPECT_NEAR(c.margin, 6 / (6 * examples[0].mg_per_dm2), 1e-12);
+  // Example 1 in the food, by the 6 dm2/kg convention: 16.9 mg/kg, above
+  // Irganox 1076's SML of 6 mg/kg (the verdict and margin through
+  // korva-batch: programs/korva-batch/tests/conditions_test.cpp).
+  const double fm1 = massfraction(food, examples[0].mg_per_dm2);
+  EXPECT_NEAR(foodconcentration(fm1, food), 6 * examples[0].mg_per_dm2, 1e-12);
+  EXPECT_EQ(std::round(foodconcentration(fm1, food) * 10) / 10, 16.9);
 }
 
 }  // namespace

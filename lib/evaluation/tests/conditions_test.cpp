@@ -213,6 +213,57 @@ TEST(Conditions, WhatCannotBeMetNamesItsFields) {
 
 // The fraction at which the food holds its limit: the mass per area (mg/dm2)
 // of SML x food mass / area, or SML / 6 by the convention.
+// The time to the limit as korva-batch and Python find it (timeto at
+// smlfraction), against the worst case's closed form at small TAU, FM = 2
+// sqrt(TAU/pi): t = pi (FM/2)^2 l^2 / D, whatever the scenario's own time
+// (the search starts there); and the food at the limit then.
+TEST(Conditions, TheTimeToTheLimitAgainstTheClosedForm) {
+  Inputs in;
+  in.title = "TITLE> ";
+  in.diffusivity = 1e-12;
+  in.thickness = 0.005;
+  in.sides = 1;
+  in.initial_concentration_mg_kg = 1000;  // 9.5E-04 g/cm3
+  in.polymer_density_g_cm3 = 0.95;
+  const double d = in.diffusivity, l = in.thickness;
+  // FM up to 0.07 (TAU up to 3.8E-03): the far face is not felt yet.
+  for (double sml : {0.005, 0.05, 0.2}) {
+    for (double start : {1.0, 24.0, 1e5}) {
+      in.sml_mg_kg = sml;
+      in.time_hours = start;
+      const Course c = course(Module::MG23, in);
+      ASSERT_TRUE(c.ready());
+      const double f = smlfraction(c.inputs);
+      // 6 dm2 per kg: the SML over 6 is the mass per area, over C0 l 1.0E+05 FM.
+      EXPECT_NEAR(f, sml / 6 / (1000e-6 * 0.95 * l * 1e5), 1e-15);
+      const TimeTo t = timeto(c, f);
+      ASSERT_EQ(t.reach, Reach::reached) << t.error;
+      const double hours = M_PI * (f / 2) * (f / 2) * l * l / d / 3600;
+      EXPECT_NEAR(t.hours / hours, 1.0, 2e-7) << sml << " from " << start;
+      Inputs then = in;
+      then.time_hours = t.hours;
+      const Result r = evaluate(Module::MG23, then);
+      EXPECT_NEAR(foodconcentration(r.fm.fm, c.inputs) / sml, 1.0, 4e-7) << sml;
+    }
+  }
+  // A small phase (MG26, ALPHA 0.01: 1 cm3 over 100 cm2 against 0.005 cm
+  // of polymer at K 0.005) holds at most 1/101 of the migrant: 4.70E-03
+  // mg/dm2, 2.82E-02 mg/kg. Never for 0.03 mg/kg; 0.02 is reached.
+  in.phase = 2;
+  in.phase_volume = 1e-6;
+  in.surface_area = 100;
+  in.partition_coefficient = 0.005;
+  in.time_hours = 1;
+  for (const auto& [sml, reach] : {std::pair{0.03, Reach::never}, {0.02, Reach::reached}}) {
+    in.sml_mg_kg = sml;
+    const Course c = course(Module::MG26, in);
+    ASSERT_TRUE(c.ready());
+    EXPECT_NEAR(c.result.model.alpha, 0.01, 1e-15);
+    const TimeTo t = timeto(c, smlfraction(c.inputs));
+    EXPECT_EQ(t.reach, reach) << sml;
+  }
+}
+
 TEST(Conditions, TheLimitsFraction) {
   Inputs in = resolveconditions(Module::MG26, guide1());
   in.sml_mg_kg = 6;

@@ -4,6 +4,7 @@
 #include "models/laminate/laminate.h"
 
 #include "numerics/constants.h"
+#include "inputs/units.h"
 #include "numerics/laplace.h"
 
 #include <algorithm>
@@ -19,7 +20,6 @@ namespace {
 
 using C = std::complex<double>;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kMgPerDm2 = 1.0e5;  // 1 g/cm2 in mg/dm2
 
 // Complex products and quotients without the library's checks for
 // infinities and NaN (the scaled forms keep both out).
@@ -495,7 +495,7 @@ double Model::left(double t) const {
 Point Model::at(double t) const {
   Point p;
   p.fm = fm(t);
-  p.mass_per_area = p.fm * mass0_ * kMgPerDm2;
+  p.mass_per_area = p.fm * mass0_ * korva::units::kMgPerDm2PerGPerCm2;
   p.phase_concentration = kind_ == PhaseKind::mixed ? p.fm * mass0_ / a_ : kNaN;
   return p;
 }
