@@ -1151,7 +1151,7 @@ def _positives(name, values, what, below1=False):
     below 1), none twice."""
     if values is None:
         return []
-    out = []
+    out, seen = [], set()  # a set: a list's search made 200,000 times take a minute
     for v in _numpy.atleast_1d(_numpy.asarray(values, dtype=object)):
         try:
             x = float(v)
@@ -1159,8 +1159,9 @@ def _positives(name, values, what, below1=False):
             x = float("nan")
         if isinstance(v, (bool, _numpy.bool_)) or not (0 < x < (1 if below1 else float("inf"))):
             raise InputError(f"{name}: {v!r} is not {what}", [name])
-        if x in out:
+        if x in seen:
             raise InputError(f"{name}: {v!r} is given twice; each names a column of its own", [name])
+        seen.add(x)
         out.append(x)
     return out
 

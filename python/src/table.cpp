@@ -16,10 +16,8 @@
 #include <vector>
 
 #include "evaluation/core.h"
-#include "evaluation/curve.h"
 #include "fields.h"
 #include "parallel.h"
-#include "scenario.h"
 #include "views/table/outcomes.h"
 #include "views/table/rows.h"
 #include "views/table/table.h"
@@ -173,6 +171,8 @@ py::tuple evaluatetable(const py::list& names, const py::list& columns, std::siz
   // The laminate's, the food's and the limit's columns where the table has
   // their fields, as korva-batch has them for a file with those columns.
   table::columnsfor(shape, header.fields);
+  // The time to the limit from each row's course, as korva-batch finds it.
+  options.limit = shape.limit;
   const std::vector<table::ResultColumn> results = table::resultcolumns(shape);
 
   const std::size_t per = options.rows();
@@ -201,21 +201,8 @@ py::tuple evaluatetable(const py::list& names, const py::list& columns, std::siz
                const table::Scenario sc =
                    table::readrow(header, cells, static_cast<long>(r), settings);
                table::evaluaterows(sc, options, evaluated);
-               double sml = korva::kNone;
-               if (shape.limit && sc.error.empty() && sc.module && sc.in.sml_mg_kg > 0) {
-                 // From the course the times to reach are found on: at the
-                 // first of the times, else the row's own.
-                 korva::Inputs at = sc.in;
-                 if (!options.times.empty()) at.time_hours = options.times[0];
-                 try {
-                   sml = smlhours(korva::course(*sc.module, at));
-                 } catch (const std::exception&) {
-                   // The row's result says what is wrong.
-                 }
-               }
                for (std::size_t k = 0; k < per; ++k) {
                  table::Outcome o = table::rowoutcome(sc, options, evaluated, k, &header.fields);
-                 o.smlhours = sml;
                  const std::size_t at = r * per + k;
                  for (std::size_t c = 0; c < results.size(); ++c) {
                    v.number = korva::kNone;

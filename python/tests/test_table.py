@@ -60,9 +60,17 @@ OPTIONS = [
 ]
 
 
+@pytest.mark.parametrize("limit", [False, True])
 @pytest.mark.parametrize("options, flags", OPTIONS)
-def test_the_table_korva_batch_writes_for_the_same_file(options, flags, tmp_path):
+def test_the_table_korva_batch_writes_for_the_same_file(options, flags, limit, tmp_path):
     rows = mixed_rows(f"table {flags}")
+    if limit:
+        # The food's limit on two rows in three (the verdict, the margin and
+        # the time to reach it, from each row's course).
+        rng = random.Random(7)
+        for i, row in enumerate(rows):
+            if i % 3:
+                row["sml_mg_kg"] = 10 ** rng.uniform(-3, 3)
     path = tmp_path / "scenarios.csv"
     names = write_csv(path, rows)
     batch = batch_rows(path, *flags)
