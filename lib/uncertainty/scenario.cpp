@@ -5,10 +5,13 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <optional>
 
 #include "evaluation/conditions.h"
 #include "evaluation/core.h"
 #include "evaluation/curve.h"
+#include "evaluation/evaluate.h"
+#include "evaluation/registry.h"
 #include "results/error.h"
 #include "results/mass.h"
 
@@ -103,10 +106,21 @@ ScenarioFigures sample(Module m, const Inputs& in, std::span<const Uncertain> un
     try {
       Inputs at = in;
       for (std::size_t j = 0; j < uncertain.size(); ++j) setreal(at, uncertain[j].field, x[j]);
-      const Inputs resolved = hasconditions(at) ? resolveconditions(m, at) : at;
+      // Prepared once, as evaluate, evaluateat and course would each do it:
+      // its inputs are the resolved ones, its model kept for every time.
+      std::optional<Course> c;
+      std::optional<Prepared> own;
+      if (!settings.timeto.empty()) {
+        c = course(m, at);
+      } else {
+        const ModelDescription& d = describe(m);
+        own = hasconditions(at) ? prepareunder(d, at) : prepare(d, at);
+      }
+      const Prepared& p = c ? c->prepared : *own;
+      const Inputs& resolved = p.inputs;
       std::vector<Result> results(hours.size());
-      if (settings.hours.empty()) results[0] = evaluate(m, at);
-      else evaluateat(m, at, hours, results);
+      if (settings.hours.empty()) results[0] = c ? c->result : evaluate(p);
+      else evaluateat(p, hours, results);
       for (std::size_t t = 0; t < hours.size(); ++t) {
         if (!results[t].completed()) continue;
         const double fm = results[t].fm.fm;
@@ -114,10 +128,9 @@ ScenarioFigures sample(Module m, const Inputs& in, std::span<const Uncertain> un
         y[t * pertime + 1] = massperarea(fm, resolved);
         if (food) y[t * pertime + 2] = foodconcentration(fm, resolved);
       }
-      if (!settings.timeto.empty()) {
-        const Course c = course(m, at);
+      if (c) {
         for (std::size_t k = 0; k < settings.timeto.size(); ++k) {
-          const TimeTo t = timeto(c, settings.timeto[k]);
+          const TimeTo t = timeto(*c, settings.timeto[k]);
           double& v = y[hours.size() * pertime + k];
           if (t.reach == Reach::reached) v = t.hours;
           else if (t.reach == Reach::never) v = kInf;
