@@ -229,6 +229,13 @@ Discrete discretize(const laminate::Wall& wall, std::span<const Stage> stages,
 
 namespace {
 
+// An element's D/K times 2/length in the stage: its factor on the
+// reference element's stiffness.
+double rate(const Element& el, const Stage& s) {
+  const double diff = el.domain < 0 ? s.solid_diffusivity : s.diffusivities[el.domain];
+  return diff / el.partition * 2.0 / (el.b - el.a);
+}
+
 // The stage's stiffness: each element's D/K times its reference stiffness
 // over its length, and the surface terms.
 Eigen::MatrixXd stiffness(const Discrete& d, const Stage& s) {
@@ -236,8 +243,7 @@ Eigen::MatrixXd stiffness(const Discrete& d, const Stage& s) {
   Eigen::MatrixXd m = d.surface;
   for (std::size_t e = 0; e < d.elements.size(); ++e) {
     const Element& el = d.elements[e];
-    const double diff = el.domain < 0 ? s.solid_diffusivity : s.diffusivities[el.domain];
-    const double c = diff / el.partition * 2.0 / (el.b - el.a);
+    const double c = rate(el, s);
     for (int a = 0; a <= d.p; ++a) {
       const int ia = d.unknown[e * d.p + a];
       if (ia < 0) continue;
@@ -260,8 +266,7 @@ double energy(const Discrete& d, const Stage& s, const Eigen::VectorXd& x) {
   std::vector<double> xe(d.p + 1);
   for (std::size_t e = 0; e < d.elements.size(); ++e) {
     const Element& el = d.elements[e];
-    const double diff = el.domain < 0 ? s.solid_diffusivity : s.diffusivities[el.domain];
-    const double c = diff / el.partition * 2.0 / (el.b - el.a);
+    const double c = rate(el, s);
     for (int a = 0; a <= d.p; ++a) {
       const int ia = d.unknown[e * d.p + a];
       xe[a] = ia < 0 ? 0.0 : x[ia];

@@ -185,22 +185,31 @@ OneLayer onelayer(const laminate::Wall& w, double d, double ds) {
   return o;
 }
 
+// The sum of f_k dt_k over the steps to time t, dt_k each step's length
+// (len(k)) or what is left of t, the last step running on to t: the
+// equivalent time, in the units of len and t.
+template <class Length>
+double equivalentsum(std::size_t steps, Length&& len, std::span<const double> f, double t) {
+  double start = 0, eq = 0;
+  for (std::size_t k = 0; k < steps && k < f.size(); ++k) {
+    const double dt = k + 1 == steps ? t - start : std::min(len(k), t - start);
+    if (dt <= 0) break;
+    eq += f[k] * dt;
+    start += len(k);
+  }
+  return eq;
+}
+
 // The equivalent time (s) at the wall's own diffusivities for each time.
 std::vector<double> equivalent(const laminate::Wall& w, std::span<const Stage> stages,
                                std::span<const double> seconds) {
+  std::vector<double> f(stages.size());
+  for (std::size_t k = 0; k < stages.size(); ++k)
+    f[k] = stages[k].diffusivities[0] / w.layers[0].diffusivity;
+  const auto len = [&](std::size_t k) { return stages[k].seconds; };
   std::vector<double> out(seconds.size());
-  for (std::size_t i = 0; i < seconds.size(); ++i) {
-    double start = 0, eq = 0;
-    for (std::size_t k = 0; k < stages.size(); ++k) {
-      const bool last = k + 1 == stages.size();
-      const double f = stages[k].diffusivities[0] / w.layers[0].diffusivity;
-      const double dt = last ? seconds[i] - start : std::min(stages[k].seconds, seconds[i] - start);
-      if (dt <= 0) break;
-      eq += f * dt;
-      start += stages[k].seconds;
-    }
-    out[i] = eq;
-  }
+  for (std::size_t i = 0; i < seconds.size(); ++i)
+    out[i] = equivalentsum(stages.size(), len, f, seconds[i]);
   return out;
 }
 
@@ -233,15 +242,8 @@ std::vector<double> arrheniusfactors(const TemperatureHistory& h, double referen
 
 double equivalenthours(const TemperatureHistory& h, std::span<const double> factors,
                        double hours) {
-  double start = 0, eq = 0;
-  for (std::size_t k = 0; k < h.steps.size() && k < factors.size(); ++k) {
-    const bool last = k + 1 == h.steps.size();
-    const double dt = last ? hours - start : std::min(h.steps[k].hours, hours - start);
-    if (dt <= 0) break;
-    eq += factors[k] * dt;
-    start += h.steps[k].hours;
-  }
-  return eq;
+  return equivalentsum(h.steps.size(), [&](std::size_t k) { return h.steps[k].hours; }, factors,
+                       hours);
 }
 
 Checked<std::vector<Stage>> stages(const laminate::Wall& wall, const TemperatureHistory& h,
