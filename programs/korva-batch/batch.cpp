@@ -26,6 +26,7 @@
 #include "plot.h"
 #include "signals.h"
 #include "uncertainty/uncertainty.h"
+#include "views/table/outcomes.h"
 
 namespace korva::batch {
 
@@ -36,12 +37,6 @@ bool isdeck(const std::string& path) {
   std::string ext = path.substr(path.size() - 4);
   for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return ext == ".INP";
-}
-
-std::string shortest(double v) {
-  std::string s;
-  appendnumber(s, v);
-  return s;
 }
 
 int usage(const std::string& why) {
@@ -173,9 +168,7 @@ int run(const Options& o) {
   table::ColumnOptions columns;
   columns.times = !settings.times.empty();
   columns.curve = settings.curve > 0;
-  for (double f : settings.timeto) columns.reach.push_back("time_to_" + shortest(f) + "_hours");
-  for (double m : settings.timetomass)
-    columns.reach.push_back("time_to_" + shortest(m) + "_mg_dm2_hours");
+  columns.reach = table::reachcolumns({{}, settings.timeto, settings.timetomass});
   // The laminate's, the food's and the limit's columns where any input has
   // their fields (a deck has none of them).
   std::bitset<kFieldCount> fields;

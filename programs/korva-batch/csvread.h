@@ -139,7 +139,6 @@ class RecordReader {
   bool interrupted() const { return interrupted_; }
   // Bytes of the file taken so far (for the progress bar).
   std::uint64_t consumed() const { return consumed_ - (end_ - at_); }
-  const std::string& name() const { return name_; }
   ByteSource& source() { return *source_; }
 
  private:

@@ -61,7 +61,6 @@ struct RunStats {
   bool brokenpipe = false;      // the output is a pipe its reader has closed
   std::string failure;          // a file that could not be read or written
   std::vector<PlotLine> lines;  // --svg: the first scenarios' lines, in order
-  std::uint64_t plotted = 0;    // scenarios that gave a line
   std::vector<std::uint64_t> skipped;  // rows of empty cells, per input
 };
 

@@ -71,7 +71,6 @@ bool Sink::plot(Job& job) {
       line_.high.insert(line_.high.end(), p.line.high.begin(), p.line.high.end());
     }
     if (!p.last) continue;
-    ++stats_.plotted;
     if (settings_.plot == RunSettings::Plot::one) {
       if (stats_.lines.size() < kPlotLines) stats_.lines.push_back(std::move(line_));
     } else if (!plotfile(line_, p.file)) {
