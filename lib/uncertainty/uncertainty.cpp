@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "io/cores.h"
 #include "numerics/sobol.h"
 
 namespace korva::uncertainty {
@@ -27,8 +28,7 @@ constexpr std::size_t kBlock = 256;
 std::string count(std::size_t n) { return std::to_string(n); }
 
 unsigned threadcount(unsigned asked) {
-  if (asked > 0) return asked;
-  return std::max(1u, std::thread::hardware_concurrency());
+  return asked > 0 ? asked : cores();
 }
 
 // fn(task) for every task in 0 .. tasks - 1, on up to `threads` threads

@@ -2,7 +2,6 @@
 // by item, ranges and exclusions declared with the option.
 #include "options.h"
 
-#include <sched.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -160,15 +159,6 @@ int usage(const std::string& why) {
 }
 
 }  // namespace
-
-unsigned cores() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) {
-    const int n = CPU_COUNT(&set);
-    if (n > 0) return static_cast<unsigned>(n);
-  }
-  return std::max(1u, std::thread::hardware_concurrency());
-}
 
 std::optional<double> readduration(std::string_view text) {
   text = trimmed(text);

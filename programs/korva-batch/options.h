@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "inputs/inputs.h"
+#include "io/cores.h"
 #include "results/result.h"
 
 namespace korva::batch {
@@ -40,8 +41,6 @@ struct Options {
   bool plot() const { return !svg.empty() || !svgdir.empty(); }
 };
 
-// Every core the program may run on.
-unsigned cores();
 
 // The command line as options; nullopt when the program is to end at once
 // with `status` (0 after --help or --version, 2 for a wrong command line,

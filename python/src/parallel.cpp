@@ -3,7 +3,6 @@
 #include "parallel.h"
 
 #include <pybind11/pybind11.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -22,15 +21,6 @@ namespace {
 constexpr auto kSignalPeriod = std::chrono::milliseconds(50);
 
 }  // namespace
-
-unsigned cores() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) {
-    const int n = CPU_COUNT(&set);
-    if (n > 0) return static_cast<unsigned>(n);
-  }
-  return std::max(1u, std::thread::hardware_concurrency());
-}
 
 bool SignalWatch::interrupted() {
   if (raised_) return true;

@@ -7,10 +7,12 @@
 #include <cstddef>
 #include <functional>
 
+#include "io/cores.h"
+
 namespace korvapy {
 
 // The cores this process may run on.
-unsigned cores();
+using korva::cores;
 
 // Python's signal handlers, run now and then from code that has released
 // the GIL (on the thread that called into the extension, where Python
