@@ -10,10 +10,7 @@
 #include <vector>
 
 #include "evaluation/core.h"
-#include "evaluation/checks.h"
-#include "inputs/deck.h"
 #include "run.h"
-#include "views/listing/sections.h"
 #include "models/mg17/mg17.h"
 #include "process.h"
 

@@ -11,10 +11,7 @@
 #include <vector>
 
 #include "evaluation/core.h"
-#include "evaluation/checks.h"
-#include "inputs/deck.h"
 #include "run.h"
-#include "views/listing/sections.h"
 #include "inputs/inputs.h"
 #include "models/mg20/mg20.h"
 #include "process.h"

@@ -8,10 +8,7 @@
 #include <vector>
 
 #include "evaluation/core.h"
-#include "evaluation/checks.h"
-#include "inputs/deck.h"
 #include "run.h"
-#include "views/listing/sections.h"
 #include "views/listing/listing.h"
 #include "models/mg23/mg23.h"
 #include "process.h"

@@ -12,10 +12,8 @@
 #include <vector>
 
 #include "evaluation/core.h"
-#include "evaluation/checks.h"
 #include "inputs/deck.h"
 #include "run.h"
-#include "views/listing/sections.h"
 #include "inputs/inputs.h"
 #include "views/listing/listing.h"
 #include "models/mg31/mg31.h"

@@ -45,7 +45,7 @@ double computetau(const Inputs& in, double d) {
     // time, the thickness and the sides that make l.
     using F = Field;
     fail(in.diffusivity != 0
-             ? std::vector<Field>{F::diffusivity, F::time_hours, F::thickness, F::sides}
+             ? taufields()
              : std::vector<Field>{F::polymer_type, F::molecular_weight, F::time_hours,
                                   F::thickness, F::sides},
          std::string("TAU = D*t/l^2 is ") + (tau > 0 ? "beyond" : "below") +

@@ -168,6 +168,10 @@ double finalfraction(Module m, const ModelValues& v) {
   return final ? final(v) : kNone;
 }
 
+double finalfraction(const Result& r) {
+  return !std::isnan(r.final_fraction) ? r.final_fraction : finalfraction(r.module, r.model);
+}
+
 double Course::hours(double t) const { return prepared.kept->hours(t, inputs, prepared.base); }
 
 Course course(Module m, const Inputs& in) {
@@ -180,8 +184,7 @@ Course course(Module m, const Inputs& in) {
   c.inputs = c.prepared.inputs;
   c.result = evaluate(c.prepared);
   if (c.ready()) {
-    c.final = !std::isnan(c.result.final_fraction) ? c.result.final_fraction
-                                                   : d.final(c.result.model);
+    c.final = finalfraction(c.result);
     c.own = c.prepared.kept->clock(c.inputs, c.prepared.base);
   }
   return c;

@@ -27,6 +27,8 @@ namespace korva {
 // with a' = 1.00001 ALPHA in MG29 (the value its series starts from). NaN
 // when the model values needed are missing.
 double finalfraction(Module m, const ModelValues& v);
+// A result's: the one its model reported (a laminate's), else the above.
+double finalfraction(const Result& r);
 
 // One scenario made ready for questions about time: prepared once, and
 // evaluated at its own time.

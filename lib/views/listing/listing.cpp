@@ -1,11 +1,6 @@
 // Listing lines and the one value formatter of the column layout.
 #include "views/listing/listing.h"
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-
-
 namespace korva {
 
 namespace {

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "evaluation/conditions.h"
+#include "evaluation/curve.h"
 #include "evaluation/registry.h"
 #include "numerics/printed.h"
 #include "results/mass.h"
@@ -259,10 +260,7 @@ std::vector<ResultColumn> resultcolumns(const ColumnOptions& opt) {
     c.push_back(numbercolumn("phase_concentration_g_cm3",
                              [](const Outcome& o) { return o.result->fm.phase_concentration; }));
     c.push_back(numbercolumn("fm_final", [](const Outcome& o) {
-      const Result& r = *o.result;
-      if (!std::isnan(r.final_fraction)) return r.final_fraction;
-      const auto final = describe(r.module).final;
-      return final ? final(r.model) : kNone;
+      return finalfraction(*o.result);
     }));
   }
   if (opt.food || opt.limit)
