@@ -345,16 +345,26 @@ korva::table::Scenario scenarioof(py::handle module, const py::dict& fields) {
                          {by, name}};
     givenby.emplace_back(*f, name);
     if (isempty(value)) continue;
+    // A layer's 0 (or empty text) makes no layer, as in a table's cell.
+    const bool layer = korva::layerof(*f).has_value();
     switch (korva::fieldkind(*f)) {
-      case korva::Kind::text:
+      case korva::Kind::text: {
         if (!PyUnicode_Check(value.ptr())) fault(name, name + " is text, not " + reprof(value));
+        const std::string text(korva::table::trimmed(utf8(value)));
         if (*f == korva::Field::run_title) s.in.title = korva::table::decktitle(utf8(value));
-        else korva::settext(s.in, *f, korva::table::trimmed(utf8(value)));
+        else if (!layer || !text.empty()) korva::settext(s.in, *f, text);
         break;
-      case korva::Kind::code: korva::setcode(s.in, *f, codecell(*f, name, value)); break;
-      case korva::Kind::real:
-        korva::setreal(s.in, *f, realcell(name, value, korva::fieldsigned(*f)) * factor);
+      }
+      case korva::Kind::code: {
+        const std::int32_t code = codecell(*f, name, value);
+        if (!layer || code != 0) korva::setcode(s.in, *f, code);
         break;
+      }
+      case korva::Kind::real: {
+        const double v = realcell(name, value, korva::fieldsigned(*f)) * factor;
+        if (!layer || v != 0) korva::setreal(s.in, *f, v);
+        break;
+      }
     }
   }
   if (!s.module) {

@@ -104,6 +104,19 @@ def test_every_front_door_gives_the_same_wall():
     assert np.array_equal(over["fm"], c["fm"])
 
 
+def test_a_layer_field_of_0_makes_no_layer_through_every_door():
+    # A table's one-layer rows leave the walls' columns 0 or empty; a row's
+    # fields given to evaluate alike must not make a wall of them.
+    sheet = dict(polymer_type=3, molecular_weight=250, thickness=0.1, sides=1, time_hours=24)
+    with_layers = dict(sheet, layer1_thickness=0, layer2_diffusivity=0.0, layer1_polymer="",
+                       layer1_polymer_type=0)
+    plain = korva.evaluate(**sheet)
+    given = korva.evaluate(**with_layers)
+    table = korva.evaluate_table([with_layers])
+    assert plain["module"] == given["module"] == table["module"][0] == "MG23"
+    assert plain["fm"] == given["fm"] == table["fm"][0]
+
+
 def test_a_functional_barriers_lag_is_l2_over_6d():
     # A sink behind a virgin barrier of thickness l and diffusivity D, in
     # front of a core that cannot run out (K 1.0E-09: it holds 1.0E+09 times
