@@ -263,6 +263,7 @@ void RowMaker::emit(Job& job, const Row& row) {
   e.reach.clear();
   e.notes.clear();
   e.smlhours = kNone;
+  e.judging = {};
   const bool evaluate = sc.error.empty() && sc.module;
   const std::size_t pieces = job.pieces.size();  // a piece this row adds comes after them
   if (evaluate && settings_.course()) {

@@ -44,6 +44,7 @@ std::vector<std::string> reachcolumns(const RowOptions& o) {
 }
 
 void evaluaterows(const Scenario& s, const RowOptions& o, Evaluated& e) {
+  e.judging = {};
   e.results.clear();
   e.reach.clear();
   e.notes.clear();
@@ -63,6 +64,7 @@ void evaluaterows(const Scenario& s, const RowOptions& o, Evaluated& e) {
 
 void evaluatecourse(const Course& c, const RowOptions& o, std::span<const double> hours,
                     Evaluated& e) {
+  e.judging = {};
   e.reach.clear();
   e.notes.clear();
   e.smlhours = kNone;
@@ -89,7 +91,7 @@ Outcome rowoutcome(const Scenario& s, const RowOptions& o, const Evaluated& e, s
   out.reach = o.reaches() ? &e.reach : nullptr;
   out.smlhours = e.smlhours;
   try {
-    judge(out);
+    judge(out, &e.judging);
     if (out.completed() && !e.notes.empty())
       out.message += (out.message.empty() ? "" : "; ") + e.notes;
   } catch (const std::bad_alloc&) {

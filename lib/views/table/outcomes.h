@@ -50,6 +50,8 @@ struct Evaluated {
   // The time of each result where they are not the options' times (a
   // curve's, made from the course); empty: the options' times.
   std::vector<double> hours;
+  // What its rows share in judge() (made by the first row that needs it).
+  mutable Judging judging;
 };
 
 // Evaluates the scenario (nothing when it could not be read or has no

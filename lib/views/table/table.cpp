@@ -157,7 +157,9 @@ void columnsfor(ColumnOptions& o, const std::bitset<kFieldCount>& fields) {
   o.food = o.limit || has(Field::food_mass_kg) || has(Field::contact_area_per_kg_dm2);
 }
 
-void judge(Outcome& o) {
+void judge(Outcome& o, Judging* once) {
+  Judging own;
+  Judging& j = once ? *once : own;
   o.printed = false;
   if (!o.scenario->error.empty() || !o.result) {
     o.status = Status::error;
@@ -167,11 +169,15 @@ void judge(Outcome& o) {
   const Result& r = *o.result;
   o.resolved.reset();
   if (!r.error && hasconditions(o.scenario->in)) {
-    try {
-      o.resolved = resolveconditions(r.module, o.scenario->in);
-    } catch (const std::exception&) {
-      // The result holds the same error.
+    if (!j.resolvedmade) {
+      j.resolvedmade = true;
+      try {
+        j.resolved = resolveconditions(r.module, o.scenario->in);
+      } catch (const std::exception&) {
+        // The result holds the same error.
+      }
     }
+    o.resolved = j.resolved;
   }
   if (r.error) {
     o.status = Status::error;
@@ -188,8 +194,11 @@ void judge(Outcome& o) {
   o.printed = !(r.fm.advice() && describe(r.module).advicereplacesresult);
   o.message.clear();
   if (r.fm.advice()) o.message = kAdviceSentence;
-  if (const std::string unused = unusedtext(r.module, *o.scenario); !unused.empty())
-    o.message += (o.message.empty() ? "" : "; ") + unused;
+  if (!j.unusedmade) {
+    j.unusedmade = true;
+    j.unused = unusedtext(r.module, *o.scenario);
+  }
+  if (!j.unused.empty()) o.message += (o.message.empty() ? "" : "; ") + j.unused;
   if (!r.fm.failed.empty()) {
     if (!o.message.empty()) o.message += "; ";
     o.message += r.fm.failed.size() == 1 ? "the search for root " : "the searches for roots ";

@@ -82,11 +82,21 @@ struct Outcome {
   const Inputs& inputs() const { return resolved ? *resolved : scenario->in; }
 };
 
+// What judge() finds of a scenario whatever the row's time: its inputs
+// under the conditions of use and the values its model does not use, made
+// at the first row that needs them and kept for its other rows.
+struct Judging {
+  bool resolvedmade = false, unusedmade = false;
+  std::optional<Inputs> resolved;
+  std::string unused;
+};
+
 // Status and message of a scenario's result: error for an error report or a
 // stop message, advice where the listing carries the advice block, else ok.
 // Messages name the row and the columns (or the deck lines) concerned; an
 // ok or advice row also says which of its values the model did not use.
-void judge(Outcome& o);
+// once: the scenario's Judging, shared by its rows (null: made here).
+void judge(Outcome& o, Judging* once = nullptr);
 
 // An error of the core said of the row.
 std::string errormessage(const Outcome& o, const Error& e);
