@@ -12,6 +12,7 @@
 
 #include "evaluation/core.h"
 #include "evaluation/timeaxis.h"
+#include "inputs/problem.h"
 #include "inputs/units.h"
 #include "output.h"
 #include "sampling.h"
@@ -132,10 +133,7 @@ CLI::Validator oneof(std::vector<std::string> words) {
         std::vector<std::string> said;
         for (const std::string& w : words)
           if (w != "\t" && w != "\\t") said.push_back("\"" + w + "\"");
-        std::string list;
-        for (std::size_t i = 0; i < said.size(); ++i)
-          list += (i == 0 ? "" : i + 1 == said.size() ? " or " : ", ") + said[i];
-        return "\"" + s + "\" is not " + list;
+        return "\"" + s + "\" is not " + listtext(said, "or");
       },
       "");
 }

@@ -7,6 +7,7 @@
 
 #include "evaluation/conditions.h"
 #include "evaluation/core.h"
+#include "inputs/problem.h"
 #include "output.h"
 #include "results/error.h"
 #include "results/mass.h"
@@ -37,10 +38,7 @@ std::vector<std::string> companions(const u::SpreadOf& s) {
 }
 
 std::string listed(const std::vector<std::string>& names) {
-  std::string out = names.size() == 1 ? "column " : "columns ";
-  for (std::size_t i = 0; i < names.size(); ++i)
-    out += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-  return out;
+  return (names.size() == 1 ? "column " : "columns ") + listtext(names, "and");
 }
 
 // Why the scenario gives no value at these inputs, as its row would say.

@@ -33,10 +33,6 @@ std::string utf8(py::handle text) {
   return std::string(s, static_cast<std::size_t>(n));
 }
 
-[[noreturn]] void fault(const std::string& field, const std::string& why) {
-  throw InputFault{field + ": " + why, {field}};
-}
-
 bool istruth(py::handle v) {
   if (PyBool_Check(v.ptr())) return true;
   // NumPy's bool_ converts to a float without complaint; it is no number.
@@ -198,12 +194,6 @@ bool yesnocell(const std::string& name, py::handle v) {
 }
 
 // "a, b, c" of names.
-std::string listed(const std::vector<std::string>& names) {
-  std::string s;
-  for (const std::string& n : names) s += (s.empty() ? "" : ", ") + n;
-  return s;
-}
-
 // The fields beyond the decks that every model takes (the conditions of
 // use and the food), and the unit aliases, for messages.
 std::string beyonddecks() {
@@ -247,6 +237,25 @@ std::string allfields() {
 }
 
 }  // namespace
+
+[[noreturn]] void fault(const std::string& field, const std::string& why) {
+  throw InputFault{field + ": " + why, {field}};
+}
+
+std::vector<double> numbers(const py::list& l) {
+  std::vector<double> out;
+  for (const py::handle v : l) out.push_back(v.cast<double>());
+  return out;
+}
+
+std::string listed(const std::vector<std::string>& names) {
+  std::string s;
+  for (const std::string& n : names) {
+    if (!s.empty()) s += ", ";
+    s += n;
+  }
+  return s;
+}
 
 void addinputerror(py::module_& m) {
   // The class is the package's own (korva/_errors.py); kept for the

@@ -29,6 +29,13 @@ void addinputerror(py::module_& m);
 
 // "MG23", "mg23", "laminate": the module; InputFault naming the argument
 // otherwise.
+// A fault of one argument, raised as korva.InputError naming it: "field: why".
+[[noreturn]] void fault(const std::string& field, const std::string& why);
+// A list of numbers (checked on the Python side) as doubles.
+std::vector<double> numbers(const py::list& l);
+// Names joined by ", ".
+std::string listed(const std::vector<std::string>& names);
+
 korva::Module moduleof(py::handle name, const char* argument = "module");
 // The same for a module with a deck: the laminate refused, as it has none.
 korva::Module deckmoduleof(py::handle name, const char* argument = "module");

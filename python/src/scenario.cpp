@@ -30,12 +30,6 @@ std::vector<std::string> names(std::span<const korva::Field> fields) {
   return out;
 }
 
-std::string joined(const std::vector<std::string>& names) {
-  std::string out;
-  for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
-  return out;
-}
-
 }  // namespace
 
 void requirecompleted(korva::Module m, const korva::Inputs& in, const korva::Result& r) {
@@ -46,7 +40,7 @@ void requirecompleted(korva::Module m, const korva::Inputs& in, const korva::Res
     const std::vector<std::string> fields = names(e.fields);
     if (e.cause == korva::Cause::internal)
       throw InputFault{std::string(korva::modulename(m)) + ": internal error: " + e.what, fields};
-    throw InputFault{fields.empty() ? e.what : joined(fields) + ": " + e.what, fields};
+    throw InputFault{fields.empty() ? e.what : listed(fields) + ": " + e.what, fields};
   }
   if (r.stop == korva::Stop::none) return;
   throw InputFault{korva::stoptext(r.stop, in), names(korva::stopfields(r.stop))};

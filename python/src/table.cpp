@@ -111,12 +111,6 @@ void addcell(table::Cells& cells, const Source& s, std::size_t row, std::string&
   cells.add(scratch.data(), scratch.size());
 }
 
-std::vector<double> numbers(const py::list& l) {
-  std::vector<double> out;
-  for (const py::handle v : l) out.push_back(v.cast<double>());
-  return out;
-}
-
 // A text column's cells as Python values, the same str for a text that
 // repeats.
 py::list textcolumn(const std::vector<std::string>& cells) {

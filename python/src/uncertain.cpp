@@ -40,10 +40,6 @@ std::string text(double v) {
   return buf;
 }
 
-[[noreturn]] void fault(const std::string& field, const std::string& why) {
-  throw InputFault{field + ": " + why, {field}};
-}
-
 constexpr const char* kForms = "{'gsd': g}, {'min': a, 'max': b} or {'sd': s}";
 
 // A spread's number: finite and not below 0 (the distribution says what
@@ -113,12 +109,6 @@ std::string whynot(korva::Module m, const korva::Inputs& in, const korva::Result
     return e.message;
   }
   return "the model gave no number";
-}
-
-std::vector<double> numbers(const py::list& l) {
-  std::vector<double> out;
-  for (const py::handle v : l) out.push_back(v.cast<double>());
-  return out;
 }
 
 py::array_t<double> matrix(std::size_t rows, std::size_t cols, std::size_t depth = 0) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "inputs/problem.h"
 #include "results/stops.h"
 
 namespace korva {
@@ -57,12 +58,7 @@ std::string linestext(std::vector<int> lines) {
   }
   if (parts.empty()) return "";
   const bool one = lines.size() == 1;
-  std::string out = one ? "line " : "lines ";
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out += i + 1 == parts.size() ? " and " : ", ";
-    out += parts[i];
-  }
-  return out;
+  return (one ? "line " : "lines ") + listtext(parts, "and");
 }
 
 std::string fieldlines(Module m, std::span<const Field> fields) {

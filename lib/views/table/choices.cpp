@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "inputs/problem.h"
+
 namespace korva::table {
 
 namespace {
@@ -142,32 +144,19 @@ std::string codelist(Field f) {
     parts.push_back(std::to_string(c.code) + " " + std::string(c.text));
   }
   if (f == Field::polymer_type) parts.push_back("8 (not identified)");
-  std::string out;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out += i + 1 == parts.size() ? " or " : ", ";
-    out += parts[i];
-  }
-  return out;
+  return listtext(parts, "or");
 }
 
 std::string choicelist(Field f) {
-  std::string out;
-  const auto list = choices(f);
   // The first name of each code: the menu's own text.
+  std::vector<std::string> names;
   std::int32_t last = -1;
-  std::size_t n = 0;
-  for (const Choice& c : list)
-    if (c.code > last) ++n, last = c.code;
-  last = -1;
-  std::size_t k = 0;
-  for (const Choice& c : list) {
+  for (const Choice& c : choices(f)) {
     if (c.code <= last) continue;
     last = c.code;
-    if (k > 0) out += ++k == n ? " or " : ", ";
-    else ++k;
-    out += c.text;
+    names.emplace_back(c.text);
   }
-  return out;
+  return listtext(names, "or");
 }
 
 }  // namespace korva::table

@@ -11,6 +11,7 @@
 #include "evaluation/conditions.h"
 #include "evaluation/curve.h"
 #include "evaluation/registry.h"
+#include "inputs/problem.h"
 #include "numerics/printed.h"
 #include "results/mass.h"
 #include "results/stops.h"
@@ -20,14 +21,7 @@ namespace korva::table {
 
 namespace {
 
-std::string joined(const std::vector<std::string>& names) {
-  std::string out;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
-    out += names[i];
-  }
-  return out;
-}
+std::string joined(const std::vector<std::string>& names) { return listtext(names, "and"); }
 
 // "column thickness", "columns phase_volume and surface_area", with a note
 // on a column the file does not have (its cell then counts as 0).
