@@ -39,11 +39,6 @@ bool isdeck(const std::string& path) {
   return ext == ".INP";
 }
 
-int usage(const std::string& why) {
-  std::cerr << "korva-batch: " << why << "\n";
-  return 2;
-}
-
 // One file under two names (the inode), or two names that will be one
 // file (neither exists yet).
 bool samefile(const std::string& a, const std::string& b) {

@@ -151,12 +151,12 @@ bool repeated(const std::vector<double>& list, const char* option, std::string& 
   return false;
 }
 
+}  // namespace
+
 int usage(const std::string& why) {
   std::cerr << "korva-batch: " << why << "\n";
   return 2;
 }
-
-}  // namespace
 
 std::optional<double> readduration(std::string_view text) {
   text = trimmed(text);

@@ -47,6 +47,9 @@ struct Options {
 // said in one line on standard error).
 std::optional<Options> readoptions(int argc, char** argv, int& status);
 
+// A run refused: why, on standard error; the exit status 2.
+int usage(const std::string& why);
+
 // The most samples --samples takes (16 replicates of 2^20 points).
 inline constexpr std::size_t kMaxSamples = std::size_t{16} << 20;
 

@@ -55,17 +55,19 @@ void releaseall(char** lines, int n) {
   tk::strpfree(lines, kSlots);
 }
 
-}  // namespace
-
+// True for the listing line that holds the result ("FRACTION MIGRATED").
 bool holdsfraction(const char* line) {
   return std::strncmp(line, kResultLabel, sizeof kResultLabel - 1) == 0;
 }
 
+// A listing line that opens the advice block.
 bool holdsadvice(const char* line) {
   const std::string_view first = advicelines().front();
   return std::strncmp(line, kIndent, sizeof kIndent - 1) == 0 &&
          std::strncmp(line + sizeof kIndent - 1, first.data(), first.size()) == 0;
 }
+
+}  // namespace
 
 void viewfile(const char* name, const ChartMaker& chart) {
   int row, col;
