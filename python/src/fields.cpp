@@ -49,7 +49,8 @@ void refusenonnumber(const std::string& name, py::handle v) {
     fault(name, "one value is needed, not an array");
 }
 
-double realof(const std::string& name, py::handle v) {
+// negative: a value below 0 is one (a temperature).
+double realof(const std::string& name, py::handle v, bool negative = false) {
   refusenonnumber(name, v);
   const double d = PyFloat_AsDouble(v.ptr());
   if (d == -1.0 && PyErr_Occurred()) {
@@ -57,7 +58,7 @@ double realof(const std::string& name, py::handle v) {
     fault(name, reprof(v) + " is not a number");
   }
   if (!std::isfinite(d)) fault(name, reprof(v) + " is not a finite number");
-  if (d < 0) fault(name, reprof(v) + " is less than 0");
+  if (d < 0 && !negative) fault(name, reprof(v) + " is less than 0");
   return d == 0 ? 0.0 : d;  // -0 is 0
 }
 
@@ -164,17 +165,7 @@ double realcell(const std::string& name, py::handle v, bool negative = false) {
     if (const auto d = korva::table::readreal(utf8(v), why, negative)) return *d;
     fault(name, why);
   }
-  if (negative) {
-    refusenonnumber(name, v);
-    const double d = PyFloat_AsDouble(v.ptr());
-    if (d == -1.0 && PyErr_Occurred()) {
-      PyErr_Clear();
-      fault(name, reprof(v) + " is not a number");
-    }
-    if (!std::isfinite(d)) fault(name, reprof(v) + " is not a finite number");
-    return d == 0 ? 0.0 : d;
-  }
-  return realof(name, v);
+  return realof(name, v, negative);
 }
 
 bool yesnocell(const std::string& name, py::handle v) {
