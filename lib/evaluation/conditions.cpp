@@ -59,6 +59,13 @@ struct Temperatures {
   bool moves() const { return given(reference) && given(target) && reference != target; }
 };
 
+// A polymer named for the wall or for any of its layers.
+bool namespolymer(const Inputs& in) {
+  bool named = !in.polymer.empty();
+  for (const LayerInputs& l : in.layers) named = named || !l.polymer.empty();
+  return named;
+}
+
 Temperatures temperaturesof(const Inputs& in, const std::optional<TemperatureHistory>& h) {
   Temperatures t;
   t.reference = given(in.reference_temperature_c) ? in.reference_temperature_c : in.temperature_c;
@@ -66,9 +73,7 @@ Temperatures temperaturesof(const Inputs& in, const std::optional<TemperatureHis
     // Along a history the model's D stays at the reference: the history
     // moves it step by step. A named polymer's D is made at the first step.
     if (!given(t.reference)) {
-      bool named = !in.polymer.empty();
-      for (const LayerInputs& l : in.layers) named = named || !l.polymer.empty();
-      if (!named)
+      if (!namespolymer(in))
         fail({F::reference_temperature_c, F::temperature_history},
              "a temperature history needs the temperature at which the diffusion coefficient "
              "holds: give reference_temperature_c (or temperature_c), or name the polymer");
@@ -137,8 +142,7 @@ Inputs resolveconditions(Module m, const Inputs& in) {
   }
   const std::optional<TemperatureHistory> h = historyof(in);
   if (h && in.time_hours == 0) out.time_hours = h->hours();
-  bool named = !in.polymer.empty();
-  for (const LayerInputs& l : in.layers) named = named || !l.polymer.empty();
+  const bool named = namespolymer(in);
   if (!h && !given(in.temperature_c) && !named) return out;
   if (named && !h && !given(in.temperature_c))
     fail({F::temperature_c, F::polymer},
