@@ -158,6 +158,18 @@ TEST(Conditions, BehindASurfaceResistanceTheHistoryIsFollowedStepByStep) {
   for (std::size_t i = 1; i < curve.size(); ++i)
     EXPECT_GE(curve[i].fm.fm, curve[i - 1].fm.fm) << hours[i];
   EXPECT_NEAR(curve[4].fm.fm, w.fm.fm, 1e-12 * w.fm.fm);
+  // The time to a fraction along it (korva-batch's and Python's time to a
+  // limit): inside the hot start for a small one, in the cool rest for
+  // half the history's, and the fraction there is the one asked for.
+  for (const auto& [f, hot] : {std::pair{0.2 * b.fm.fm * 0.01, true}, {0.5 * w.fm.fm, false}}) {
+    const TimeTo t = timeto(c, f);
+    ASSERT_EQ(t.reach, Reach::reached) << t.error;
+    EXPECT_EQ(t.hours < 5, hot) << t.hours;
+    EXPECT_LT(t.hours, 100);
+    Inputs then = whole;
+    then.time_hours = t.hours;
+    EXPECT_NEAR(evaluate(Module::MG20, then).fm.fm / f, 1.0, 1e-6) << f;
+  }
 }
 
 // Conditions that cannot be met name their fields.
